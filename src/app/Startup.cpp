@@ -1,0 +1,51 @@
+// Start-up: the screen, the two 64 KiB blocks, the file name from the command tail, the file,
+// the break and critical-error hooks, then the key loop.
+#include "app/Startup.h"
+
+#include "editor/Commands.h"
+#include "files/FileCommands.h"
+
+namespace {
+
+constexpr uint16_t kProgramParagraphs = 0x168;  // the program, its buffers and its stack
+constexpr uint16_t kBlockParagraphs = 0x1000;   // 64 KiB
+constexpr uint8_t kCriticalErrorVector = 0x24;
+constexpr uint8_t kBreakVector = 0x23;
+
+// The name is the tail after its leading blanks (TABs are not skipped), trailing blanks kept.
+void takeNameFromTail(Editor& e) {
+    uint16_t count = 0;
+    const uint8_t* tail = platform::commandTail(count);
+    uint16_t i = 0;
+    while (i < count && tail[i] == ' ') {
+        ++i;
+    }
+    uint16_t n = 0;
+    while (i < count && n < kNameSize - 1 && tail[i] != '\0') {
+        e.mainName[n++] = static_cast<char>(tail[i++]);
+    }
+    e.mainName[n] = '\0';
+}
+
+}  // namespace
+
+void runEditor(Editor& e) {
+    screenInit(e.screen);
+    platform::shrinkProgramBlock(kProgramParagraphs);
+    if (platform::allocateBlock(kBlockParagraphs, e.text.block) != platform::kOk ||
+        platform::allocateBlock(kBlockParagraphs, e.paste.block) != platform::kOk) {
+        platform::writeString("Not enough memory$");
+        platform::endProcess(1);
+    }
+    takeNameFromTail(e);
+    if (e.mainName[0] != '\0') {
+        loadFile(e, e.mainName);
+    }
+    e.previousCriticalErrorHandler = platform::getVector(kCriticalErrorVector);
+    platform::setVector(kCriticalErrorVector, platform::Hook::CriticalError,
+                        e.previousCriticalErrorHandler);
+    platform::setVector(kBreakVector, platform::Hook::Break, 0);
+    resetView(e);
+    drawStatus(e);
+    keyLoop(e, keyBindings());
+}

@@ -1,0 +1,46 @@
+// The text rows: one line per row from the View's top, TABs expanded, the hidden columns of
+// the sideways scroll skipped, block and match highlighted, a marker on lines that go on past
+// the right edge. Also the redraw requests through which commands ask for drawing.
+#pragma once
+
+#include "display/Screen.h"
+#include "text/TextBuffer.h"
+#include "text/View.h"
+
+// The marked block: bytes blockStart <= p < blockEnd; empty while marking is off.
+struct Block {
+    bool markActive = false;
+    Offset markAnchor = 0;  // where marking was switched on
+    Offset blockStart = 0;
+    Offset blockEnd = 0;
+};
+
+// A found occurrence, shown until the next key: bytes matchStart <= p < matchEnd.
+struct Match {
+    bool matchShown = false;
+    Offset matchStart = 0;
+    Offset matchEnd = 0;
+};
+
+// Two independent requests; the key loop serves and clears them.
+struct RedrawRequest {
+    bool all = true;    // RedrawAll: every text row (pending from the start)
+    bool line = false;  // RedrawLine: the cursor's row
+};
+
+// What drawing reads, gathered so that the drawing routines need no more than this.
+struct TextArea {
+    const TextBuffer& text;
+    const View& view;
+    const Block& block;
+    const Match& match;
+    const Screen& screen;
+};
+
+constexpr uint8_t kLongLineMarker = 0x04;
+
+// Draws row r from the line starting at s; gives the start of the next line (or `length`).
+Offset drawRow(const TextArea& a, Offset s, uint8_t r);
+void drawTextArea(const TextArea& a);        // rows 0..lastTextRow from top
+void drawFromCursorLine(const TextArea& a);  // the cursor's row and every row below it
+void drawCursorLine(const TextArea& a);      // the cursor's row only

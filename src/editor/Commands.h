@@ -1,0 +1,86 @@
+// The editing commands and the helpers that the file commands share with them. Every command
+// has the one Command signature; TypeChar, which no table reaches, also gets the character.
+#pragma once
+
+#include "editor/Editor.h"
+
+// ---- The key loop and the commands that abandon the text ----------------------------------
+
+// Draws what is pending, waits for a key and runs its command, for ever; the process ends
+// inside a command.
+[[noreturn]] void keyLoop(Editor& e, const Bindings& bindings);
+// Runs the command of one key as the loop decodes it (exposed for the loop's tests).
+void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key);
+void Abort(Editor& e, uint8_t scan);    // F1 and Ctrl-F2 (NewFile): after "Lose Changes (Y/N)?"
+inline void NewFile(Editor& e, uint8_t scan) { Abort(e, scan); }
+// The display changed size: take the new geometry and draw everything again.
+void AdaptToScreenSize(Editor& e, uint8_t scan);
+// Restores the start-up colours on the status row and ends the process with exit code 0.
+[[noreturn]] void exitEditor(Editor& e);
+
+// ---- Shared helpers -----------------------------------------------------------------------
+
+inline void postRedrawAll(Editor& e) { e.redraw.all = true; }
+inline void drawStatus(const Editor& e) { drawStatusLine(e.screen, e.insertMode); }
+inline void place(Editor& e, Offset p, uint8_t wantedRow) {
+    placeCursor(e.view, e.text, e.columns(), p, wantedRow);
+}
+// Cursor, top, scroll and columns to 0, and RedrawAll: the state start-up sets.
+void resetView(Editor& e);
+// Switches marking off: the block becomes empty, the anchor 0, RedrawAll.
+void markOff(Editor& e);
+// Opens a gap of n bytes at the cursor and fills it; the cursor stays at their start and on its
+// row. When the gap cannot be opened nothing at all happens.
+void insertBytes(Editor& e, const uint8_t* bytes, uint16_t n);
+
+// ---- Movement -----------------------------------------------------------------------------
+
+void CursorLeft(Editor& e, uint8_t scan);
+void CursorRight(Editor& e, uint8_t scan);
+void CursorUp(Editor& e, uint8_t scan);
+void CursorDown(Editor& e, uint8_t scan);
+void LineHome(Editor& e, uint8_t scan);
+void LineEnd(Editor& e, uint8_t scan);
+void PageUp(Editor& e, uint8_t scan);
+void PageDown(Editor& e, uint8_t scan);
+void TopOfFile(Editor& e, uint8_t scan);
+void EndOfFile(Editor& e, uint8_t scan);
+void ScrollLeft(Editor& e, uint8_t scan);
+void ScrollRight(Editor& e, uint8_t scan);
+
+// ---- Typing -------------------------------------------------------------------------------
+
+void TypeChar(Editor& e, uint8_t ch, uint8_t scan);
+void SplitLine(Editor& e, uint8_t scan);
+void DeleteChar(Editor& e, uint8_t scan);
+void Backspace(Editor& e, uint8_t scan);
+void ToggleInsert(Editor& e, uint8_t scan);
+
+// ---- Blocks, printing, lines --------------------------------------------------------------
+
+void Mark(Editor& e, uint8_t scan);
+void Copy(Editor& e, uint8_t scan);
+void Cut(Editor& e, uint8_t scan);
+void Paste(Editor& e, uint8_t scan);
+void Print(Editor& e, uint8_t scan);
+void DeleteLine(Editor& e, uint8_t scan);
+void UndeleteLine(Editor& e, uint8_t scan);
+
+// ---- Search -------------------------------------------------------------------------------
+
+// F8 (42h) Find, Shift-F8 (5Bh) FindReplace, Ctrl-F8 (65h) FindNext.
+void Find(Editor& e, uint8_t scan);
+inline void FindReplace(Editor& e, uint8_t scan) { Find(e, scan); }
+inline void FindNext(Editor& e, uint8_t scan) { Find(e, scan); }
+
+// Scan codes the commands tell apart.
+constexpr uint8_t kScanF1 = 0x3B;
+constexpr uint8_t kScanF7 = 0x41;
+constexpr uint8_t kScanF8 = 0x42;
+constexpr uint8_t kScanShiftF8 = 0x5B;
+constexpr uint8_t kScanCtrlF2 = 0x5F;
+constexpr uint8_t kScanCtrlF5 = 0x62;
+constexpr uint8_t kScanCtrlF7 = 0x64;
+constexpr uint8_t kScanCtrlF8 = 0x65;
+constexpr uint8_t kScanEnter = 0x1C;
+constexpr uint8_t kScanBackspace = 0x0E;

@@ -1,0 +1,69 @@
+// The one Editor object: every piece of state of the running editor, for the life of the
+// process. Commands receive it by reference; nothing else of the editor is global.
+#pragma once
+
+#include <stdint.h>
+
+#include "display/Screen.h"
+#include "display/TextArea.h"
+#include "text/TextBuffer.h"
+#include "text/View.h"
+
+constexpr uint16_t kMaxTypedName = 56;            // characters a name prompt accepts
+constexpr uint16_t kNameSize = platform::kMaxPath + 1;
+constexpr uint16_t kDerivedNameSize = kNameSize + 4;  // room for ".$$$" after any name
+constexpr uint16_t kDeletedLineSize = 256;
+constexpr uint8_t kSearchTextSize = 65;
+
+// The second 64 KiB area: filled by Copy, Cut and Merge, read by Paste.
+struct PasteBuffer {
+    platform::Segment block = 0;
+    Offset pasteLength = 0;
+};
+
+// The line removed by the last DeleteLine, for UndeleteLine.
+struct DeletedLine {
+    uint8_t bytes[kDeletedLineSize] = {};
+    uint16_t deletedLineLength = 0;  // 0..256
+    bool lineWasDeleted = false;     // true once DeleteLine has run
+};
+
+struct SearchState {
+    uint8_t searchText[kSearchTextSize] = {};
+    uint8_t searchLength = 0;
+    uint8_t replaceText[kSearchTextSize] = {};
+    uint8_t replaceLength = 0;
+    bool findOnly = true;  // the last Find or FindReplace offered no replacement
+};
+
+struct Editor {
+    TextBuffer text;            // the edited bytes
+    PasteBuffer paste;          // what Paste inserts
+    DeletedLine deleted;        // what UndeleteLine inserts
+    View view;                  // top, cursor, row, column, sticky column, sideways scroll
+    Block block;                // the marked block
+    Match match;                // the found occurrence on show
+    RedrawRequest redraw;       // what the key loop must draw before the next key
+    Screen screen;              // adapter, geometry, attributes
+    SearchState search;         // search and replacement texts
+    bool insertMode = true;     // false: typed characters overwrite
+    uint8_t previousRow = 0;    // the cursor's row at the previous pass of the key loop
+    char mainName[kNameSize] = {};  // the text's file name, NUL-terminated
+    char otherName[57] = {};        // the file of CopyToFile and Merge
+    platform::FarAddress previousCriticalErrorHandler = 0;
+
+    TextArea area() const { return TextArea{text, view, block, match, screen}; }
+    uint8_t columns() const { return screen.screenColumns; }
+};
+
+// One signature for every command; keys that share a routine are told apart by the scan code.
+using Command = void (*)(Editor&, uint8_t scan);
+
+// The commands bound to scan codes 3Bh..67h, and what the key loop does with the events a
+// hosted platform raises.
+constexpr uint8_t kFirstBoundScan = 0x3B;
+constexpr uint8_t kBindingSlots = 45;
+struct Bindings {
+    Command slots[kBindingSlots];  // indexed by scan code - 3Bh; null = unbound
+    Command hangUp;                // the terminal went away: keep the text, then end
+};

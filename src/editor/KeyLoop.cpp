@@ -1,0 +1,130 @@
+// The editor's one loop: bring the screen up to date, wait for a key, run its command.
+#include "editor/Commands.h"
+
+namespace {
+
+constexpr uint8_t kScanCtrlPgUp = 0x84;
+constexpr uint8_t kScanCtrlPgDn = 0x76;
+constexpr uint8_t kScanCtrlLeft = 0x73;
+constexpr uint8_t kScanCtrlRight = 0x74;
+
+bool saidYes(uint8_t character) { return (character | 0x20) == 'y'; }
+
+void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
+    switch (scan) {
+        case kScanCtrlPgUp:
+            TopOfFile(e, scan);
+            return;
+        case kScanCtrlPgDn:
+            EndOfFile(e, scan);
+            return;
+        case kScanCtrlLeft:
+            ScrollLeft(e, scan);
+            return;
+        case kScanCtrlRight:
+            ScrollRight(e, scan);
+            return;
+        case platform::kResizeScan:
+            AdaptToScreenSize(e, scan);
+            return;
+        case platform::kHangUpScan:
+            if (bindings.hangUp != nullptr) {
+                bindings.hangUp(e, scan);
+            }
+            return;
+        default:
+            break;
+    }
+    // Keys without a binding do nothing: a stray NUL or scan-code byte is never wanted in a file.
+    if (scan >= kFirstBoundScan && scan < kFirstBoundScan + kBindingSlots) {
+        Command command = bindings.slots[scan - kFirstBoundScan];
+        if (command != nullptr) {
+            command(e, scan);
+        }
+    }
+}
+
+}  // namespace
+
+void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
+    if (key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00)) {
+        dispatchExtended(e, bindings, key.scan);
+    } else if (key.scan == kScanBackspace) {
+        Backspace(e, key.scan);
+    } else {
+        TypeChar(e, key.character, key.scan);
+    }
+}
+
+void keyLoop(Editor& e, const Bindings& bindings) {
+    for (;;) {
+        if (platform::takeHookRedraw()) {
+            postRedrawAll(e);
+        }
+        if (e.block.markActive) {
+            e.redraw.line = true;
+            if (e.view.row != e.previousRow) {
+                postRedrawAll(e);
+            }
+            Offset anchor = e.block.markAnchor;
+            Offset cursor = e.view.cursor;
+            e.block.blockStart = anchor < cursor ? anchor : cursor;
+            Offset end = anchor < cursor ? cursor : anchor;
+            e.block.blockEnd = end > e.text.length ? e.text.length : end;
+        }
+        e.previousRow = e.view.row;
+        setHardwareCursor(e.screen, e.view.row, e.view.column);
+        if (e.redraw.all) {
+            // Typed-ahead keys are served first: the whole area is drawn once they have run.
+            if (!platform::keyWaiting()) {
+                drawTextArea(e.area());
+                e.redraw.all = false;
+                e.redraw.line = false;
+            }
+        } else if (e.redraw.line) {
+            drawCursorLine(e.area());
+            e.redraw.line = false;
+        }
+        platform::KeyCode key = platform::readKeyExtended();
+        if (e.match.matchShown) {
+            e.match.matchShown = false;
+            postRedrawAll(e);
+        }
+        dispatchKey(e, bindings, key);
+    }
+}
+
+void Abort(Editor& e, uint8_t scan) {
+    writePrompt(e.screen, "Lose Changes (Y/N)?", e.screen.statusRow(), 0);
+    if (!saidYes(platform::readKey().character)) {
+        drawStatus(e);
+        return;
+    }
+    if (scan == kScanF1) {
+        exitEditor(e);
+    }
+    e.mainName[0] = '\0';
+    e.text.length = 0;
+    resetView(e);
+    drawStatus(e);
+}
+
+void AdaptToScreenSize(Editor& e, uint8_t) {
+    readGeometry(e.screen);
+    uint8_t row = e.view.row > e.screen.lastTextRow ? e.screen.lastTextRow : e.view.row;
+    place(e, e.view.cursor, row);
+    postRedrawAll(e);
+    drawStatus(e);
+}
+
+void exitEditor(Editor& e) {
+    e.screen.normalAttribute = e.screen.startupAttribute;
+    setHardwareCursor(e.screen, e.screen.lastTextRow, 0);
+    clearToEndOfRow(e.screen, e.screen.statusRow(), 0);
+    platform::endProcess(0);
+}
+
+void resetView(Editor& e) {
+    e.view = View{};
+    postRedrawAll(e);
+}

@@ -1,0 +1,138 @@
+// Cursor movement and sideways scrolling. None of these change the text; at the top and bottom
+// rows the view scrolls by moving `top` one line and redrawing the whole area.
+#include "editor/Commands.h"
+
+namespace {
+
+void landOnDesiredColumn(Editor& e, uint8_t r) { moveToDesiredColumn(e.view, e.text, e.columns(), r); }
+
+void takeColumnAsDesired(Editor& e) {
+    computeColumn(e.view, e.text, e.columns());
+    e.view.desiredColumn = e.view.column;
+}
+
+uint8_t pageSize(const Editor& e) {
+    // Screens of six text rows or fewer page by a single line.
+    return e.screen.lastTextRow > 5 ? static_cast<uint8_t>(e.screen.lastTextRow - 5) : 1;
+}
+
+}  // namespace
+
+void CursorLeft(Editor& e, uint8_t) {
+    View& v = e.view;
+    if (v.cursor == 0) {
+        return;
+    }
+    if (v.cursor == e.text.lineStart(v.cursor)) {
+        CursorUp(e, 0);
+        LineEnd(e, 0);
+        return;
+    }
+    --v.cursor;
+    takeColumnAsDesired(e);
+}
+
+void CursorRight(Editor& e, uint8_t) {
+    View& v = e.view;
+    if (v.cursor == e.text.length) {
+        return;
+    }
+    if (e.text.breakAt(v.cursor)) {
+        LineHome(e, 0);
+        CursorDown(e, 0);
+        return;
+    }
+    ++v.cursor;
+    takeColumnAsDesired(e);
+}
+
+void LineHome(Editor& e, uint8_t) {
+    e.view.cursor = e.text.lineStart(e.view.cursor);
+    e.view.desiredColumn = 0;
+    e.view.column = 0;
+}
+
+void LineEnd(Editor& e, uint8_t) {
+    e.view.cursor = e.text.findBreak(e.view.cursor).at;
+    takeColumnAsDesired(e);
+}
+
+void CursorUp(Editor& e, uint8_t) {
+    View& v = e.view;
+    if (v.row > 0) {
+        v.cursor = e.text.previousLineStart(e.text.lineStart(v.cursor));
+        landOnDesiredColumn(e, static_cast<uint8_t>(v.row - 1));
+        return;
+    }
+    if (v.top == 0) {
+        return;
+    }
+    v.top = e.text.previousLineStart(v.top);
+    v.cursor = e.text.previousLineStart(e.text.lineStart(v.cursor));
+    postRedrawAll(e);
+    landOnDesiredColumn(e, 0);
+}
+
+void CursorDown(Editor& e, uint8_t) {
+    View& v = e.view;
+    if (v.row < e.screen.lastTextRow) {
+        Found next = e.text.nextLineStart(v.cursor);
+        if (!next.found) {
+            return;
+        }
+        v.cursor = next.at;
+        landOnDesiredColumn(e, static_cast<uint8_t>(v.row + 1));
+        return;
+    }
+    if (v.cursor == e.text.length) {
+        return;
+    }
+    v.cursor = e.text.lineStart(v.cursor);
+    Found next = e.text.nextLineStart(v.cursor);
+    if (next.found) {
+        v.cursor = next.at;
+        v.top = e.text.nextLineStart(v.top).at;
+    }
+    postRedrawAll(e);
+    landOnDesiredColumn(e, v.row);
+}
+
+void PageUp(Editor& e, uint8_t) {
+    for (uint8_t i = pageSize(e); i > 0; --i) {
+        CursorUp(e, 0);
+    }
+}
+
+void PageDown(Editor& e, uint8_t) {
+    for (uint8_t i = pageSize(e); i > 0; --i) {
+        CursorDown(e, 0);
+    }
+}
+
+void TopOfFile(Editor& e, uint8_t) { resetView(e); }
+
+void EndOfFile(Editor& e, uint8_t) {
+    e.view.horizontalOffset = 0;
+    Offset last = e.text.length == 0 ? 0 : static_cast<Offset>(e.text.length - 1);
+    place(e, last, e.screen.lastTextRow);
+    LineHome(e, 0);
+    postRedrawAll(e);
+}
+
+void ScrollLeft(Editor& e, uint8_t) {
+    if (e.view.horizontalOffset == 0) {
+        return;
+    }
+    e.view.horizontalOffset = static_cast<uint8_t>(e.view.horizontalOffset - 8);
+    takeColumnAsDesired(e);
+    postRedrawAll(e);
+}
+
+void ScrollRight(Editor& e, uint8_t) {
+    if (e.view.horizontalOffset >= 247) {
+        return;
+    }
+    e.view.horizontalOffset = static_cast<uint8_t>(e.view.horizontalOffset + 8);
+    takeColumnAsDesired(e);
+    postRedrawAll(e);
+}

@@ -1,0 +1,100 @@
+// Find, FindReplace and FindNext: one routine, told apart by the scan code.
+#include "editor/Commands.h"
+
+namespace {
+
+constexpr uint8_t kLineInputRoom = kSearchTextSize + 1;  // 65 characters and the final CR
+
+bool isLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+// Case is ignored for the letters A-Z and a-z alone.
+bool sameByte(uint8_t textByte, uint8_t wanted) {
+    return textByte == wanted || (isLetter(wanted) && textByte == (wanted ^ 0x20));
+}
+
+void askFor(Editor& e, const char* prompt, uint8_t* into, uint8_t& length) {
+    writePrompt(e.screen, prompt, e.screen.statusRow(), 0);
+    uint8_t buffer[2 + kLineInputRoom] = {kLineInputRoom};
+    platform::bufferedInput(buffer);
+    uint8_t count = buffer[1] < kSearchTextSize ? buffer[1] : kSearchTextSize;
+    for (uint8_t i = 0; i < count; ++i) {
+        into[i] = buffer[2 + i];
+    }
+    length = count;
+}
+
+// The first occurrence at or after `from` that lies wholly inside the text.
+Found findFrom(const Editor& e, uint32_t from) {
+    const TextBuffer& t = e.text;
+    const SearchState& s = e.search;
+    uint32_t n = s.searchLength;
+    if (n == 0) {
+        return {0, false};
+    }
+    for (uint32_t p = from; p + n <= t.length; ++p) {
+        uint32_t k = 0;
+        while (k < n && sameByte(t.byteAt(static_cast<Offset>(p + k)), s.searchText[k])) {
+            ++k;
+        }
+        if (k == n) {
+            return {static_cast<Offset>(p), true};
+        }
+    }
+    return {0, false};
+}
+
+// The occurrence's row: where it already is on the screen, else the top row.
+uint8_t wantedRow(const Editor& e, Offset p) {
+    uint32_t k = 0;
+    for (Offset q = e.view.cursor; q < p; ++q) {
+        if (e.text.breakAt(q)) {
+            ++k;
+        }
+    }
+    uint32_t row = e.view.row + k;
+    return row <= e.screen.lastTextRow ? static_cast<uint8_t>(row) : 0;
+}
+
+void offerReplacement(Editor& e) {
+    drawTextArea(e.area());
+    e.match.matchShown = false;
+    writePrompt(e.screen, "REPLACE STRING (Y/N) ", e.screen.statusRow(), 0);
+    if ((platform::readKey().character | 0x20) == 'y') {
+        const SearchState& s = e.search;
+        uint32_t after = static_cast<uint32_t>(e.text.length) - s.searchLength + s.replaceLength;
+        if (after <= kMaxLength) {
+            e.text.removeBytes(e.view.cursor, s.searchLength);
+            insertBytes(e, s.replaceText, s.replaceLength);
+        }
+    }
+    postRedrawAll(e);
+    drawStatus(e);
+}
+
+}  // namespace
+
+void Find(Editor& e, uint8_t scan) {
+    SearchState& s = e.search;
+    if (scan == kScanF8 || scan == kScanShiftF8) {
+        s.findOnly = true;
+        askFor(e, "SEARCH STRING> ", s.searchText, s.searchLength);
+    }
+    if (scan == kScanShiftF8) {
+        askFor(e, "REPLACE STRING> ", s.replaceText, s.replaceLength);
+        s.findOnly = false;
+    }
+    // From the byte after the cursor, so that repeating the search moves on.
+    Found hit = findFrom(e, static_cast<uint32_t>(e.view.cursor) + 1);
+    if (!hit.found) {
+        drawStatus(e);
+        return;
+    }
+    e.match = Match{true, hit.at, static_cast<Offset>(hit.at + s.searchLength)};
+    place(e, hit.at, wantedRow(e, hit.at));
+    postRedrawAll(e);
+    if (s.findOnly) {
+        drawStatus(e);
+        return;
+    }
+    offerReplacement(e);
+}

@@ -1,0 +1,29 @@
+// The commands that read and write files: the name prompt, saving with a backup, opening,
+// merging, and loading the text.
+#pragma once
+
+#include "editor/Editor.h"
+
+constexpr uint8_t kEsc = 0x1B;
+
+// Edits the NUL-terminated `name` in place at the end of `prompt` on the status row; returns
+// the key that ended it, CR or Esc. At most 56 characters are typed; only 08h erases.
+uint8_t promptForName(Editor& e, const char* prompt, char* name);
+
+// The characters of `name` before its first dot, then `extension`. False, with `into` empty,
+// when that does not fit in `size` bytes.
+bool derivedName(const char* name, const char* extension, char* into, uint16_t size);
+
+// Reads `name` into the text. A file that cannot be opened leaves the text alone; a read
+// failure or a file of 65,534 bytes or more ends the process with a message.
+void loadFile(Editor& e, const char* name);
+
+void Exit(Editor& e, uint8_t scan);        // F7, and Ctrl-F7 (Save), Ctrl-F5 (CopyToFile)
+inline void Save(Editor& e, uint8_t scan) { Exit(e, scan); }
+inline void CopyToFile(Editor& e, uint8_t scan) { Exit(e, scan); }
+void OpenNew(Editor& e, uint8_t scan);     // Ctrl-F1
+void Merge(Editor& e, uint8_t scan);       // Ctrl-F6
+
+// The terminal went away: writes the text to NAME.SAV (PCPAD.SAV when it has no name) through
+// a temporary file and ends the process.
+void KeepTextAndEnd(Editor& e, uint8_t scan);

@@ -1,0 +1,125 @@
+// The services the editor core calls: the PC's DOS and BIOS, as each platform provides them.
+// This header is the whole of the platform that the core may see. Each platform (terminal,
+// scripted, dos) defines these functions; the build links exactly one of them.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace platform {
+
+// ---- Shared types ------------------------------------------------------------------------
+
+using Offset = uint16_t;     // a position inside one 64 KiB memory block
+using Segment = uint16_t;    // a memory block, as DOS names it: its paragraph address
+using FileHandle = uint16_t;
+using DosError = uint16_t;   // 0 = success, otherwise the DOS error code
+using FarAddress = uint32_t; // an interrupt vector: segment << 16 | offset
+
+constexpr DosError kOk = 0;
+constexpr DosError kFileNotFound = 2;
+constexpr DosError kPathNotFound = 3;
+
+// Longest file name the platform's file system takes, without the terminating NUL.
+// Name buffers are sized from it so that every file that can be opened can also be saved.
+#if defined(PCPAD_DOS16)
+constexpr uint16_t kMaxPath = 127;
+#else
+constexpr uint16_t kMaxPath = 4095;
+#endif
+
+// One key event: the character code and the BIOS scan code. Extended keys carry
+// character 00h or E0h.
+struct KeyCode {
+    uint8_t character;
+    uint8_t scan;
+};
+
+// Events that only a hosted platform raises, delivered as extended keys with scan codes that no
+// PC keyboard sends, so that they reach the core through the key loop like any key.
+constexpr uint8_t kResizeScan = 0xFE;  // the display changed size: read the geometry again
+constexpr uint8_t kHangUpScan = 0xFF;  // the terminal went away or termination was asked for
+
+// ---- Keyboard (BIOS INT 16h) --------------------------------------------------------------
+
+KeyCode readKeyExtended();  // waits; enhanced codes (gray keys give E0h)
+bool keyWaiting();          // does not wait and does not take the key
+KeyCode readKey();          // waits; plain codes, only the character is used by the callers
+
+// ---- Video (BIOS INT 10h, the BIOS data area, video memory, the CRT status port) -----------
+
+constexpr Segment kColourVideo = 0xB800;
+constexpr Segment kMonoVideo = 0xB000;
+
+void setVideoMode(uint8_t mode);
+bool egaInformationAnswered();  // function 12h with BL = 10h: BL came back changed
+uint8_t biosDataByte(uint16_t offset);   // segment 0040h
+uint16_t biosDataWord(uint16_t offset);  // segment 0040h
+uint8_t attributeUnderCursor();          // page 0
+void setCursorPosition(uint8_t row, uint8_t column);  // page 0
+void teletypeOutput(uint8_t character);  // only ever 07h, the beep
+uint8_t readPort(uint16_t port);         // the CRT status port, for the retrace wait
+
+// Stores one character/attribute cell at cellIndex (row * columns + column) of page 0.
+void storeVideoCell(Segment video, uint16_t cellIndex, uint8_t character, uint8_t attribute);
+
+// ---- Printer (BIOS INT 17h, first parallel port) -------------------------------------------
+
+constexpr uint8_t kPrinterNotBusy = 0x80;
+constexpr uint8_t kPrinterOutOfPaper = 0x20;
+constexpr uint8_t kPrinterTimeOut = 0x01;
+
+uint8_t printerStatus();
+uint8_t printByte(uint8_t byte);  // returns the status after the byte
+
+// ---- Memory (DOS 4Ah, 48h) and far blocks ---------------------------------------------------
+
+DosError shrinkProgramBlock(uint16_t paragraphs);
+DosError allocateBlock(uint16_t paragraphs, Segment& block);
+
+// Byte access to a block. Offsets and counts stay within the block (at most 65,536 bytes).
+uint8_t blockByte(Segment block, Offset at);
+void setBlockByte(Segment block, Offset at, uint8_t byte);
+void moveInBlock(Segment block, Offset to, Offset from, uint16_t count);  // overlap allowed
+void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count);
+void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count);
+void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from,
+                       uint16_t count);
+
+// ---- Files (DOS 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 43h, 56h) ---------------------------------------
+// Names are NUL-terminated byte strings, passed to the system as they are.
+
+DosError openForReading(const char* name, FileHandle& file);
+// Creates or truncates `name` (attribute 20h). `replacing` names the file that this one is
+// meant to replace once written, or is null; a platform that keeps file permissions gives the
+// new file those of `replacing`. The DOS platform ignores it.
+DosError createFile(const char* name, const char* replacing, FileHandle& file);
+DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got);
+DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote);
+DosError closeFile(FileHandle file);  // a written file has reached the disk once this returns
+DosError deleteFile(const char* name);
+DosError renameFile(const char* from, const char* to);
+DosError fileAttributes(const char* name, uint16_t& attributes);
+
+// ---- Console, vectors, process (DOS 09h, 0Ah, 25h, 35h, 4Ch; the PSP) ----------------------
+
+void writeString(const char* text);  // DOS 09h; `text` ends with '$'
+// DOS 0Ah: buffer[0] is the room including the final CR; on return buffer[1] holds the count
+// typed and the characters follow from buffer[2], ended by CR.
+void bufferedInput(uint8_t* buffer);
+
+// The two hooks the editor installs. They run asynchronously and only post a full redraw,
+// which the core collects with takeHookRedraw(); the critical-error hook also puts the hardware
+// cursor at the top-left corner and hands the error on to the vector it chains to.
+enum class Hook : uint8_t { Break, CriticalError };
+FarAddress getVector(uint8_t number);
+void setVector(uint8_t number, Hook hook, FarAddress chainTo);
+bool takeHookRedraw();  // true once for every run of hooks since the last call
+
+// The characters typed after the program name, as DOS leaves them in the program segment
+// prefix (no count byte, no NUL). Valid for the whole run.
+const uint8_t* commandTail(uint16_t& count);
+
+[[noreturn]] void endProcess(uint8_t exitCode);
+
+}  // namespace platform

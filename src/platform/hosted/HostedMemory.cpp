@@ -1,0 +1,74 @@
+// The block services over plain arrays. A Segment here is 1 + the index of its array, so that
+// 0 never names a block.
+#include "platform/hosted/HostedMemory.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr unsigned kBlockCount = 4;
+constexpr size_t kBlockSize = 0x10000;
+
+struct Blocks {
+    std::unique_ptr<uint8_t[]> bytes[kBlockCount];
+    unsigned used = 0;
+};
+
+Blocks& blocks() {
+    static Blocks all;
+    return all;
+}
+
+uint8_t* base(platform::Segment block) { return blocks().bytes[block - 1u].get(); }
+
+}  // namespace
+
+namespace hosted {
+
+bool allocateBlock(platform::Segment& block) {
+    Blocks& all = blocks();
+    if (all.used == kBlockCount) {
+        return false;
+    }
+    if (!all.bytes[all.used]) {
+        all.bytes[all.used].reset(new uint8_t[kBlockSize]);
+    }
+    std::memset(all.bytes[all.used].get(), 0, kBlockSize);
+    ++all.used;
+    block = static_cast<platform::Segment>(all.used);
+    return true;
+}
+
+void releaseAllBlocks() { blocks().used = 0; }
+
+}  // namespace hosted
+
+namespace platform {
+
+uint8_t blockByte(Segment block, Offset at) { return base(block)[at]; }
+
+void setBlockByte(Segment block, Offset at, uint8_t byte) { base(block)[at] = byte; }
+
+void moveInBlock(Segment block, Offset to, Offset from, uint16_t count) {
+    std::memmove(base(block) + to, base(block) + from, count);
+}
+
+void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count) {
+    if (count != 0) {
+        std::memcpy(base(block) + to, from, count);
+    }
+}
+
+void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count) {
+    if (count != 0) {
+        std::memcpy(to, base(block) + from, count);
+    }
+}
+
+void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from,
+                       uint16_t count) {
+    std::memmove(base(toBlock) + to, base(fromBlock) + from, count);
+}
+
+}  // namespace platform

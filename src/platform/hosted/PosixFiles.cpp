@@ -1,0 +1,243 @@
+// DOS file services over POSIX calls, with errno turned into DOS error codes.
+#include "platform/hosted/PosixFiles.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace posixfiles {
+namespace {
+
+constexpr DosError kTooManyOpenFiles = 4;
+constexpr DosError kAccessDenied = 5;
+constexpr DosError kInvalidHandle = 6;
+constexpr DosError kNotSameDevice = 17;
+
+constexpr int kMaxHandles = 16;
+
+// What closeFile must still do for a file that was created for writing.
+struct OpenFile {
+    int fd = -1;
+    bool written = false;
+    mode_t finalMode = 0;
+};
+OpenFile openFiles[kMaxHandles];
+
+// DOS tells a missing file in an existing folder (2) from a missing folder (3).
+DosError missingError(const char* name) {
+    if (name[0] == '\0') {
+        return platform::kPathNotFound;
+    }
+    std::string folder(name);
+    size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+        return platform::kFileNotFound;
+    }
+    folder.resize(slash == 0 ? 1 : slash);
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return platform::kFileNotFound;
+    }
+    return platform::kPathNotFound;
+}
+
+DosError dosError(int error, const char* name) {
+    switch (error) {
+        case ENOENT:
+            return missingError(name);
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return platform::kPathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return kTooManyOpenFiles;
+        case EXDEV:
+            return kNotSameDevice;
+        default:
+            return kAccessDenied;
+    }
+}
+
+DosError keep(int fd, bool written, mode_t finalMode, FileHandle& file) {
+    for (int h = 0; h < kMaxHandles; ++h) {
+        if (openFiles[h].fd < 0) {
+            openFiles[h] = OpenFile{fd, written, finalMode};
+            file = static_cast<FileHandle>(h + 5);  // 0..4 are DOS's standard handles
+            return platform::kOk;
+        }
+    }
+    close(fd);
+    return kTooManyOpenFiles;
+}
+
+OpenFile* lookUp(FileHandle file) {
+    int h = file - 5;
+    if (h < 0 || h >= kMaxHandles || openFiles[h].fd < 0) {
+        return nullptr;
+    }
+    return &openFiles[h];
+}
+
+mode_t currentUmask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+DosError openForReading(const char* name, FileHandle& file) {
+    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return dosError(errno, name);
+    }
+    // DOS cannot open a folder as a file; neither do we, so a folder's name starts an empty text.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return kAccessDenied;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return keep(fd, false, 0, file);
+}
+
+DosError createFile(const char* name, const char* replacing, FileHandle& file) {
+    mode_t finalMode = 0666 & ~currentUmask();
+    struct stat old {};
+    bool replaces = replacing != nullptr && stat(replacing, &old) == 0 && S_ISREG(old.st_mode);
+    if (replaces) {
+        finalMode = old.st_mode & 07777;
+    }
+    if (unlink(name) != 0 && errno != ENOENT) {
+        return dosError(errno, name);
+    }
+    mode_t whileWritten = replaces ? finalMode : (finalMode & 0600);
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  whileWritten | S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return dosError(errno, name);
+    }
+    fchmod(fd, whileWritten | S_IRUSR | S_IWUSR);
+    if (replaces && geteuid() == 0) {
+        // Only root can hand a file to another owner; anyone else saves as themselves.
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // The owner stays root; the permission bits are still those of the old file.
+        }
+    }
+    return keep(fd, true, finalMode, file);
+}
+
+DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got) {
+    got = 0;
+    OpenFile* f = lookUp(file);
+    if (f == nullptr) {
+        return kInvalidHandle;
+    }
+    uint8_t chunk[4096];
+    while (got < count) {
+        size_t want = count - got < 4096 ? static_cast<size_t>(count - got) : 4096;
+        ssize_t n = read(f->fd, chunk, want);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return kAccessDenied;
+        }
+        if (n == 0) {
+            break;
+        }
+        platform::copyToBlock(block, static_cast<Offset>(at + got), chunk,
+                              static_cast<uint16_t>(n));
+        got = static_cast<uint16_t>(got + n);
+    }
+    return platform::kOk;
+}
+
+DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote) {
+    wrote = 0;
+    OpenFile* f = lookUp(file);
+    if (f == nullptr) {
+        return kInvalidHandle;
+    }
+    uint8_t chunk[4096];
+    while (wrote < count) {
+        uint16_t want = static_cast<uint16_t>(count - wrote < 4096 ? count - wrote : 4096);
+        platform::copyFromBlock(chunk, block, static_cast<Offset>(at + wrote), want);
+        ssize_t n = write(f->fd, chunk, want);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == ENOSPC) {
+            break;
+        }
+        if (n < 0) {
+            return kAccessDenied;
+        }
+        wrote = static_cast<uint16_t>(wrote + n);
+        if (n < want) {
+            break;
+        }
+    }
+    return platform::kOk;
+}
+
+DosError closeFile(FileHandle file) {
+    OpenFile* f = lookUp(file);
+    if (f == nullptr) {
+        return kInvalidHandle;
+    }
+    bool ok = true;
+    if (f->written) {
+        ok = fsync(f->fd) == 0;
+        ok = fchmod(f->fd, f->finalMode) == 0 && ok;
+    }
+    ok = close(f->fd) == 0 && ok;
+    *f = OpenFile{};
+    return ok ? platform::kOk : kAccessDenied;
+}
+
+DosError deleteFile(const char* name) {
+    struct stat st {};
+    if (lstat(name, &st) == 0 && S_ISDIR(st.st_mode)) {
+        return kAccessDenied;
+    }
+    return unlink(name) == 0 ? platform::kOk : dosError(errno, name);
+}
+
+DosError renameFile(const char* from, const char* to) {
+    struct stat st {};
+    if (lstat(from, &st) != 0) {
+        return dosError(errno, from);
+    }
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return platform::kOk;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno == EEXIST ? kAccessDenied : dosError(errno, to);
+    }
+    // A file system without RENAME_NOREPLACE: look first, then rename.
+    if (lstat(to, &st) == 0) {
+        return kAccessDenied;
+    }
+    return rename(from, to) == 0 ? platform::kOk : dosError(errno, to);
+}
+
+DosError fileAttributes(const char* name, uint16_t& attributes) {
+    struct stat st {};
+    if (stat(name, &st) != 0) {
+        return dosError(errno, name);
+    }
+    attributes = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
+    if (access(name, W_OK) != 0) {
+        attributes = static_cast<uint16_t>(attributes | 0x01);
+    }
+    return platform::kOk;
+}
+
+}  // namespace posixfiles

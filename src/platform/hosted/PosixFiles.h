@@ -1,0 +1,30 @@
+// The DOS file services on a POSIX system: the same calls and DOS error codes, with the care
+// a Unix user expects of an editor's save (permissions kept, no links followed, data synced).
+#pragma once
+
+#include "platform/Services.h"
+
+namespace posixfiles {
+
+using platform::DosError;
+using platform::FileHandle;
+using platform::Offset;
+using platform::Segment;
+
+DosError openForReading(const char* name, FileHandle& file);
+// Never follows a link at `name` and never writes through another link to the same file: an
+// old file of that name is unlinked first. While written, the file is readable by its owner
+// only, unless `replacing` exists; closeFile then gives it `replacing`'s permission bits, or
+// 0666 less the umask for a new file.
+DosError createFile(const char* name, const char* replacing, FileHandle& file);
+DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got);
+// A full disk is a short count, not an error, as on DOS.
+DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote);
+// For a written file: syncs its data to the disk first, and reports a failure to do so.
+DosError closeFile(FileHandle file);
+DosError deleteFile(const char* name);
+// Fails when `to` exists, as DOS does, instead of replacing it.
+DosError renameFile(const char* from, const char* to);
+DosError fileAttributes(const char* name, uint16_t& attributes);
+
+}  // namespace posixfiles

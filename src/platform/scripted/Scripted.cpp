@@ -1,0 +1,471 @@
+// The services of the scripted platform.
+#include "platform/scripted/Scripted.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "platform/hosted/HostedMemory.h"
+#include "platform/hosted/PosixFiles.h"
+
+namespace scripted {
+namespace {
+
+struct State {
+    Machine machine;
+    Faults faults;
+    std::vector<ScriptItem> script;
+    size_t next = 0;
+    std::vector<Cell> video;
+    platform::Segment videoSegment = 0;
+    CursorPosition cursor{0, 0};
+    std::vector<CursorPosition> cursorMoves;
+    std::vector<std::string> calls;
+    unsigned long cellStores = 0;
+    unsigned long portReads = 0;
+    unsigned beeps = 0;
+    std::string messages;
+    std::string printed;
+    bool breakHook = false;
+    bool criticalErrorHook = false;
+    platform::FarAddress chainedCriticalError = 0;
+    bool hookRedraw = false;
+    int fileCalls = 0;
+    uint8_t tail[4096] = {};
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void record(const std::string& call) { state().calls.push_back(call); }
+
+std::string hex(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+}
+
+[[noreturn]] void scriptRanOut() { throw EndOfRun{RunEnd{false, 0}}; }
+
+// Moves past pauses and breaks; a break runs the break hook, as Ctrl-Break would.
+void skipToKey() {
+    State& s = state();
+    while (s.next < s.script.size() && s.script[s.next].kind != ScriptItem::Key) {
+        if (s.script[s.next].kind == ScriptItem::Break && s.breakHook) {
+            s.hookRedraw = true;
+        }
+        ++s.next;
+    }
+}
+
+platform::KeyCode takeKey() {
+    State& s = state();
+    skipToKey();
+    if (s.next == s.script.size()) {
+        scriptRanOut();
+    }
+    return s.script[s.next++].key;
+}
+
+// A critical error raised during a file service: the hook posts a redraw, puts the cursor at
+// the top-left corner and hands on to the old vector, whose answer here is "fail the call".
+bool criticalError() {
+    State& s = state();
+    if (s.fileCalls++ != s.faults.criticalErrorOnCall) {
+        return false;
+    }
+    if (s.criticalErrorHook) {
+        s.hookRedraw = true;
+        platform::setCursorPosition(0, 0);
+        record("criticalError->" + hex(s.chainedCriticalError));
+    }
+    return true;
+}
+
+constexpr platform::DosError kAccessDenied = 5;
+constexpr platform::DosError kFail = 0x53;  // "fail on INT 24h"
+
+}  // namespace
+
+// ---- Key scripts --------------------------------------------------------------------------
+
+std::vector<ScriptItem> parseKeys(std::string_view script) {
+    using platform::KeyCode;
+    static const std::map<std::string, KeyCode> kNamed = [] {
+        std::map<std::string, KeyCode> m;
+        for (int f = 1; f <= 10; ++f) {
+            m["F" + std::to_string(f)] = {0, static_cast<uint8_t>(0x3A + f)};
+            m["S-F" + std::to_string(f)] = {0, static_cast<uint8_t>(0x53 + f)};
+            m["C-F" + std::to_string(f)] = {0, static_cast<uint8_t>(0x5D + f)};
+        }
+        const struct {
+            const char* name;
+            uint8_t scan;
+        } grey[] = {{"Home", 0x47}, {"Up", 0x48},   {"PgUp", 0x49}, {"Left", 0x4B},
+                    {"Right", 0x4D}, {"End", 0x4F}, {"Down", 0x50}, {"PgDn", 0x51},
+                    {"Ins", 0x52},  {"Del", 0x53},  {"C-PgUp", 0x84}, {"C-PgDn", 0x76},
+                    {"C-Left", 0x73}, {"C-Right", 0x74}, {"C-Home", 0x77}, {"C-End", 0x75}};
+        for (const auto& g : grey) {
+            m[g.name] = {0xE0, g.scan};
+        }
+        m["Enter"] = {0x0D, 0x1C};
+        m["KpEnter"] = {0x0D, 0xE0};
+        m["Tab"] = {0x09, 0x0F};
+        m["Esc"] = {0x1B, 0x01};
+        m["BS"] = {0x08, 0x0E};
+        m["C-BS"] = {0x7F, 0x0E};
+        m["lt"] = {'<', 0x33};
+        const char* letters = "QWERTYUIOPASDFGHJKLZXCVBNM";
+        const uint8_t scans[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,
+                                 0x19, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25,
+                                 0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
+        for (int i = 0; i < 26; ++i) {
+            m[std::string("C-") + letters[i]] = {static_cast<uint8_t>(letters[i] - '@'), scans[i]};
+        }
+        return m;
+    }();
+    std::vector<ScriptItem> items;
+    for (size_t i = 0; i < script.size();) {
+        if (script[i] != '<') {
+            uint8_t ch = static_cast<uint8_t>(script[i++]);
+            items.push_back({ScriptItem::Key, {ch, ch == '\r' ? uint8_t{0x1C} : uint8_t{0x02}}});
+            continue;
+        }
+        size_t close = script.find('>', i);
+        std::string name(script.substr(i + 1, close - i - 1));
+        i = close + 1;
+        unsigned repeat = 1;
+        size_t x = name.find('x');
+        if (x != std::string::npos && x > 0 && name[0] >= '0' && name[0] <= '9') {
+            repeat = static_cast<unsigned>(std::stoul(name.substr(0, x)));
+            name = name.substr(x + 1);
+        }
+        ScriptItem item{ScriptItem::Key, {0, 0}};
+        if (name == "pause") {
+            item.kind = ScriptItem::Pause;
+        } else if (name == "break") {
+            item.kind = ScriptItem::Break;
+        } else if (name.size() == 3 && name[0] == 'x') {
+            item.key = {static_cast<uint8_t>(std::stoul(name.substr(1), nullptr, 16)), 0};
+        } else if (name.size() == 6 && name[0] == 'k' && name[3] == ':') {
+            item.key = {static_cast<uint8_t>(std::stoul(name.substr(1, 2), nullptr, 16)),
+                        static_cast<uint8_t>(std::stoul(name.substr(4, 2), nullptr, 16))};
+        } else {
+            auto found = kNamed.find(name);
+            if (found == kNamed.end()) {
+                std::fprintf(stderr, "unknown key <%s>\n", name.c_str());
+                std::abort();
+            }
+            item.key = found->second;
+        }
+        items.insert(items.end(), repeat, item);
+    }
+    return items;
+}
+
+void prepare(const Machine& machine, const std::vector<ScriptItem>& keys, const Faults& faults) {
+    State& s = state();
+    s = State{};
+    s.machine = machine;
+    s.faults = faults;
+    s.script = keys;
+    s.video.assign(static_cast<size_t>(machine.columns) * (machine.rowsMinusOne + 1u), Cell{0, 0});
+    size_t n = machine.commandTail.size() < sizeof s.tail ? machine.commandTail.size()
+                                                          : sizeof s.tail;
+    std::memcpy(s.tail, machine.commandTail.data(), n);
+    hosted::releaseAllBlocks();
+}
+
+// ---- What the run did ---------------------------------------------------------------------
+
+Cell cell(unsigned row, unsigned column) {
+    return state().video.at(static_cast<size_t>(row) * state().machine.columns + column);
+}
+
+std::string rowText(unsigned row) {
+    std::string text;
+    for (unsigned c = 0; c < state().machine.columns; ++c) {
+        text += static_cast<char>(cell(row, c).character);
+    }
+    return text;
+}
+
+unsigned screenRows() { return state().machine.rowsMinusOne + 1u; }
+unsigned screenColumns() { return state().machine.columns; }
+platform::Segment lastVideoSegment() { return state().videoSegment; }
+CursorPosition hardwareCursor() { return state().cursor; }
+const std::vector<CursorPosition>& cursorHistory() { return state().cursorMoves; }
+const std::vector<std::string>& calls() { return state().calls; }
+unsigned long cellStores() { return state().cellStores; }
+unsigned long portReads() { return state().portReads; }
+unsigned beeps() { return state().beeps; }
+std::string messages() { return state().messages; }
+std::string printed() { return state().printed; }
+bool keysLeft() {
+    skipToKey();
+    return state().next < state().script.size();
+}
+
+}  // namespace scripted
+
+// ---- The services -------------------------------------------------------------------------
+
+namespace platform {
+
+using scripted::record;
+using scripted::state;
+
+KeyCode readKeyExtended() { return scripted::takeKey(); }
+
+bool keyWaiting() {
+    scripted::skipToKey();
+    return state().next < state().script.size();
+}
+
+KeyCode readKey() {
+    KeyCode key = scripted::takeKey();
+    if (key.character == 0xE0 && key.scan != 0) {
+        key.character = 0;  // the plain service gives gray keys as 00h
+    }
+    return key;
+}
+
+void setVideoMode(uint8_t mode) { record("setVideoMode(" + std::to_string(mode) + ")"); }
+
+bool egaInformationAnswered() {
+    record("egaInformation");
+    return state().machine.egaAnswers;
+}
+
+uint8_t biosDataByte(uint16_t offset) {
+    record("biosByte(" + scripted::hex(offset) + ")");
+    const scripted::Machine& m = state().machine;
+    if (offset == 0x84) {
+        return m.rowsMinusOne;
+    }
+    if (offset == 0x87) {
+        return m.egaNotActive ? 0x08 : 0x00;
+    }
+    return 0;
+}
+
+uint16_t biosDataWord(uint16_t offset) {
+    record("biosWord(" + scripted::hex(offset) + ")");
+    const scripted::Machine& m = state().machine;
+    if (offset == 0x4A) {
+        return m.columns;
+    }
+    if (offset == 0x63) {
+        return m.crtPort;
+    }
+    return 0;
+}
+
+uint8_t attributeUnderCursor() {
+    record("attributeUnderCursor");
+    return state().machine.attributeUnderCursor;
+}
+
+void setCursorPosition(uint8_t row, uint8_t column) {
+    state().cursor = {row, column};
+    state().cursorMoves.push_back({row, column});
+}
+
+void teletypeOutput(uint8_t character) {
+    if (character == 0x07) {
+        ++state().beeps;
+    }
+    record("teletype(" + scripted::hex(character) + ")");
+}
+
+uint8_t readPort(uint16_t) {
+    ++state().portReads;
+    return 0x01;
+}
+
+void storeVideoCell(Segment video, uint16_t cellIndex, uint8_t character, uint8_t attribute) {
+    scripted::State& s = state();
+    ++s.cellStores;
+    s.videoSegment = video;
+    s.video.at(cellIndex) = scripted::Cell{character, attribute};
+}
+
+uint8_t printerStatus() {
+    record("printerStatus");
+    return state().faults.printerStatus;
+}
+
+uint8_t printByte(uint8_t byte) {
+    scripted::State& s = state();
+    s.printed += static_cast<char>(byte);
+    if (s.faults.printReplies.empty()) {
+        return s.faults.printReply;
+    }
+    uint8_t reply = s.faults.printReplies.front();
+    s.faults.printReplies.pop_front();
+    return reply;
+}
+
+DosError shrinkProgramBlock(uint16_t paragraphs) {
+    record("shrink(" + scripted::hex(paragraphs) + ")");
+    return kOk;
+}
+
+DosError allocateBlock(uint16_t paragraphs, Segment& block) {
+    scripted::State& s = state();
+    record("allocate(" + scripted::hex(paragraphs) + ")");
+    int number = 0;
+    for (const std::string& c : s.calls) {
+        number += c.rfind("allocate(", 0) == 0 ? 1 : 0;
+    }
+    if (number == s.faults.refuseAllocation || !hosted::allocateBlock(block)) {
+        return 8;  // insufficient memory
+    }
+    return kOk;
+}
+
+DosError openForReading(const char* name, FileHandle& file) {
+    record(std::string("open(") + name + ")");
+    if (scripted::criticalError()) {
+        return scripted::kFail;
+    }
+    return posixfiles::openForReading(name, file);
+}
+
+DosError createFile(const char* name, const char* replacing, FileHandle& file) {
+    record(std::string("create(") + name + ")");
+    if (scripted::criticalError() || state().faults.createFails.count(name) != 0) {
+        return scripted::kAccessDenied;
+    }
+    return posixfiles::createFile(name, replacing, file);
+}
+
+DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got) {
+    record("read(" + std::to_string(count) + ")");
+    const scripted::Faults& f = state().faults;
+    if (scripted::criticalError() || f.readFails) {
+        got = 0;
+        return scripted::kAccessDenied;
+    }
+    if (f.readFailsAfterBytes >= 0) {
+        posixfiles::readFile(file, block, at, static_cast<uint16_t>(f.readFailsAfterBytes), got);
+        return scripted::kAccessDenied;
+    }
+    return posixfiles::readFile(file, block, at, count, got);
+}
+
+DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote) {
+    record("write(" + std::to_string(count) + ")");
+    const scripted::Faults& f = state().faults;
+    if (scripted::criticalError() || f.writeFails) {
+        wrote = 0;
+        return scripted::kAccessDenied;
+    }
+    if (f.writeLimit >= 0 && count > f.writeLimit) {
+        count = static_cast<uint16_t>(f.writeLimit);
+    }
+    return posixfiles::writeFile(file, block, at, count, wrote);
+}
+
+DosError closeFile(FileHandle file) {
+    record("close");
+    DosError result = posixfiles::closeFile(file);
+    return state().faults.closeFails ? scripted::kAccessDenied : result;
+}
+
+DosError deleteFile(const char* name) {
+    record(std::string("delete(") + name + ")");
+    if (scripted::criticalError() || state().faults.deleteFails.count(name) != 0) {
+        return scripted::kAccessDenied;
+    }
+    return posixfiles::deleteFile(name);
+}
+
+DosError renameFile(const char* from, const char* to) {
+    record(std::string("rename(") + from + "," + to + ")");
+    if (scripted::criticalError() || state().faults.renameFails.count(to) != 0) {
+        return scripted::kAccessDenied;
+    }
+    return posixfiles::renameFile(from, to);
+}
+
+DosError fileAttributes(const char* name, uint16_t& attributes) {
+    record(std::string("attributes(") + name + ")");
+    if (scripted::criticalError()) {
+        return scripted::kFail;
+    }
+    return posixfiles::fileAttributes(name, attributes);
+}
+
+void writeString(const char* text) {
+    std::string message;
+    for (const char* p = text; *p != '$'; ++p) {
+        message += *p;
+    }
+    record("writeString(" + message + ")");
+    state().messages += message;
+}
+
+// DOS 0Ah from the script: characters until CR; 08h erases one, Esc starts again, a full
+// buffer beeps. Extended keys are ignored.
+void bufferedInput(uint8_t* buffer) {
+    record("bufferedInput");
+    uint8_t room = buffer[0];
+    uint8_t count = 0;
+    for (;;) {
+        KeyCode key = scripted::takeKey();
+        uint8_t ch = key.character;
+        if (ch == 0x00 || (ch == 0xE0 && key.scan != 0)) {
+            continue;
+        }
+        if (ch == '\r') {
+            break;
+        }
+        if (ch == 0x08) {
+            count = count > 0 ? static_cast<uint8_t>(count - 1) : 0;
+        } else if (ch == 0x1B) {
+            count = 0;
+        } else if (count + 1 < room) {
+            buffer[2 + count++] = ch;
+        } else {
+            ++state().beeps;
+        }
+    }
+    buffer[1] = count;
+    buffer[2 + count] = '\r';
+}
+
+FarAddress getVector(uint8_t number) {
+    record("getVector(" + scripted::hex(number) + ")");
+    return number == 0x24 ? 0xF000'1234u : 0;
+}
+
+void setVector(uint8_t number, Hook hook, FarAddress chainTo) {
+    record("setVector(" + scripted::hex(number) + ")");
+    if (hook == Hook::Break) {
+        state().breakHook = true;
+    } else {
+        state().criticalErrorHook = true;
+        state().chainedCriticalError = chainTo;
+    }
+}
+
+bool takeHookRedraw() {
+    bool posted = state().hookRedraw;
+    state().hookRedraw = false;
+    return posted;
+}
+
+const uint8_t* commandTail(uint16_t& count) {
+    count = static_cast<uint16_t>(state().machine.commandTail.size());
+    return state().tail;
+}
+
+void endProcess(uint8_t exitCode) {
+    record("endProcess(" + std::to_string(exitCode) + ")");
+    throw scripted::EndOfRun{scripted::RunEnd{true, exitCode}};
+}
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+// The scripted platform: keys from a script, video memory as an array, files in the current
+// folder, every service call recorded, faults injected on request. The test bed of the core.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Services.h"
+
+namespace scripted {
+
+// The machine the editor starts on.
+struct Machine {
+    uint16_t columns = 80;
+    uint8_t rowsMinusOne = 24;       // BIOS byte 0040:0084h
+    bool egaAnswers = true;          // the EGA information query changes BL
+    bool egaNotActive = false;       // bit 3 of BIOS byte 0040:0087h
+    uint16_t crtPort = 0x3D4;        // 3B4h: monochrome
+    uint8_t attributeUnderCursor = 0x07;
+    std::string commandTail;         // what was typed after the program name
+};
+
+// Faults the services produce when asked.
+struct Faults {
+    int refuseAllocation = 0;          // 1: the first allocation fails, 2: the second
+    bool readFails = false;            // every read reports an error
+    int readFailsAfterBytes = -1;      // a read fails after storing this many bytes
+    int writeLimit = -1;               // a write stores at most this many bytes (a full disk)
+    bool writeFails = false;
+    bool closeFails = false;
+    std::set<std::string> createFails; // names whose create fails
+    std::set<std::string> renameFails; // renames *to* these names fail
+    std::set<std::string> deleteFails;
+    uint8_t printerStatus = 0x90;      // not busy, selected
+    std::deque<uint8_t> printReplies;  // replies to the bytes printed, in turn
+    uint8_t printReply = 0x90;         // the reply once printReplies is used up
+    int criticalErrorOnCall = -1;      // the n-th file service (0-based) raises a critical error
+};
+
+// One step of a key script.
+struct ScriptItem {
+    enum Kind { Key, Pause, Break } kind;
+    platform::KeyCode key;
+};
+
+// Parses the key notation: plain characters stand for themselves; <Name> for a named key:
+// <F1>..<F10>, <S-F8>, <C-F1>..<C-F8>, <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn>
+// <Ins> <Del>, <C-PgUp> <C-PgDn> <C-Left> <C-Right>, <Enter> <KpEnter> <Tab> <Esc> <BS>
+// <C-BS>, <C-A>..<C-Z> (Ctrl-letters with their PC scan codes), <lt> for '<', <xHH> a character
+// HH with scan 00h, <kHH:SS> any character HH with scan SS, <pause> (no key waiting at that
+// point), <break> (Ctrl-Break pressed). <NxKey> repeats a named key N times: <10xDown>.
+std::vector<ScriptItem> parseKeys(std::string_view script);
+
+// Why a run ended.
+struct RunEnd {
+    bool processEnded;  // endProcess was called (otherwise the script ran out)
+    uint8_t exitCode;
+};
+
+// Prepares a fresh machine and the keys for the next run. Files stay where they are.
+void prepare(const Machine& machine, const std::vector<ScriptItem>& keys,
+             const Faults& faults = Faults{});
+
+// Runs `body` (which starts the editor) until the process ends or the script runs out.
+template <typename Body>
+RunEnd run(Body body);
+
+// ---- What the run did ---------------------------------------------------------------------
+
+struct Cell {
+    uint8_t character;
+    uint8_t attribute;
+};
+
+Cell cell(unsigned row, unsigned column);
+// The characters of a row (bytes as stored), trailing blanks kept.
+std::string rowText(unsigned row);
+unsigned screenRows();
+unsigned screenColumns();
+platform::Segment lastVideoSegment();  // where the cells were stored
+
+struct CursorPosition {
+    uint8_t row;
+    uint8_t column;
+};
+CursorPosition hardwareCursor();
+const std::vector<CursorPosition>& cursorHistory();
+
+// The services called, in order, apart from cell stores, cursor moves and port reads, which
+// are only counted. Entries look like "setVideoMode(3)", "open(A.TXT)", "read(65534)".
+const std::vector<std::string>& calls();
+unsigned long cellStores();
+unsigned long portReads();
+unsigned beeps();
+std::string messages();       // what writeString printed, without the '$'
+std::string printed();        // bytes handed to the printer
+bool keysLeft();              // the script was not read to its end
+
+// Thrown by endProcess and by a key read past the end of the script; run() catches it.
+struct EndOfRun {
+    RunEnd end;
+};
+
+template <typename Body>
+RunEnd run(Body body) {
+    try {
+        body();
+    } catch (const EndOfRun& stop) {
+        return stop.end;
+    }
+    return RunEnd{false, 0};
+}
+
+}  // namespace scripted

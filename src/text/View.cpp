@@ -1,0 +1,42 @@
+// View placement: walking up from the cursor's line to choose `top`, and landing on the
+// sticky column of a line.
+#include "text/View.h"
+
+void computeColumn(View& v, const TextBuffer& t, uint8_t screenColumns) {
+    uint32_t display = t.displayColumn(v.cursor);
+    uint32_t column = display > v.horizontalOffset ? display - v.horizontalOffset : 0;
+    uint32_t last = screenColumns == 0 ? 0u : screenColumns - 1u;
+    v.column = static_cast<uint8_t>(column > last ? last : column);
+}
+
+void placeCursor(View& v, const TextBuffer& t, uint8_t screenColumns, Offset p, uint8_t wantedRow) {
+    v.cursor = p;
+    Offset s = t.lineStart(p);
+    uint8_t k = 0;
+    while (k < wantedRow && s != 0) {
+        s = t.previousLineStart(s);
+        ++k;
+    }
+    v.top = s;
+    v.row = k;
+    computeColumn(v, t, screenColumns);
+    v.desiredColumn = v.column;
+}
+
+void moveToDesiredColumn(View& v, const TextBuffer& t, uint8_t screenColumns, uint8_t r) {
+    v.row = r;
+    uint32_t target = static_cast<uint32_t>(v.desiredColumn) + v.horizontalOffset;
+    uint32_t display = 0;
+    while (display < target && v.cursor < t.length) {
+        uint8_t b = t.byteAt(v.cursor);
+        if (b == kCR) {
+            break;  // never onto the byte after a CR, lone or not
+        }
+        display += columnsOf(b, display);
+        ++v.cursor;
+    }
+    if (display > target) {
+        --v.cursor;  // a TAB spanned the target: stay on it
+    }
+    computeColumn(v, t, screenColumns);
+}

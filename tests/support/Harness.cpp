@@ -1,0 +1,137 @@
+// The scripted run of the editor for the tests.
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/Startup.h"
+#include "platform/hosted/HostedMemory.h"
+
+namespace harness {
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/pcpad-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool fileExists(const std::string& name) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
+}
+
+std::string Run::text() const {
+    std::string bytes(editor->text.length, '\0');
+    editor->text.copyOut(reinterpret_cast<uint8_t*>(bytes.data()), 0, editor->text.length);
+    return bytes;
+}
+
+std::string Run::textWithCursor() const {
+    std::string bytes = text();
+    return bytes.insert(editor->view.cursor, "|");
+}
+
+std::string Run::trimmedRow(unsigned r) const {
+    std::string s = row(r);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+Run start(const scripted::Machine& machine, const std::string& keys,
+          const scripted::Faults& faults) {
+    Run run{std::make_unique<Editor>(), {}};
+    scripted::prepare(machine, scripted::parseKeys(keys), faults);
+    Editor& e = *run.editor;
+    run.end = scripted::run([&e] { runEditor(e); });
+    return run;
+}
+
+Run edit(const std::string& before, const std::string& keys, const scripted::Faults& faults,
+         const scripted::Machine& machine) {
+    std::string text = before;
+    size_t cursor = text.find('|');
+    std::string moves;
+    if (cursor != std::string::npos) {
+        text.erase(cursor, 1);
+        size_t lineStart = 0;
+        for (size_t p = 0; p + 1 < cursor; ++p) {
+            if (text[p] == '\r' && text[p + 1] == '\n') {
+                moves += "<Down>";
+                lineStart = p + 2;
+            }
+        }
+        for (size_t p = lineStart; p < cursor; ++p) {
+            moves += "<Right>";
+        }
+        moves += "<pause>";
+    }
+    writeFile("T.TXT", text);
+    scripted::Machine m = machine;
+    m.commandTail = "T.TXT";
+    return start(m, moves + keys, faults);
+}
+
+TextBuffer textOf(const std::string& bytes) {
+    hosted::releaseAllBlocks();
+    TextBuffer t;
+    hosted::allocateBlock(t.block);
+    t.copyIn(0, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<Offset>(bytes.size()));
+    t.length = static_cast<Offset>(bytes.size());
+    return t;
+}
+
+::testing::AssertionResult invariantsHold(const Editor& e) {
+    const TextBuffer& t = e.text;
+    const View& v = e.view;
+    if (v.cursor > t.length) {
+        return ::testing::AssertionFailure() << "cursor " << v.cursor << " past length " << t.length;
+    }
+    if (v.top > t.length || t.lineStart(v.top) != v.top) {
+        return ::testing::AssertionFailure() << "top " << v.top << " is not a line start";
+    }
+    if (v.cursor < v.top) {
+        return ::testing::AssertionFailure() << "cursor " << v.cursor << " above top " << v.top;
+    }
+    if (v.row > e.screen.lastTextRow) {
+        return ::testing::AssertionFailure() << "row " << int{v.row} << " off the text rows";
+    }
+    if (e.block.blockStart > e.block.blockEnd || e.block.blockEnd > t.length) {
+        return ::testing::AssertionFailure() << "block outside the text";
+    }
+    unsigned breaks = 0;
+    for (Offset p = v.top; p < t.lineStart(v.cursor); ++p) {
+        breaks += t.breakAt(p) ? 1u : 0u;
+    }
+    if (breaks != v.row) {
+        return ::testing::AssertionFailure()
+               << breaks << " line breaks between top and the cursor's line, row " << int{v.row};
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace harness

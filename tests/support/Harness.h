@@ -1,0 +1,62 @@
+// Runs the editor on the scripted platform: a start text (with '|' marking the cursor where a
+// test wants to state it), a key script, and what came out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "editor/Editor.h"
+#include "platform/scripted/Scripted.h"
+
+namespace harness {
+
+// A fresh temporary folder as the current directory for the life of the object.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+void writeFile(const std::string& name, const std::string& bytes);
+std::string readFile(const std::string& name);
+bool fileExists(const std::string& name);
+
+struct Run {
+    std::unique_ptr<Editor> editor;
+    scripted::RunEnd end;
+
+    std::string text() const;            // the text's bytes
+    std::string textWithCursor() const;  // with '|' inserted at the cursor
+    std::string row(unsigned r) const { return scripted::rowText(r); }
+    // A row without its trailing blanks.
+    std::string trimmedRow(unsigned r) const;
+};
+
+// Starts the editor on `machine` (its command tail names the file) with `keys`.
+Run start(const scripted::Machine& machine, const std::string& keys,
+          const scripted::Faults& faults = scripted::Faults{});
+
+// Edits `before` (saved as T.TXT; a '|' in it sets where the cursor starts, reached by typing
+// Right keys is not wanted, so the harness places it directly) with `keys`.
+Run edit(const std::string& before, const std::string& keys,
+         const scripted::Faults& faults = scripted::Faults{},
+         const scripted::Machine& machine = scripted::Machine{});
+
+// A text in a fresh block, for the tests of the text model and of drawing.
+TextBuffer textOf(const std::string& bytes);
+
+// The invariants every command keeps: the text within its limit, the cursor and the block
+// within the text, top a line start, the cursor's row within the text rows and `row` line
+// breaks between top and the cursor's line.
+::testing::AssertionResult invariantsHold(const Editor& e);
+
+}  // namespace harness

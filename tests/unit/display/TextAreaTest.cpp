@@ -1,0 +1,108 @@
+// Drawing lines into cells: TABs, the long-line marker, the sideways scroll, highlighting.
+#include <gtest/gtest.h>
+
+#include "display/TextArea.h"
+#include "support/Harness.h"
+
+namespace {
+
+struct Drawn {
+    std::string row;     // characters, trailing blanks removed
+    std::string attrs;   // one letter per cell up to the row's text: n normal, r reverse, m match
+    Offset next;
+};
+
+struct Highlight {
+    Offset blockStart = 0, blockEnd = 0;
+    Offset matchStart = 0, matchEnd = 0;
+    bool matchShown = false;
+};
+
+Drawn draw(const std::string& text, uint8_t horizontalOffset = 0, Highlight h = {}) {
+    scripted::prepare(scripted::Machine{}, {});
+    TextBuffer t = harness::textOf(text);
+    View v;
+    v.horizontalOffset = horizontalOffset;
+    Block b{false, 0, h.blockStart, h.blockEnd};
+    Match m{h.matchShown, h.matchStart, h.matchEnd};
+    Screen s;
+    Drawn d{};
+    d.next = drawRow(TextArea{t, v, b, m, s}, 0, 0);
+    d.row = scripted::rowText(0);
+    d.row.erase(d.row.find_last_not_of(' ') + 1);
+    for (unsigned c = 0; c < 80; ++c) {
+        uint8_t a = scripted::cell(0, c).attribute;
+        d.attrs += a == 0x17 ? 'n' : a == 0x70 ? 'r' : a == 0xF4 ? 'm' : '?';
+    }
+    d.attrs.erase(std::max(d.row.size(), size_t{1}));
+    return d;
+}
+
+TEST(TextArea, RowShapes) {
+    const std::string l80(80, 'x');
+    const struct {
+        const char* name;
+        std::string text;
+        uint8_t horizontalOffset;
+        std::string row;
+        Offset next;
+    } cases[] = {
+        {"TAB to column 8", "a\tb", 0, "a       b", 3},
+        {"80 characters then a break: no marker", l80 + "\r\nz", 0, l80, 82},
+        {"81 characters: marker in column 79", l80 + "y\r\nz", 0, std::string(79, 'x') + "\x04", 83},
+        {"80 characters ending the text: no marker", l80, 0, l80, 80},
+        {"80 characters and a final lone CR: no marker", l80 + "\r", 0, l80, 81},
+        {"offset 8 hides a short line", "abc\r\nz", 8, "", 5},
+        {"offset 8 shows from the ninth column", "0123456789", 8, "89", 10},
+        {"offset 8 and a TAB after the hidden part", "abcdefghij\tZ", 8, "ij      Z", 12},
+        {"offset 8 and two TABs", "\t\tQ", 8, "        Q", 3},
+        {"lone CR and LF show as glyphs", "a\rb\nc", 0, "a\rb\nc", 5},
+        {"past a lone CR beyond the edge", l80 + "\rab\r\nz", 0, std::string(79, 'x') + "\x04", 85},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawn d = draw(c.text, c.horizontalOffset);
+        EXPECT_EQ(d.row, c.row);
+        EXPECT_EQ(d.next, c.next);
+    }
+}
+
+TEST(TextArea, Highlighting) {
+    Highlight block;
+    block.blockStart = 2;
+    block.blockEnd = 5;
+    EXPECT_EQ(draw("abcdefg", 0, block).attrs, "nnrrrnn");
+    Highlight match = block;
+    match.matchShown = true;
+    match.matchStart = 2;
+    match.matchEnd = 5;
+    EXPECT_EQ(draw("abcdefg", 0, match).attrs, "nnmmmnn");
+    Highlight tab;
+    tab.blockStart = 1;
+    tab.blockEnd = 2;
+    EXPECT_EQ(draw("a\tb", 0, tab).attrs, "nrrrrrrrn");
+    Highlight overBreak;
+    overBreak.blockStart = 0;
+    overBreak.blockEnd = 6;
+    Drawn d = draw("abc\r\ndef", 0, overBreak);
+    EXPECT_EQ(d.attrs, "rrr");
+    EXPECT_EQ(scripted::cell(0, 3).attribute, 0x17);  // a line break has no cell of its own
+    EXPECT_EQ(scripted::cell(0, 3).character, ' ');
+}
+
+TEST(TextArea, RowsPastTheEndAreBlankNormal) {
+    scripted::prepare(scripted::Machine{}, {});
+    TextBuffer t = harness::textOf("one\r\ntwo");
+    View v;
+    Block b;
+    Match m;
+    Screen s;
+    drawTextArea(TextArea{t, v, b, m, s});
+    EXPECT_EQ(scripted::rowText(1).substr(0, 3), "two");
+    for (unsigned r = 2; r <= 23; ++r) {
+        EXPECT_EQ(scripted::rowText(r), std::string(80, ' '));
+        EXPECT_EQ(scripted::cell(r, 40).attribute, 0x17);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The line primitives on the odd shapes a text can take: lone CRs and LFs, a cursor between a
+// CR and its LF, texts that begin or end with a break.
+#include <gtest/gtest.h>
+
+#include "support/Harness.h"
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    const char* text;
+    Offset p;
+    Offset lineStart;
+    Found findBreak;
+    Found nextLineStart;
+};
+
+constexpr LineCase kLines[] = {
+    {"empty text", "", 0, 0, {0, false}, {0, false}},
+    {"second line", "ab\r\ncd", 5, 4, {6, false}, {6, false}},
+    {"first line", "ab\r\ncd", 0, 0, {2, true}, {4, true}},
+    {"between CR and LF", "ab\r\ncd", 3, 0, {6, false}, {6, false}},
+    {"text begins with a break", "\r\nx", 2, 2, {3, false}, {3, false}},
+    {"inside the first break", "\r\nx", 1, 0, {3, false}, {3, false}},
+    {"lone CR and LF are text", "a\rb\nc\r\n", 4, 0, {5, true}, {7, true}},
+    {"final lone CR starts no break", "ab\r", 0, 0, {3, false}, {3, false}},
+    {"a CR without LF is skipped", "a\r\rb\r\n", 0, 0, {4, true}, {6, true}},
+};
+
+TEST(TextBuffer, LinePrimitives) {
+    for (const LineCase& c : kLines) {
+        SCOPED_TRACE(c.name);
+        TextBuffer t = harness::textOf(c.text);
+        EXPECT_EQ(t.lineStart(c.p), c.lineStart);
+        Found b = t.findBreak(c.p);
+        EXPECT_EQ(b.at, c.findBreak.at);
+        EXPECT_EQ(b.found, c.findBreak.found);
+        Found n = t.nextLineStart(c.p);
+        EXPECT_EQ(n.at, c.nextLineStart.at);
+        EXPECT_EQ(n.found, c.nextLineStart.found);
+    }
+}
+
+TEST(TextBuffer, BackwardsAndSkip) {
+    TextBuffer t = harness::textOf("ab\r\ncd");
+    EXPECT_EQ(t.previousBreak(4), 2);
+    EXPECT_EQ(t.previousBreak(2), 0);
+    EXPECT_EQ(t.previousLineStart(4), 0);
+    EXPECT_EQ(t.skipBreak(2), 4);
+    EXPECT_EQ(t.skipBreak(3), 3);
+    TextBuffer begins = harness::textOf("\r\n\r\nx");
+    EXPECT_EQ(begins.previousLineStart(2), 0);
+    EXPECT_EQ(begins.previousLineStart(4), 2);
+}
+
+TEST(TextBuffer, DisplayColumns) {
+    struct {
+        const char* text;
+        Offset p;
+        uint32_t column;
+    } cases[] = {
+        {"\tx", 1, 8},          // TAB at column 0 takes 8
+        {"1234567\tx", 8, 8},   // at column 7 one
+        {"12345678\tx", 9, 16}, // at column 8 eight
+        {"ab\r\ncd", 3, 2},     // between CR and LF: the column of the CR
+        {"a\rb", 3, 3},         // a lone CR takes a column
+        {"ab\r\nc\td", 6, 8},   // counted from the line's start
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(harness::textOf(c.text).displayColumn(c.p), c.column);
+    }
+}
+
+TEST(TextBuffer, GapAndRemoval) {
+    TextBuffer t = harness::textOf("abcdef");
+    ASSERT_TRUE(t.openGap(2, 3));
+    EXPECT_EQ(t.length, 9);
+    EXPECT_EQ(t.byteAt(5), 'c');
+    EXPECT_EQ(t.byteAt(8), 'f');
+    t.removeBytes(2, 3);
+    EXPECT_EQ(t.length, 6);
+    EXPECT_EQ(t.byteAt(2), 'c');
+
+    TextBuffer full = harness::textOf(std::string(65535, 'x'));
+    EXPECT_FALSE(full.openGap(0, 1));
+    EXPECT_EQ(full.length, 65535);
+    TextBuffer nearly = harness::textOf(std::string(65533, 'x'));
+    EXPECT_TRUE(nearly.openGap(65533, 2));
+    EXPECT_EQ(nearly.length, 65535);
+}
+
+}  // namespace
