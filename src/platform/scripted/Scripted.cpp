@@ -49,12 +49,29 @@ std::string hex(unsigned value) {
 
 [[noreturn]] void scriptRanOut() { throw EndOfRun{RunEnd{false, 0}}; }
 
-// Moves past pauses and breaks; a break runs the break hook, as Ctrl-Break would.
+// A break item runs the break hook, as Ctrl-Break would.
+void pressBreak() {
+    State& s = state();
+    if (s.breakHook) {
+        s.hookRedraw = true;
+    }
+}
+
+// Runs the breaks ahead; stops at a pause or a key.
+void takeBreaks() {
+    State& s = state();
+    while (s.next < s.script.size() && s.script[s.next].kind == ScriptItem::Break) {
+        pressBreak();
+        ++s.next;
+    }
+}
+
+// Moves past pauses and breaks to the next key.
 void skipToKey() {
     State& s = state();
     while (s.next < s.script.size() && s.script[s.next].kind != ScriptItem::Key) {
-        if (s.script[s.next].kind == ScriptItem::Break && s.breakHook) {
-            s.hookRedraw = true;
+        if (s.script[s.next].kind == ScriptItem::Break) {
+            pressBreak();
         }
         ++s.next;
     }
@@ -204,8 +221,13 @@ unsigned beeps() { return state().beeps; }
 std::string messages() { return state().messages; }
 std::string printed() { return state().printed; }
 bool keysLeft() {
-    skipToKey();
-    return state().next < state().script.size();
+    const State& s = state();
+    for (size_t i = s.next; i < s.script.size(); ++i) {
+        if (s.script[i].kind == ScriptItem::Key) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace scripted
@@ -220,8 +242,9 @@ using scripted::state;
 KeyCode readKeyExtended() { return scripted::takeKey(); }
 
 bool keyWaiting() {
-    scripted::skipToKey();
-    return state().next < state().script.size();
+    scripted::takeBreaks();
+    const scripted::State& s = state();
+    return s.next < s.script.size() && s.script[s.next].kind == scripted::ScriptItem::Key;
 }
 
 KeyCode readKey() {
