@@ -31,6 +31,7 @@ struct State {
     platform::FarAddress chainedCriticalError = 0;
     bool hookRedraw = false;
     int fileCalls = 0;
+    int reads = 0;
     uint8_t tail[4096] = {};
 };
 
@@ -372,8 +373,8 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
         got = 0;
         return scripted::kAccessDenied;
     }
-    if (f.readFailsAfterBytes >= 0) {
-        posixfiles::readFile(file, block, at, static_cast<uint16_t>(f.readFailsAfterBytes), got);
+    if (state().reads++ == f.failingRead) {
+        posixfiles::readFile(file, block, at, f.failingReadStores, got);
         return scripted::kAccessDenied;
     }
     return posixfiles::readFile(file, block, at, count, got);

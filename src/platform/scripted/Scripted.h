@@ -28,7 +28,8 @@ struct Machine {
 struct Faults {
     int refuseAllocation = 0;          // 1: the first allocation fails, 2: the second
     bool readFails = false;            // every read reports an error
-    int readFailsAfterBytes = -1;      // a read fails after storing this many bytes
+    int failingRead = -1;              // this read (0-based) fails, after storing
+    uint16_t failingReadStores = 0;    // this many bytes
     int writeLimit = -1;               // a write stores at most this many bytes (a full disk)
     bool writeFails = false;
     bool closeFails = false;
