@@ -238,7 +238,7 @@ namespace {
 TEST(Hooks, ACriticalErrorRedrawsAndChainsToTheOldHandler) {
     harness::TempFolder folder;
     scripted::Faults fault;
-    fault.criticalErrorOnCall = 1;  // the merge's open, after the start-up's
+    fault.criticalErrorOnCall = 2;  // the merge's open, after the start-up's open and read
     harness::edit("ab", "<pause><C-F6>Z<Enter>", fault);
     const std::vector<std::string>& calls = scripted::calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "criticalError->F0001234"), calls.end());
