@@ -1,0 +1,748 @@
+// Measures pcpad against the editors a user would pick instead: each one runs in an 80x25
+// pseudo-terminal read back through libvterm, gets a key script, and is timed and weighed.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+constexpr int kQuietMs = 150;         // output settled: this long without a byte
+constexpr double kPhaseLimitS = 30;   // a phase that takes longer is reported as a time-out
+
+double now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// ---- The text the scenarios open ---------------------------------------------------------
+
+// 64,000 bytes of CR LF lines of 10..79 ASCII characters. Each line starts with its own tag
+// ("L0001 "), so that a line can be found on any editor's screen whatever the editor adds.
+std::string benchText(size_t size, int& lines) {
+    std::string text;
+    unsigned x = 12345;
+    auto rnd = [&x](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % n;
+    };
+    lines = 0;
+    while (text.size() < size) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "L%04d ", lines + 1);
+        std::string line = tag;
+        size_t length = 10 + rnd(70);
+        while (line.size() < length) {
+            line += rnd(6) == 0 ? ' ' : static_cast<char>('a' + rnd(26));
+        }
+        line += "\r\n";
+        if (text.size() + line.size() > size) {
+            // The last line takes what is left (at least 12 bytes stay for it).
+            size_t room = size - text.size();
+            if (room < 14) {
+                text.replace(text.size() - 2, 2, std::string(room, 'z') + "\r\n");
+                break;
+            }
+            line = line.substr(0, room - 2) + "\r\n";
+        }
+        text += line;
+        ++lines;
+    }
+    return text;
+}
+
+std::string tagOf(int line) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "L%04d ", line);
+    return tag;
+}
+
+// ---- The pseudo-terminal and the terminal emulator ---------------------------------------
+
+struct Snapshot {
+    double cpuMs = 0;       // user + system time of every thread, from /proc/PID/task/*/schedstat
+    long peakRssKb = 0;     // VmHWM
+    long writeCalls = 0;    // syscw: every write system call, to the terminal and to files
+};
+
+struct Session {
+    int master = -1;
+    int slave = -1;  // kept open here to see how much input the editor has not read yet
+    pid_t pid = -1;
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    std::string toChild;  // keys and the emulator's answers, not yet written
+    long bytesOut = 0;    // bytes the editor wrote to the terminal
+    long readsOut = 0;    // reads on the master side that returned output
+    double lastOutput = 0;
+    bool ended = false;
+    std::string log;  // what the editor wrote, kept when --dump asks for it
+    bool keepLog = false;
+};
+
+void toChild(const char* s, size_t len, void* user) {
+    static_cast<Session*>(user)->toChild.append(s, len);
+}
+
+std::string rowText(Session& s, int row) {
+    char buf[1024];
+    VTermRect r{row, row + 1, 0, kColumns};
+    size_t n = vterm_screen_get_text(s.screen, buf, sizeof buf, r);
+    return std::string(buf, n);
+}
+
+bool screenHas(Session& s, const std::string& text) {
+    for (int r = 0; r < kRows; ++r) {
+        if (rowText(s, r).find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool cursorRowHas(Session& s, const std::string& text) {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
+    return rowText(s, pos.row).find(text) != std::string::npos;
+}
+
+std::string screenDump(Session& s) {
+    std::string out;
+    for (int r = 0; r < kRows; ++r) {
+        std::string t = rowText(s, r);
+        t.erase(t.find_last_not_of(' ') + 1);
+        out += "  |" + t + "\n";
+    }
+    return out;
+}
+
+bool start(Session& s, const std::vector<std::string>& argv, const std::string& term,
+           const std::string& home) {
+    winsize ws{};
+    ws.ws_row = kRows;
+    ws.ws_col = kColumns;
+    if (openpty(&s.master, &s.slave, nullptr, nullptr, &ws) != 0) {
+        return false;
+    }
+    s.pid = fork();
+    if (s.pid == 0) {
+        setsid();
+        ioctl(s.slave, TIOCSCTTY, 0);
+        dup2(s.slave, 0);
+        dup2(s.slave, 1);
+        dup2(s.slave, 2);
+        close(s.master);
+        if (s.slave > 2) {
+            close(s.slave);
+        }
+        if (chdir(home.c_str()) != 0) {
+            _exit(126);
+        }
+        clearenv();
+        setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
+        setenv("HOME", home.c_str(), 1);
+        setenv("TERM", term.c_str(), 1);
+        setenv("LANG", "C.UTF-8", 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    fcntl(s.master, F_SETFL, fcntl(s.master, F_GETFL) | O_NONBLOCK);
+    s.vt = vterm_new(kRows, kColumns);
+    vterm_set_utf8(s.vt, 1);
+    s.screen = vterm_obtain_screen(s.vt);
+    vterm_screen_enable_altscreen(s.screen, 1);
+    vterm_output_set_callback(s.vt, toChild, &s);
+    vterm_screen_reset(s.screen, 1);
+    s.lastOutput = now();
+    return true;
+}
+
+// Moves bytes both ways for at most `ms` milliseconds (returns early after output arrives).
+void pump(Session& s, int ms) {
+    pollfd p{s.master, static_cast<short>(POLLIN | (s.toChild.empty() ? 0 : POLLOUT)), 0};
+    if (poll(&p, 1, ms) <= 0) {
+        return;
+    }
+    if ((p.revents & POLLOUT) != 0 && !s.toChild.empty()) {
+        ssize_t n = write(s.master, s.toChild.data(), s.toChild.size());
+        if (n > 0) {
+            s.toChild.erase(0, static_cast<size_t>(n));
+        }
+    }
+    if ((p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        char buf[65536];
+        ssize_t n = read(s.master, buf, sizeof buf);
+        if (n > 0) {
+            s.bytesOut += n;
+            ++s.readsOut;
+            s.lastOutput = now();
+            vterm_input_write(s.vt, buf, static_cast<size_t>(n));
+            if (s.keepLog) {
+                s.log.append(buf, static_cast<size_t>(n));
+            }
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            s.ended = true;
+        }
+    }
+}
+
+int unreadInput(Session& s) {
+    int n = 0;
+    ioctl(s.slave, FIONREAD, &n);
+    return n;
+}
+
+// Waits until every key has been read by the editor, `ready` holds on the screen and the
+// output has been quiet for `quietMs`. Gives false on a time-out or when the editor died.
+bool settle(Session& s, const std::function<bool()>& ready, int quietMs = kQuietMs) {
+    double limit = now() + kPhaseLimitS;
+    while (now() < limit && !s.ended) {
+        bool drained = s.toChild.empty() && unreadInput(s) == 0;
+        double quietFor = (now() - s.lastOutput) * 1000;
+        if (drained && quietFor >= quietMs && ready()) {
+            return true;
+        }
+        pump(s, drained ? std::max(1, quietMs - static_cast<int>(quietFor)) : 5);
+    }
+    return false;
+}
+
+Snapshot snapshot(pid_t pid) {
+    Snapshot m;
+    std::string base = "/proc/" + std::to_string(pid);
+    if (DIR* d = opendir((base + "/task").c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') {
+                continue;
+            }
+            std::ifstream in(base + "/task/" + e->d_name + "/schedstat");
+            double ns = 0;
+            if (in >> ns) {
+                m.cpuMs += ns / 1e6;
+            }
+        }
+        closedir(d);
+    }
+    std::ifstream status(base + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            m.peakRssKb = std::atol(line.c_str() + 6);
+        }
+    }
+    std::ifstream io(base + "/io");
+    for (std::string line; std::getline(io, line);) {
+        if (line.rfind("syscw:", 0) == 0) {
+            m.writeCalls = std::atol(line.c_str() + 6);
+        }
+    }
+    return m;
+}
+
+void finish(Session& s) {
+    if (s.pid > 0) {
+        kill(s.pid, SIGKILL);
+        int status = 0;
+        while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (s.vt != nullptr) {
+        vterm_free(s.vt);
+    }
+    close(s.master);
+    close(s.slave);
+}
+
+// ---- Keys, typed through the emulator so that they come in the form the editor asked for --
+
+void key(Session& s, VTermKey k, VTermModifier mod = VTERM_MOD_NONE, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        vterm_keyboard_key(s.vt, k, mod);
+    }
+}
+void text(Session& s, const std::string& t) {
+    for (char c : t) {
+        vterm_keyboard_unichar(s.vt, static_cast<uint32_t>(static_cast<unsigned char>(c)),
+                               VTERM_MOD_NONE);
+    }
+}
+void ctrl(Session& s, char letter) {
+    vterm_keyboard_unichar(s.vt, static_cast<uint32_t>(letter), VTERM_MOD_CTRL);
+}
+
+// ---- The editors -----------------------------------------------------------------------
+
+struct EditorUnderTest {
+    std::string name;
+    std::string program;
+    bool modal = false;                 // vim: 'i' before typing, Esc after
+    std::function<void(Session&)> save;  // its own save key
+};
+
+std::vector<EditorUnderTest> allEditors(const std::string& pcpad) {
+    return {
+        {"pcpad", pcpad, false,
+         [](Session& s) { key(s, static_cast<VTermKey>(VTERM_KEY_FUNCTION(7)), VTERM_MOD_CTRL); key(s, VTERM_KEY_ENTER); }},
+        {"nano", "nano", false, [](Session& s) { ctrl(s, 's'); }},
+        {"vim", "vim", true, [](Session& s) { text(s, ":w"); key(s, VTERM_KEY_ENTER); }},
+        {"mg", "mg", false, [](Session& s) { ctrl(s, 'x'); ctrl(s, 's'); }},
+        {"micro", "micro", false, [](Session& s) { ctrl(s, 's'); }},
+        {"ne", "ne", false, [](Session& s) { ctrl(s, 's'); }},
+    };
+}
+
+// ---- Scenarios ---------------------------------------------------------------------------
+
+struct Result {
+    bool ok = false;
+    double wallMs = 0;
+    double cpuMs = 0;
+    long peakRssKb = 0;
+    long bytes = 0;
+    long writeCalls = 0;
+    long masterReads = 0;
+    std::string why;  // what went wrong
+};
+
+struct Workload {
+    std::string text;
+    int lines = 0;
+    std::string folder;
+};
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void writeWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string freshFolder(const std::string& base) {
+    std::string pattern = base + "/run-XXXXXX";
+    std::vector<char> p(pattern.begin(), pattern.end());
+    p.push_back('\0');
+    if (mkdtemp(p.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    return p.data();
+}
+
+void removeFolder(const std::string& folder) {
+    std::string cmd = "rm -rf '" + folder + "'";
+    if (std::system(cmd.c_str()) != 0) {
+        std::fprintf(stderr, "could not remove %s\n", folder.c_str());
+    }
+}
+
+std::string dumpFolder;  // --dump: the terminal output of every run goes there
+
+Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
+                   const std::string& term, const Workload& w, const std::string& scratch) {
+    Result r;
+    std::string home = freshFolder(scratch);
+    bool empty = scenario == "S4";
+    std::string file = empty ? "empty.txt" : "text.txt";
+    writeWhole(home + "/" + file, empty ? std::string() : w.text);
+
+    Session s;
+    s.keepLog = !dumpFolder.empty();
+    double t0 = now();
+    if (!start(s, {ed.program, file}, term, home)) {
+        r.why = "no pty";
+        removeFolder(home);
+        return r;
+    }
+    auto firstScreen = [&] {
+        return empty ? s.bytesOut > 0 : screenHas(s, tagOf(1)) && screenHas(s, tagOf(18));
+    };
+    // S1 is the start-up itself; the others start measuring once the first screen is up.
+    bool up = settle(s, firstScreen);
+    Snapshot before{};
+    long bytesBefore = 0;
+    long readsBefore = 0;
+    double phaseStart = t0;
+    if (up && scenario != "S1") {
+        before = snapshot(s.pid);
+        s.log.clear();
+        bytesBefore = s.bytesOut;
+        readsBefore = s.readsOut;
+        phaseStart = now();
+    }
+    bool done = up;
+    if (up && scenario == "S2") {
+        key(s, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE, w.lines / 18 + 3);
+        std::string last = tagOf(w.lines);
+        done = settle(s, [&] { return screenHas(s, last); });
+    } else if (up && scenario == "S3") {
+        key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 1000);
+        std::string target = tagOf(1001);
+        done = settle(s, [&] { return cursorRowHas(s, target); });
+    } else if (up && scenario == "S4") {
+        if (ed.modal) {
+            text(s, "i");
+        }
+        // 100 bursts of 50 printable characters; each burst ends with Enter, so that the
+        // lines stay within the width on every editor.
+        for (int b = 0; b < 100 && done; ++b) {
+            char burst[64];
+            std::snprintf(burst, sizeof burst, "w%03d ", b);
+            std::string t = burst;
+            while (t.size() < 50) {
+                t += static_cast<char>('a' + (t.size() * 7 + static_cast<size_t>(b)) % 26);
+            }
+            text(s, t);
+            key(s, VTERM_KEY_ENTER);
+            done = settle(s, [&] { return screenHas(s, t); }, b == 99 ? kQuietMs : 0);
+        }
+    } else if (up && scenario == "S5") {
+        if (ed.modal) {
+            text(s, "i");
+        }
+        text(s, "x");
+        if (ed.modal) {
+            key(s, VTERM_KEY_ESCAPE);
+        }
+        ed.save(s);
+        std::string path = home + "/" + file;
+        std::string wanted = "x" + tagOf(1);
+        done = settle(s, [&] { return readWhole(path).compare(0, wanted.size(), wanted) == 0; });
+    }
+    if (done) {
+        Snapshot after = snapshot(s.pid);
+        r.ok = true;
+        r.wallMs = (s.lastOutput - phaseStart) * 1000;
+        r.cpuMs = after.cpuMs - before.cpuMs;
+        r.peakRssKb = after.peakRssKb;
+        r.bytes = s.bytesOut - bytesBefore;
+        r.writeCalls = after.writeCalls - before.writeCalls;
+        r.masterReads = s.readsOut - readsBefore;
+    } else {
+        r.why = s.ended ? "the editor ended" : up ? "no settled screen" : "no first screen";
+        std::fprintf(stderr, "%s %s %s: %s; the screen:\n%s", term.c_str(), scenario.c_str(),
+                     ed.name.c_str(), r.why.c_str(), screenDump(s).c_str());
+    }
+    if (s.keepLog) {
+        writeWhole(dumpFolder + "/" + term + "-" + scenario + "-" + ed.name + ".out", s.log);
+    }
+    finish(s);
+    removeFolder(home);
+    return r;
+}
+
+// ---- Figures -----------------------------------------------------------------------------
+
+double median(std::vector<double> v) {
+    if (v.empty()) {
+        return NAN;
+    }
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Series {
+    std::vector<Result> rounds;  // one per round, failed ones included
+};
+
+std::vector<double> values(const Series& s, double Result::*field) {
+    std::vector<double> out;
+    for (const Result& r : s.rounds) {
+        out.push_back(r.ok ? r.*field : NAN);
+    }
+    return out;
+}
+std::vector<double> values(const Series& s, long Result::*field) {
+    std::vector<double> out;
+    for (const Result& r : s.rounds) {
+        out.push_back(r.ok ? static_cast<double>(r.*field) : NAN);
+    }
+    return out;
+}
+
+std::vector<double> valid(const std::vector<double>& v) {
+    std::vector<double> out;
+    for (double x : v) {
+        if (!std::isnan(x)) {
+            out.push_back(x);
+        }
+    }
+    return out;
+}
+
+std::string spread(const std::vector<double>& all, int decimals) {
+    std::vector<double> v = valid(all);
+    if (v.empty()) {
+        return "failed";
+    }
+    char buf[96];
+    double lo = *std::min_element(v.begin(), v.end());
+    double hi = *std::max_element(v.begin(), v.end());
+    if (lo == hi) {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, median(v));
+    } else {
+        std::snprintf(buf, sizeof buf, "%.*f (%.*f..%.*f)", decimals, median(v), decimals, lo,
+                      decimals, hi);
+    }
+    return buf;
+}
+
+// Ratios pcpad/peer of each round in which both ran.
+std::vector<double> roundRatios(const std::vector<double>& ours, const std::vector<double>& theirs) {
+    std::vector<double> out;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
+        if (!std::isnan(ours[i]) && !std::isnan(theirs[i]) && theirs[i] > 0) {
+            out.push_back(ours[i] / theirs[i]);
+        }
+    }
+    return out;
+}
+
+std::string ratioText(const std::vector<double>& r) {
+    if (r.empty()) {
+        return "-";
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.2f (%.2f..%.2f)", median(r),
+                  *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
+    return buf;
+}
+
+std::vector<std::string> split(const std::string& s, char by) {
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    for (std::string part; std::getline(in, part, by);) {
+        if (!part.empty()) {
+            out.push_back(part);
+        }
+    }
+    return out;
+}
+
+struct Metric {
+    const char* name;
+    std::function<std::vector<double>(const Series&)> get;
+    int decimals;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string pcpad;
+    int rounds = 3;
+    std::vector<std::string> terms = {"xterm-256color", "linux"};
+    std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5"};
+    std::vector<std::string> only;
+    std::string csvPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--pcpad") {
+            pcpad = value();
+        } else if (a == "--rounds") {
+            rounds = std::max(1, std::atoi(value().c_str()));
+        } else if (a == "--terms") {
+            terms = split(value(), ',');
+        } else if (a == "--scenarios") {
+            scenarios = split(value(), ',');
+        } else if (a == "--editors") {
+            only = split(value(), ',');
+        } else if (a == "--csv") {
+            csvPath = value();
+        } else if (a == "--dump") {
+            dumpFolder = value();
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--pcpad PATH] [--rounds N] [--terms T,..] [--scenarios S1,..]"
+                         " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    std::vector<EditorUnderTest> editors;
+    for (const EditorUnderTest& e : allEditors(pcpad)) {
+        bool wanted = only.empty() || std::find(only.begin(), only.end(), e.name) != only.end();
+        if (e.name == "pcpad" && pcpad.empty()) {
+            wanted = false;
+        }
+        if (wanted) {
+            editors.push_back(e);
+        }
+    }
+    signal(SIGPIPE, SIG_IGN);
+    Workload w;
+    w.text = benchText(64000, w.lines);
+    char scratchPattern[] = "/tmp/pcpad-bench-XXXXXX";
+    std::string scratch = mkdtemp(scratchPattern);
+
+    // results[term][scenario][editor]
+    std::map<std::string, std::map<std::string, std::map<std::string, Series>>> results;
+    FILE* csv = csvPath.empty() ? nullptr : std::fopen(csvPath.c_str(), "w");
+    if (csv != nullptr) {
+        std::fprintf(csv, "round,term,scenario,editor,ok,wall_ms,cpu_ms,peak_rss_kb,bytes,"
+                          "write_calls,master_reads\n");
+    }
+    double begun = now();
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::string& term : terms) {
+            for (const std::string& scenario : scenarios) {
+                for (size_t k = 0; k < editors.size(); ++k) {
+                    // Each round starts with a different editor, so no editor always runs on
+                    // a machine warmed (or disturbed) by the same neighbour.
+                    const EditorUnderTest& ed =
+                        editors[(k + static_cast<size_t>(round)) % editors.size()];
+                    Result r = runScenario(scenario, ed, term, w, scratch);
+                    results[term][scenario][ed.name].rounds.push_back(r);
+                    if (csv != nullptr) {
+                        std::fprintf(csv, "%d,%s,%s,%s,%d,%.2f,%.3f,%ld,%ld,%ld,%ld\n", round,
+                                     term.c_str(), scenario.c_str(), ed.name.c_str(),
+                                     r.ok ? 1 : 0, r.wallMs, r.cpuMs, r.peakRssKb, r.bytes,
+                                     r.writeCalls, r.masterReads);
+                    }
+                }
+            }
+        }
+        std::fprintf(stderr, "round %d done after %.0f s\n", round + 1, now() - begun);
+    }
+    if (csv != nullptr) {
+        std::fclose(csv);
+    }
+    removeFolder(scratch);
+
+    const Metric metrics[] = {
+        {"wall ms", [](const Series& s) { return values(s, &Result::wallMs); }, 1},
+        {"cpu ms", [](const Series& s) { return values(s, &Result::cpuMs); }, 2},
+        {"peak RSS KiB", [](const Series& s) { return values(s, &Result::peakRssKb); }, 0},
+        {"bytes out", [](const Series& s) { return values(s, &Result::bytes); }, 0},
+        {"write calls", [](const Series& s) { return values(s, &Result::writeCalls); }, 0},
+        {"master reads", [](const Series& s) { return values(s, &Result::masterReads); }, 0},
+    };
+    std::printf("pcpad against its peers: %d rounds, an %dx%d pty, median (min..max) of the "
+                "rounds\n", rounds, kColumns, kRows);
+    std::printf("S1 start-up to the first full screen; S2 PgDn typed ahead to the end; S3 1000 "
+                "Down typed ahead;\nS4 5,000 characters typed in bursts of 50 (each burst "
+                "ended by Enter); S5 one character typed and saved.\n");
+    std::printf("cpu: user+system of every thread (schedstat); write calls: all write system "
+                "calls (/proc/PID/io syscw, files too);\nmaster reads: reads on the pty master "
+                "that returned output. S2..S5 count from the first screen on.\n");
+    for (const std::string& term : terms) {
+        for (const std::string& scenario : scenarios) {
+            auto& byEditor = results[term][scenario];
+            std::printf("\n== TERM=%s %s\n%-7s", term.c_str(), scenario.c_str(), "");
+            for (const Metric& m : metrics) {
+                std::printf(" | %-24s", m.name);
+            }
+            std::printf("\n");
+            for (const EditorUnderTest& ed : editors) {
+                std::printf("%-7s", ed.name.c_str());
+                for (const Metric& m : metrics) {
+                    std::printf(" | %-24s", spread(m.get(byEditor[ed.name]), m.decimals).c_str());
+                }
+                std::printf("\n");
+            }
+            if (byEditor.count("pcpad") == 0) {
+                continue;
+            }
+            std::printf("pcpad/peer, per round:\n");
+            for (const EditorUnderTest& ed : editors) {
+                if (ed.name == "pcpad") {
+                    continue;
+                }
+                std::printf("  %-6s", ed.name.c_str());
+                for (int m = 0; m < 4; ++m) {
+                    std::printf(" | %-12s %-20s", metrics[m].name,
+                                ratioText(roundRatios(metrics[m].get(byEditor["pcpad"]),
+                                                      metrics[m].get(byEditor[ed.name])))
+                                    .c_str());
+                }
+                std::printf("\n");
+            }
+        }
+    }
+
+    // The targets, against the best peer of each scenario in this same run.
+    std::printf("\n== Targets (medians; best peer = smallest median among the peers)\n");
+    int missed = 0;
+    for (const std::string& term : terms) {
+        for (const std::string& scenario : scenarios) {
+            auto& byEditor = results[term][scenario];
+            if (byEditor.count("pcpad") == 0) {
+                continue;
+            }
+            auto best = [&](const Metric& m, std::string& who) {
+                double b = INFINITY;
+                for (const EditorUnderTest& ed : editors) {
+                    double v = median(valid(m.get(byEditor[ed.name])));
+                    if (ed.name != "pcpad" && !std::isnan(v) && v < b) {
+                        b = v;
+                        who = ed.name;
+                    }
+                }
+                return b;
+            };
+            auto check = [&](const char* what, double ours, double limit, const std::string& vs) {
+                bool met = ours <= limit;
+                missed += met ? 0 : 1;
+                std::printf("  %-15s %s %-13s pcpad %10.2f  limit %10.2f  (%s)  %s\n",
+                            term.c_str(), scenario.c_str(), what, ours, limit, vs.c_str(),
+                            met ? "met" : "MISSED");
+            };
+            std::string who;
+            double pcpadCpu = median(valid(metrics[1].get(byEditor["pcpad"])));
+            double pcpadRss = median(valid(metrics[2].get(byEditor["pcpad"])));
+            double pcpadBytes = median(valid(metrics[3].get(byEditor["pcpad"])));
+            if (scenario != "S5") {
+                double b = best(metrics[1], who);
+                check("cpu <= 0.5x", pcpadCpu, 0.5 * b, "best " + who);
+            }
+            double rb = best(metrics[2], who);
+            check("rss <= 0.5x", pcpadRss, 0.5 * rb, "smallest " + who);
+            if (term != "xterm-256color") {
+                continue;
+            }
+            if (scenario == "S2") {
+                double screen = median(valid(metrics[3].get(results[term]["S1"]["pcpad"])));
+                check("bytes <= 1 scr", pcpadBytes, screen, "pcpad's own S1 full screen");
+            } else {
+                double b = best(metrics[3], who);
+                check("bytes <= peer", pcpadBytes, b, "smallest " + who);
+            }
+        }
+    }
+    std::printf("%d target(s) missed\n", missed);
+    return 0;
+}

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Measures pcpad against nano, vim, mg, micro and ne in pseudo-terminals: installs the peers
+# (apt) and the harness's packages when missing, builds pcpad (Release) and the harness in
+# build-bench/, runs every scenario under TERM=xterm-256color and TERM=linux, and prints the
+# table and the targets. Takes a few minutes. Not part of the tests.
+# Usage: bench/run.sh [--rounds N] [--scenarios S1,..] [--terms T,..] [--editors pcpad,nano,..]
+#        PCPAD=/path/to/pcpad bench/run.sh ...   measures that binary instead of building one
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=$top/build-bench
+
+wanted="nano vim mg micro ne $(sed 's/#.*//' "$top/scripts/packages/bench.txt" | tr -s ' \n' ' ')"
+missing=""
+for package in $wanted; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $package"
+    fi
+done
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
+fi
+
+mkdir -p "$out"
+if [ -z "${PCPAD:-}" ]; then
+    cmake -S "$top" -B "$out/pcpad" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPCPAD_TESTS=OFF >/dev/null
+    if cmake --build "$out/pcpad" --target pcpad >"$out/pcpad-build.log" 2>&1; then
+        PCPAD=$(find "$out/pcpad" -maxdepth 3 -name pcpad -type f -perm -u+x | head -n 1)
+    else
+        echo "bench: this tree builds no pcpad program (see $out/pcpad-build.log);" \
+             "measuring the peers alone" >&2
+        PCPAD=""
+    fi
+fi
+# shellcheck disable=SC2046
+g++ -std=c++17 -O2 -Wall -Wextra -o "$out/pty_bench" "$top/bench/pty_bench.cpp" \
+    $(pkg-config --cflags --libs vterm) -lutil
+echo "pcpad: ${PCPAD:-none}"
+exec "$out/pty_bench" ${PCPAD:+--pcpad "$PCPAD"} --csv "$out/results.csv" "$@"
