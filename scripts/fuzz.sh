@@ -7,8 +7,6 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-"key_script_fuzzer $(sed -n 's/^add_executable(\([a-z_]*fuzzer\) .*/\1/p' \
-    "$top/fuzz/CMakeLists.txt" | grep -v '^key_script_fuzzer$' | tr '\n' ' ')"}
 build=$top/build-fuzz
 
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -18,6 +16,8 @@ fi
 CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPCPAD_FUZZ=ON -DPCPAD_SANITIZE=ON -DPCPAD_TESTS=OFF -DPCPAD_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+# Every target this tree has, unless some were named.
+targets=${*:-$(tr '\n' ' ' <"$build/fuzz/targets.txt")}
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets
 
