@@ -126,6 +126,8 @@ const std::vector<Case>& cases() {
              "<C-F7><3xBS>LPT1<Enter><Esc><C-F7><4xBS>COM1.DOC<Enter><Esc>"
              "<C-F7><8xBS>C:\\AUX<Enter><Esc><F4><C-F5>CON.X<Enter><Esc>",
              Kind::DosOnly},
+            // The critical-error hook moves the cursor and hands on everything it received.
+            {"critical_error_hook", "svga_s3", " A.TXT", {a}, "ab<critical>cd", Kind::DosOnly},
             {"file_too_big", "svga_s3", " BIG.TXT", {{"BIG.TXT", std::string(65534, 'b')}}, "x",
              Kind::DosOnly},
         };
@@ -156,8 +158,9 @@ std::string readBytes(const fs::path& path) {
 }
 
 // What the runs leave that is not the editor's doing.
-const std::set<std::string> kRunFiles = {"KEYS.BIN", "SCREEN.DMP", "PCPAD.COM", "KEYFEED.COM",
-                                         "dosbox.conf", "dosbox.log", ".home"};
+const std::set<std::string> kRunFiles = {"KEYS.BIN",    "SCREEN.DMP",  "CRIT.DMP",
+                                         "PCPAD.COM",   "KEYFEED.COM", "dosbox.conf",
+                                         "dosbox.log",  ".home"};
 
 std::map<std::string, std::string> editorFiles(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -177,24 +180,39 @@ void prepareFolder(const Case& c, const fs::path& folder) {
     }
 }
 
-// The key feeder's words: scan << 8 | character; FFFFh a pause, FFFEh Ctrl-Break.
-std::string keyWords(const std::vector<scripted::ScriptItem>& items) {
+// The key feeder's words: scan << 8 | character; FFFFh a pause, FFFEh Ctrl-Break, FFFDh a
+// critical error, which only the feeder can raise and which is written <critical>.
+std::string keyWords(const std::string& keys) {
+    const std::string critical = "<critical>";
     std::string words;
-    for (const scripted::ScriptItem& item : items) {
-        uint16_t word = 0xFFFF;
-        if (item.kind == scripted::ScriptItem::Break) {
-            word = 0xFFFE;
-        } else if (item.kind == scripted::ScriptItem::Key) {
-            word = static_cast<uint16_t>(item.key.scan << 8 | item.key.character);
-            if (word >= 0xFFFE) {
-                std::fprintf(stderr, "a key that the feeder cannot send\n");
-                std::exit(2);
-            }
-        }
+    auto add = [&words](uint16_t word) {
         words += static_cast<char>(word & 0xFF);
         words += static_cast<char>(word >> 8);
+    };
+    size_t from = 0;
+    for (;;) {
+        size_t at = keys.find(critical, from);
+        for (const scripted::ScriptItem& item :
+             scripted::parseKeys(std::string_view(keys).substr(from, at - from))) {
+            if (item.kind == scripted::ScriptItem::Break) {
+                add(0xFFFE);
+            } else if (item.kind == scripted::ScriptItem::Pause) {
+                add(0xFFFF);
+            } else {
+                uint16_t word = static_cast<uint16_t>(item.key.scan << 8 | item.key.character);
+                if (word >= 0xFFFD) {
+                    std::fprintf(stderr, "a key that the feeder cannot send\n");
+                    std::exit(2);
+                }
+                add(word);
+            }
+        }
+        if (at == std::string::npos) {
+            return words;
+        }
+        add(0xFFFD);
+        from = at + critical.size();
     }
-    return words;
 }
 
 // ---- The screen -----------------------------------------------------------------------------
@@ -299,7 +317,7 @@ void runScripted(const Case& c, const fs::path& folder) {
 
 bool runDos(const Case& c, const fs::path& folder, const char* pcpad, const char* feeder,
             const char* runner) {
-    writeBytes(folder / "KEYS.BIN", keyWords(scripted::parseKeys(c.keys)));
+    writeBytes(folder / "KEYS.BIN", keyWords(c.keys));
     fs::copy_file(pcpad, folder / "PCPAD.COM", fs::copy_options::overwrite_existing);
     fs::copy_file(feeder, folder / "KEYFEED.COM", fs::copy_options::overwrite_existing);
     std::string command = std::string("'") + runner + "' '" + folder.string() + "' " + c.machine +
@@ -384,6 +402,32 @@ bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos
         expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
         expect(rowStartsWith(dos, 24, "F1ABORT F2CUT"), "the status line is back");
         expect(rowStartsWith(dos, 0, "xfirst version"), "the text is on the screen");
+    } else if (name == "critical_error_hook") {
+        std::string record = readBytes(folder / "CRIT.DMP");
+        expect(record.size() == 30 && record.compare(0, 4, "PC24") == 0,
+               "the handler found at start-up was reached");
+        if (record.size() == 30) {
+            auto word = [&record](size_t i) {
+                return static_cast<unsigned>(static_cast<uint8_t>(record[4 + 2 * i]) |
+                                             static_cast<uint8_t>(record[5 + 2 * i]) << 8);
+            };
+            const unsigned raised[] = {0x0102, 0x9ABC, 0xDEF0, 0x1357, 0x5678,
+                                       0x0002, 0x1234, 0x2468, 0x3579};
+            for (size_t i = 0; i < 9; ++i) {
+                if (word(i) != raised[i]) {
+                    std::printf("register %zu: %04X reached the old handler, %04X was raised\n", i,
+                                word(i), raised[i]);
+                    ok = false;
+                }
+            }
+            expect((word(9) & 0x0FFF) == 0x08D7, "the flags reached it unchanged");
+            expect(word(10) == word(11) - 6, "the stack held only the interrupt's own frame");
+            expect(word(12) == 0, "the hardware cursor stood at the top-left corner");
+        }
+        expect(files["A.TXT"] == "first version\r\n", "A.TXT is unchanged");
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 0, "abcdfirst version"), "the keys after it were typed");
+        expect(rowStartsWith(dos, 24, "F1ABORT F2CUT"), "the status line is drawn");
     } else if (name == "file_too_big") {
         expect(rowStartsWith(dos, 0, "File too big"), "the message stands at the top-left corner");
         expect(dos.exitCode == 1, "the process ended with exit code 1");

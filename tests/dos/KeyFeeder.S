@@ -6,6 +6,7 @@
  * or one of these:
  *   FFFFh  a pause: the next key-waiting test (AH=01h/11h) answers "no key"; reads skip it
  *   FFFEh  Ctrl-Break: runs INT 23h, as DOS would on its next check, then goes on
+ *   FFFDh  a critical error: raises INT 24h with known registers and flags, as DOS would
  * INT 16h AH=00h/10h take the next key, AH=01h/11h report it without taking it; the plain
  * functions (00h/01h) give the gray keys with character 00h instead of E0h, as a BIOS does.
  * When the keys have run out a key-waiting test answers "no key" and a read ends the program
@@ -15,7 +16,12 @@
  * byte each), then the character and attribute bytes of every cell of the visible page, row
  * after row.
  * INT 17h is a printer that is always ready (status 90h): each byte printed is appended to
- * PRINTER.OUT. */
+ * PRINTER.OUT.
+ * The feeder also installs the critical-error handler that a program finds at start-up: it
+ * records what reaches it (every register, the flags, SP, and where the hardware cursor stands)
+ * and answers "fail". When it has run, CRIT.DMP is written next to SCREEN.DMP: "PC24", then the
+ * words AX BX CX DX SI DI BP DS ES FLAGS SP as they reached it, the SP from which the feeder
+ * raised INT 24h, and the cursor (column, row). */
     .code16
     .section .text.start,"ax",@progbits
     .globl  _start
@@ -24,6 +30,7 @@ _start:
 
     .set    PAUSE, 0xFFFF
     .set    BREAK, 0xFFFE
+    .set    CRITICAL, 0xFFFD
 
 old16:      .long 0
 old21:      .long 0
@@ -41,6 +48,23 @@ hExitCode:  .byte 0
             .byte 0
 videoSeg:   .word 0
 videoOff:   .word 0
+critName:   .asciz "CRIT.DMP"
+critFired:  .byte 0
+critRecord: .ascii "PC24"
+rAx:        .word 0
+rBx:        .word 0
+rCx:        .word 0
+rDx:        .word 0
+rSi:        .word 0
+rDi:        .word 0
+rBp:        .word 0
+rDs:        .word 0
+rEs:        .word 0
+rFlags:     .word 0
+rSp:        .word 0
+spRaised:   .word 0
+rCursor:    .word 0
+critEnd:
 
 /* ---- INT 16h ------------------------------------------------------------------------- */
 int16:
@@ -91,7 +115,11 @@ read:
     jne     2f
     int     $0x23
     jmp     1b
-2:  call    plainCodes
+2:  cmpw    $CRITICAL, %ax
+    jne     3f
+    call    raiseCritical
+    jmp     1b
+3:  call    plainCodes
     popw    %bx
     iret
 ranOut:
@@ -112,7 +140,12 @@ poll:
     addw    $2, %cs:next
     int     $0x23
     jmp     1b
-3:  call    plainCodes
+3:  cmpw    $CRITICAL, %ax
+    jne     4f
+    addw    $2, %cs:next
+    call    raiseCritical
+    jmp     1b
+4:  call    plainCodes
     popw    %bx
     pushw   %bp
     movw    %sp, %bp
@@ -125,6 +158,57 @@ noKey:
     movw    %sp, %bp
     orw     $0x0040, 6(%bp)         /* ZF set: no key */
     popw    %bp
+    iret
+
+/* ---- Critical errors ----------------------------------------------------------------- */
+
+/* Raises INT 24h as DOS would, with values that a handler passing it on must keep. */
+raiseCritical:
+    pushaw
+    pushw   %ds
+    pushw   %es
+    movw    $0x2468, %ax
+    movw    %ax, %ds
+    movw    $0x3579, %ax
+    movw    %ax, %es
+    movw    $0x0102, %ax
+    movw    $0x9ABC, %bx
+    movw    $0xDEF0, %cx
+    movw    $0x1357, %dx
+    movw    $0x5678, %si
+    movw    $0x0002, %di
+    movw    $0x1234, %bp
+    movw    %sp, %cs:spRaised
+    pushw   $0x08D7                 /* OF SF ZF AF PF CF set, IF and DF clear */
+    popfw
+    int     $0x24
+    popw    %es
+    popw    %ds
+    popaw
+    ret
+
+/* The handler a program finds at start-up: records what reaches it and fails the call. */
+int24:
+    pushfw
+    popw    %cs:rFlags
+    movw    %ax, %cs:rAx
+    movw    %bx, %cs:rBx
+    movw    %cx, %cs:rCx
+    movw    %dx, %cs:rDx
+    movw    %si, %cs:rSi
+    movw    %di, %cs:rDi
+    movw    %bp, %cs:rBp
+    movw    %ds, %cs:rDs
+    movw    %es, %cs:rEs
+    movw    %sp, %cs:rSp
+    pushw   %es
+    movw    $0x40, %ax
+    movw    %ax, %es
+    movw    %es:0x50, %ax           /* page 0 cursor */
+    movw    %ax, %cs:rCursor
+    popw    %es
+    movb    $1, %cs:critFired
+    movb    $3, %al                 /* fail the call */
     iret
 
 /* ---- INT 21h: record the screen before a program ends --------------------------------- */
@@ -183,6 +267,20 @@ dumpScreen:
     int     $0x21
     pushw   %cs
     popw    %ds
+    movb    $0x3E, %ah
+    int     $0x21
+    cmpb    $0, critFired
+    je      9f
+    movb    $0x3C, %ah
+    xorw    %cx, %cx
+    movw    $critName, %dx
+    int     $0x21
+    jc      9f
+    movw    %ax, %bx
+    movb    $0x40, %ah
+    movw    $(critEnd - critRecord), %cx
+    movw    $critRecord, %dx
+    int     $0x21
     movb    $0x3E, %ah
     int     $0x21
 9:  popw    %es
@@ -275,6 +373,11 @@ install:
     movw    $0x2521, %ax
     movw    $int21, %dx
     int     $0x21
+    movw    $0x2524, %ax
+    movw    $int24, %dx
+    int     $0x21
+    movw    $int24, 0x12            /* DOS puts INT 24h back from the PSP when a program */
+    movw    %cs, 0x14               /* ends, the resident one included */
     movw    last, %dx               /* keep the PSP, the code and the keys */
     addw    $15, %dx
     shrw    $4, %dx

@@ -5,9 +5,10 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* Deepest call chain of the editor plus what BIOS, DOS and hardware interrupt handlers push on
-   the program's stack. */
-STACK_SIZE = 0x1000;
+/* The deepest call chain of the editor takes about 700 bytes (saving a file: the two derived
+   names are locals; g++ -fstack-usage gives the frames); BIOS calls and hardware interrupts
+   push on the same stack. 2 KiB leaves room for both. */
+STACK_SIZE = 0x800;
 
 SECTIONS
 {
