@@ -118,3 +118,26 @@ TEST(KeyLoop, RandomKeysKeepTheInvariants) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyLoop, AResizeKeepsTheCursorRowOnTheScreen) {
+    harness::TempFolder folder;
+    std::string text;
+    for (int i = 1; i <= 60; ++i) {
+        text += "line" + std::to_string(i) + "\r\n";
+    }
+    harness::Run run = harness::edit(text, "<20xDown><resize:40x10>");
+    EXPECT_EQ(run.editor->screen.screenColumns, 40);
+    EXPECT_EQ(run.editor->screen.lastTextRow, 8);
+    EXPECT_EQ(run.editor->view.row, 8);
+    EXPECT_EQ(run.trimmedRow(8), "line21");
+    EXPECT_EQ(run.row(9).substr(0, 8), "F1ABORT ");
+    EXPECT_EQ(scripted::cell(9, 39).character, 'I');
+    EXPECT_TRUE(harness::invariantsHold(*run.editor));
+    harness::Run wider = harness::edit(text, "<resize:120x40>");
+    EXPECT_EQ(wider.trimmedRow(37), "line38");
+    EXPECT_EQ(scripted::cell(39, 119).character, 'I');
+}
+
+}  // namespace
