@@ -10,17 +10,9 @@ namespace {
 
 using harness::TempFolder;
 
-std::string lines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        text += "line" + std::to_string(i) + "\r\n";
-    }
-    return text;
-}
-
 TEST(KeyLoop, TypedAheadKeysPutOffTheFullRedraw) {
     TempFolder folder;
-    const std::string text = lines(60);
+    const std::string text = harness::numberedLines(60);
     // Ten Down keys typed ahead on the last row: the area is drawn once, after the tenth.
     harness::edit(text, "<23xDown><pause>");
     unsigned long before = scripted::cellStores();
@@ -110,7 +102,7 @@ TEST(KeyLoop, RandomKeysKeepTheInvariants) {
             script += keys[(seed >> 16) % (sizeof keys / sizeof keys[0])];
         }
         SCOPED_TRACE(script);
-        harness::Run run = harness::edit("ab\r\n\tcd\r\r\n\nef\r\n" + lines(30), script);
+        harness::Run run = harness::edit("ab\r\n\tcd\r\r\n\nef\r\n" + harness::numberedLines(30), script);
         EXPECT_LE(run.editor->view.cursor, run.editor->text.length);
         EXPECT_LE(run.editor->view.row, 23);
         EXPECT_EQ(run.editor->text.lineStart(run.editor->view.top), run.editor->view.top);
@@ -123,10 +115,7 @@ namespace {
 
 TEST(KeyLoop, AResizeKeepsTheCursorRowOnTheScreen) {
     harness::TempFolder folder;
-    std::string text;
-    for (int i = 1; i <= 60; ++i) {
-        text += "line" + std::to_string(i) + "\r\n";
-    }
+    const std::string text = harness::numberedLines(60);
     harness::Run run = harness::edit(text, "<20xDown><resize:40x10>");
     EXPECT_EQ(run.editor->screen.screenColumns, 40);
     EXPECT_EQ(run.editor->screen.lastTextRow, 8);
