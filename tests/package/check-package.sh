@@ -22,14 +22,15 @@ check "the manual renders without warnings" '[ ! -s "$work/man.err" ]'
 check "the manual has the key table" 'grep -q "Ctrl-F7" "$work/man.txt"'
 
 "$work/prefix/bin/pcpad" --help >"$work/help.txt" 2>&1
-check "--help exits 0" '[ $? -eq 0 ]'
+helpStatus=$?
+check "--help exits 0" '[ $helpStatus -eq 0 ]'
 check "--help prints the key table" 'grep -q "Ctrl-F7" "$work/help.txt" && grep -q "Shift-F8" "$work/help.txt"'
 version=$("$work/prefix/bin/pcpad" --version 2>&1)
-check "--version exits 0" '[ $? -eq 0 ]'
+versionStatus=$?
+manVersion=$(sed -n 's/^\.TH .*"pcpad \([0-9.]*\)".*/\1/p' "$work/prefix/share/man/man1/pcpad.1")
+check "--version exits 0" '[ $versionStatus -eq 0 ]'
 check "--version prints the version of the manual" \
-    'grep -q "$(sed -n "s/.*\"pcpad \([0-9.]*\)\".*/\1/p" "$work/prefix/share/man/man1/pcpad.1")" <<EOT
-$version
-EOT'
+    '[ -n "$manVersion" ] && case "$version" in *"$manVersion"*) true ;; *) false ;; esac'
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null 2>"$work/cpack.err")
 deb=$(ls "$work"/pcpad_*.deb 2>/dev/null | head -n 1)
