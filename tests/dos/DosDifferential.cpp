@@ -86,7 +86,7 @@ const std::vector<Case>& cases() {
              "<PgDn><Down><Down><End><Up><Up><Right><PgDn><C-PgDn><Up><Home><C-PgUp><3xDown>"
              "<10xRight><Down><Down><End><Down><Left>"},
             {"sideways", "svga_s3", " T.TXT", {t},
-             "<4xDown><5xC-Right><Down><Down><C-Left><60xRight>"},
+             "<4xDown><5xC-Right><pause><Down><Down><C-Left><60xRight>"},
             {"block_copy_paste", "svga_s3", " T.TXT", {t},
              "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><F6><Up><F4><Down><Right><Right>"},
             {"block_cut_and_save", "svga_s3", " T.TXT", {t},
@@ -97,7 +97,7 @@ const std::vector<Case>& cases() {
              "<S-F8>line 1<Enter>LINE<Enter>y<C-F8>n<C-F8>y<C-F8><Esc><C-F7><Enter>"},
             {"save_keeps_backup", "svga_s3", " A.TXT", {a},
              "new first line<Enter><C-F7><Enter>again <C-F7><Enter><Down>"},
-            {"save_as_and_exit", "svga_s3", " A.TXT", {a}, "changed <F7><5xBS>B.TXT<Enter>"},
+            {"save_as_and_exit", "svga_s3", " A.TXT", {a}, "changed <pause><F7><5xBS>B.TXT<Enter>"},
             {"merge", "svga_s3", " T.TXT", {t, m},
              "<Down><C-F6>M.TXT<Enter><Down><C-F6><5xBS>NOPE.TXT<Enter>x"},
             {"copy_block_to_file", "svga_s3", " T.TXT", {t},
@@ -117,7 +117,7 @@ const std::vector<Case>& cases() {
             {"hercules_block", "hercules", " T.TXT", {t},
              "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><Up><F4><Down><Right><Right>"},
             {"hercules_search_and_exit", "hercules", " T.TXT", {t},
-             "<F8>delta<Enter>x<F7><Enter>"},
+             "<F8>delta<Enter>x<pause><F7><Enter>"},
             {"vgaonly_typing", "vgaonly", " NEW.TXT", {},
              "Hello<Enter><Tab>tabbed<Enter><F7><Enter>"},
             // DOS refuses names of devices for the temporary file; each save beeps and asks again.
@@ -198,6 +198,9 @@ std::string keyWords(const std::string& keys) {
                 add(0xFFFE);
             } else if (item.kind == scripted::ScriptItem::Pause) {
                 add(0xFFFF);
+            } else if (item.resizeColumns != 0) {
+                std::fprintf(stderr, "a PC screen does not change size\n");
+                std::exit(2);
             } else {
                 uint16_t word = static_cast<uint16_t>(item.key.scan << 8 | item.key.character);
                 if (word >= 0xFFFD) {

@@ -4,7 +4,7 @@
  * Usage: KEYFEED FILE
  * FILE holds 16-bit little-endian words, each what INT 16h AH=10h returns (scan << 8 | character),
  * or one of these:
- *   FFFFh  a pause: the next key-waiting test (AH=01h/11h) answers "no key"; reads skip it
+ *   FFFFh  a pause: key-waiting tests (AH=01h/11h) answer "no key" until a read passes it
  *   FFFEh  Ctrl-Break: runs INT 23h, as DOS would on its next check, then goes on
  *   FFFDh  a critical error: raises INT 24h with known registers and flags, as DOS would
  * INT 16h AH=00h/10h take the next key, AH=01h/11h report it without taking it; the plain
@@ -132,10 +132,8 @@ poll:
 1:  call    peekWord
     jc      noKey
     cmpw    $PAUSE, %ax
-    jne     2f
-    addw    $2, %cs:next
-    jmp     noKey
-2:  cmpw    $BREAK, %ax
+    je      noKey                   /* stays until a read passes it */
+    cmpw    $BREAK, %ax
     jne     3f
     addw    $2, %cs:next
     int     $0x23
