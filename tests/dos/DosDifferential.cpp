@@ -92,9 +92,16 @@ const std::vector<Case>& cases() {
             {"block_cut_and_save", "svga_s3", " T.TXT", {t},
              "<F4><3xDown><F2><Down><F6><C-F7><Enter><F4><Right><F2>"},
             {"print_block", "svga_s3", " T.TXT", {t}, "<2xDown><F4><2xDown><End><F3>x"},
-            {"search_shows_match", "svga_s3", " T.TXT", {t}, "<F8>GAMMA<Enter>"},
+            {"search_shows_match", "svga_s3", " T.TXT", {t}, "<F8>GAMX<BS>MA<Enter>"},
+            // The DOS line input echoes what is typed; a replacement of 65 characters after the
+            // 16 of its prompt passes the end of the status row and scrolls the screen.
+            {"long_replacement_text", "svga_s3", " T.TXT", {t},
+             "<pause><S-F8>nowhere<Enter>"
+             "01234567890123456789012345678901234567890123456789012345678901234<Enter>"},
             {"replace_and_save", "svga_s3", " T.TXT", {t},
              "<S-F8>line 1<Enter>LINE<Enter>y<C-F8>n<C-F8>y<C-F8><Esc><C-F7><Enter>"},
+            {"edit_save_with_backup_and_exit", "svga_s3", " A.TXT", {a},
+             "new <pause><F7><Enter>"},
             {"save_keeps_backup", "svga_s3", " A.TXT", {a},
              "new first line<Enter><C-F7><Enter>again <C-F7><Enter><Down>"},
             {"save_as_and_exit", "svga_s3", " A.TXT", {a}, "changed <pause><F7><5xBS>B.TXT<Enter>"},

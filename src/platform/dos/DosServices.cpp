@@ -187,11 +187,14 @@ void writeString(const char* text) {
     dos::dosCall(r);
 }
 
+// DOS echoes what is typed at the hardware cursor; on the status row a long line wraps and
+// scrolls the whole screen up, so the text rows are drawn again afterwards.
 void bufferedInput(uint8_t* buffer) {
     Registers r;
     r.ax = 0x0A00;
     r.dx = dos::nearOffset(buffer);
     dos::dosCall(r);
+    pcpadHookRedraw = 1;
 }
 
 FarAddress getVector(uint8_t number) {
