@@ -41,6 +41,7 @@ struct Case {
     std::vector<File> files;
     const char* keys;     // in the scripted platform's notation
     Kind kind = Kind::SameOnBoth;
+    const char* before = "";  // put in front of the DOS command line (DOS-only cases)
 };
 
 std::string sampleText() {
@@ -116,7 +117,8 @@ const std::vector<Case>& cases() {
             {"new_file_then_abort", "svga_s3", " T.TXT", {t}, "<C-F2>ytyped<F1>n<F1>y"},
             {"break_keeps_editing", "svga_s3", " A.TXT", {a}, "<break>ab<break><Enter>cd"},
             {"largest_file", "svga_s3", " BIG.TXT", {{"BIG.TXT", largestText()}},
-             "<C-PgDn><End>xy<C-F7><Enter>"},
+             "<C-PgUp>z<Del><Del><C-PgDn><End>xyw<C-PgUp>q<F4><10xDown><F2><C-PgDn><F6>"
+             "<C-F7><Enter>"},
             {"cga_block", "cga", " T.TXT", {t},
              "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><Up><F4><Down><Right><Right>"},
             {"cga_search_and_save", "cga", " T.TXT", {t},
@@ -135,6 +137,8 @@ const std::vector<Case>& cases() {
              Kind::DosOnly},
             // The critical-error hook moves the cursor and hands on everything it received.
             {"critical_error_hook", "svga_s3", " A.TXT", {a}, "ab<critical>cd", Kind::DosOnly},
+            // With 520 KB taken there is no room for the two 64 KiB blocks.
+            {"not_enough_memory", "svga_s3", "", {}, "x", Kind::DosOnly, "LOADFIX -520 "},
             {"file_too_big", "svga_s3", " BIG.TXT", {{"BIG.TXT", std::string(65534, 'b')}}, "x",
              Kind::DosOnly},
         };
@@ -331,7 +335,7 @@ bool runDos(const Case& c, const fs::path& folder, const char* pcpad, const char
     fs::copy_file(pcpad, folder / "PCPAD.COM", fs::copy_options::overwrite_existing);
     fs::copy_file(feeder, folder / "KEYFEED.COM", fs::copy_options::overwrite_existing);
     std::string command = std::string("'") + runner + "' '" + folder.string() + "' " + c.machine +
-                          " 'KEYFEED KEYS.BIN' 'PCPAD.COM" + c.tail + "'";
+                          " 'KEYFEED KEYS.BIN' '" + c.before + "PCPAD.COM" + c.tail + "'";
     return std::system(command.c_str()) == 0;
 }
 
@@ -438,6 +442,11 @@ bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos
         expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
         expect(rowStartsWith(dos, 0, "abcdfirst version"), "the keys after it were typed");
         expect(rowStartsWith(dos, 24, "F1ABORT F2CUT"), "the status line is drawn");
+    } else if (name == "not_enough_memory") {
+        expect(rowStartsWith(dos, 0, "Not enough memory"),
+               "the message stands at the top-left corner");
+        expect(dos.exitCode == 1, "the process ended with exit code 1");
+        expect(files.empty(), "no file was written");
     } else if (name == "file_too_big") {
         expect(rowStartsWith(dos, 0, "File too big"), "the message stands at the top-left corner");
         expect(dos.exitCode == 1, "the process ended with exit code 1");

@@ -11,7 +11,7 @@
  * functions (00h/01h) give the gray keys with character 00h instead of E0h, as a BIOS does.
  * When the keys have run out a key-waiting test answers "no key" and a read ends the program
  * with exit code EEh, so a run can never hang waiting for input.
- * Whenever a program ends (INT 21h AH=4Ch) the text screen is written to SCREEN.DMP first:
+ * When the first program ends (INT 21h AH=4Ch) the text screen is written to SCREEN.DMP first:
  * "PCSD", columns, rows, cursor column, cursor row, the program's exit code and a zero (one
  * byte each), then the character and attribute bytes of every cell of the visible page, row
  * after row.
@@ -36,6 +36,7 @@ old16:      .long 0
 old21:      .long 0
 next:       .word 0                 /* offset of the next word */
 last:       .word 0                 /* offset after the last word */
+ended:      .byte 0                 /* a program has ended and its screen is recorded */
 screenName: .asciz "SCREEN.DMP"
 printName:  .asciz "PRINTER.OUT"
 printed:    .byte 0
@@ -213,6 +214,9 @@ int24:
 int21:
     cmpb    $0x4C, %ah
     jne     1f
+    cmpb    $0, %cs:ended           /* only the first program to end is recorded */
+    jne     1f
+    movb    $1, %cs:ended
     movb    %al, %cs:hExitCode
     call    dumpScreen
 1:  ljmp    *%cs:old21
