@@ -39,7 +39,7 @@ struct Case {
     const char* machine;  // DOSBox machine type
     const char* tail;     // what follows the program name on the command line
     std::vector<File> files;
-    const char* keys;     // in the scripted platform's notation
+    const char* keys;  // in the scripted platform's notation
     Kind kind = Kind::SameOnBoth;
     const char* before = "";  // put in front of the DOS command line (DOS-only cases)
 };
@@ -80,57 +80,113 @@ const std::vector<Case>& cases() {
         const File m{"M.TXT", "merged one\r\nmerged two\r\n"};
         const File a{"A.TXT", "first version\r\n"};
         std::vector<Case> c = {
-            {"typing", "svga_s3", " NEW.TXT", {},
+            {"typing",
+             "svga_s3",
+             " NEW.TXT",
+             {},
              "Hello<Enter><Tab>tabbed<Enter>abc<Left><Left><BS>X<Ins>YZ<Ins><End><Enter><Enter>"
              "last<Up><Del><C-F7><Enter>more<Home><Del><C-BS>"},
-            {"movement", "svga_s3", " T.TXT", {t},
+            {"movement",
+             "svga_s3",
+             " T.TXT",
+             {t},
              "<PgDn><Down><Down><End><Up><Up><Right><PgDn><C-PgDn><Up><Home><C-PgUp><3xDown>"
              "<10xRight><Down><Down><End><Down><Left>"},
-            {"sideways", "svga_s3", " T.TXT", {t},
+            {"sideways",
+             "svga_s3",
+             " T.TXT",
+             {t},
              "<4xDown><5xC-Right><pause><Down><Down><C-Left><60xRight>"},
-            {"block_copy_paste", "svga_s3", " T.TXT", {t},
+            {"block_copy_paste",
+             "svga_s3",
+             " T.TXT",
+             {t},
              "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><F6><Up><F4><Down><Right><Right>"},
-            {"block_cut_and_save", "svga_s3", " T.TXT", {t},
+            {"block_cut_and_save",
+             "svga_s3",
+             " T.TXT",
+             {t},
              "<F4><3xDown><F2><Down><F6><C-F7><Enter><F4><Right><F2>"},
             {"print_block", "svga_s3", " T.TXT", {t}, "<2xDown><F4><2xDown><End><F3>x"},
             {"search_shows_match", "svga_s3", " T.TXT", {t}, "<F8>GAMX<BS>MA<Enter>"},
             // The DOS line input echoes what is typed; a replacement of 65 characters after the
             // 16 of its prompt passes the end of the status row and scrolls the screen.
-            {"long_replacement_text", "svga_s3", " T.TXT", {t},
+            {"long_replacement_text",
+             "svga_s3",
+             " T.TXT",
+             {t},
              "<pause><S-F8>nowhere<Enter>"
              "01234567890123456789012345678901234567890123456789012345678901234<Enter>"},
-            {"replace_and_save", "svga_s3", " T.TXT", {t},
+            {"replace_and_save",
+             "svga_s3",
+             " T.TXT",
+             {t},
              "<S-F8>line 1<Enter>LINE<Enter>y<C-F8>n<C-F8>y<C-F8><Esc><C-F7><Enter>"},
-            {"edit_save_with_backup_and_exit", "svga_s3", " A.TXT", {a},
-             "new <pause><F7><Enter>"},
-            {"save_keeps_backup", "svga_s3", " A.TXT", {a},
+            {"edit_save_with_backup_and_exit", "svga_s3", " A.TXT", {a}, "new <pause><F7><Enter>"},
+            {"save_keeps_backup",
+             "svga_s3",
+             " A.TXT",
+             {a},
              "new first line<Enter><C-F7><Enter>again <C-F7><Enter><Down>"},
             {"save_as_and_exit", "svga_s3", " A.TXT", {a}, "changed <pause><F7><5xBS>B.TXT<Enter>"},
-            {"merge", "svga_s3", " T.TXT", {t, m},
+            {"merge",
+             "svga_s3",
+             " T.TXT",
+             {t, m},
              "<Down><C-F6>M.TXT<Enter><Down><C-F6><5xBS>NOPE.TXT<Enter>x"},
-            {"copy_block_to_file", "svga_s3", " T.TXT", {t},
+            {"copy_block_to_file",
+             "svga_s3",
+             " T.TXT",
+             {t},
              "<Down><F4><Down><Down><C-F5>BLK.TXT<Enter><Down>"},
-            {"open_new_file", "svga_s3", " T.TXT", {t, m},
+            {"open_new_file",
+             "svga_s3",
+             " T.TXT",
+             {t, m},
              "<Down><C-F1><5xBS>M.TXT<Enter><Down>x<C-F1><5xBS>NONE.TXT<Enter>"},
-            {"delete_and_undelete_lines", "svga_s3", " T.TXT", {t},
+            {"delete_and_undelete_lines",
+             "svga_s3",
+             " T.TXT",
+             {t},
              "<Down><F9><F9><Down><F10><F10><3xDown><F9><C-F7><Enter>"},
             {"new_file_then_abort", "svga_s3", " T.TXT", {t}, "<C-F2>ytyped<F1>n<F1>y"},
             {"break_keeps_editing", "svga_s3", " A.TXT", {a}, "<break>ab<break><Enter>cd"},
-            {"largest_file", "svga_s3", " BIG.TXT", {{"BIG.TXT", largestText()}},
+            {"largest_file",
+             "svga_s3",
+             " BIG.TXT",
+             {{"BIG.TXT", largestText()}},
              "<C-PgUp>z<Del><Del><C-PgDn><End>xyw<C-PgUp>q<F4><10xDown><F2><C-PgDn><F6>"
              "<C-F7><Enter>"},
-            {"cga_block", "cga", " T.TXT", {t},
+            {"cga_block",
+             "cga",
+             " T.TXT",
+             {t},
              "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><Up><F4><Down><Right><Right>"},
-            {"cga_search_and_save", "cga", " T.TXT", {t},
+            {"cga_search_and_save",
+             "cga",
+             " T.TXT",
+             {t},
              "<F8>delta<Enter>x<C-F7><Enter><F8>theta<Enter>"},
-            {"hercules_block", "hercules", " T.TXT", {t},
+            {"hercules_block",
+             "hercules",
+             " T.TXT",
+             {t},
              "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><Up><F4><Down><Right><Right>"},
-            {"hercules_search_and_exit", "hercules", " T.TXT", {t},
+            {"hercules_search_and_exit",
+             "hercules",
+             " T.TXT",
+             {t},
              "<F8>delta<Enter>x<pause><F7><Enter>"},
-            {"vgaonly_typing", "vgaonly", " NEW.TXT", {},
+            {"vgaonly_typing",
+             "vgaonly",
+             " NEW.TXT",
+             {},
              "Hello<Enter><Tab>tabbed<Enter><F7><Enter>"},
             // DOS refuses names of devices for the temporary file; each save beeps and asks again.
-            {"device_names_refused", "svga_s3", " A.TXT", {a},
+            {"device_names_refused",
+             "svga_s3",
+             " A.TXT",
+             {a},
              "x<C-F7><5xBS>PRN.TXT<Enter><Esc><C-F7><7xBS>nul<Enter><Esc>"
              "<C-F7><3xBS>LPT1<Enter><Esc><C-F7><4xBS>COM1.DOC<Enter><Esc>"
              "<C-F7><8xBS>C:\\AUX<Enter><Esc><F4><C-F5>CON.X<Enter><Esc>",
@@ -139,7 +195,11 @@ const std::vector<Case>& cases() {
             {"critical_error_hook", "svga_s3", " A.TXT", {a}, "ab<critical>cd", Kind::DosOnly},
             // With 520 KB taken there is no room for the two 64 KiB blocks.
             {"not_enough_memory", "svga_s3", "", {}, "x", Kind::DosOnly, "LOADFIX -520 "},
-            {"file_too_big", "svga_s3", " BIG.TXT", {{"BIG.TXT", std::string(65534, 'b')}}, "x",
+            {"file_too_big",
+             "svga_s3",
+             " BIG.TXT",
+             {{"BIG.TXT", std::string(65534, 'b')}},
+             "x",
              Kind::DosOnly},
         };
         return c;
@@ -169,9 +229,8 @@ std::string readBytes(const fs::path& path) {
 }
 
 // What the runs leave that is not the editor's doing.
-const std::set<std::string> kRunFiles = {"KEYS.BIN",    "SCREEN.DMP",  "CRIT.DMP",
-                                         "PCPAD.COM",   "KEYFEED.COM", "dosbox.conf",
-                                         "dosbox.log",  ".home"};
+const std::set<std::string> kRunFiles = {"KEYS.BIN",    "SCREEN.DMP",  "CRIT.DMP",   "PCPAD.COM",
+                                         "KEYFEED.COM", "dosbox.conf", "dosbox.log", ".home"};
 
 std::map<std::string, std::string> editorFiles(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -358,12 +417,14 @@ bool sameScreens(const ScreenRecord& host, const ScreenRecord& dos) {
         same = false;
     }
     for (unsigned r = 0; r < host.rows; ++r) {
-        if (rowText(host, r) != rowText(dos, r) || rowAttributes(host, r) != rowAttributes(dos, r) ||
+        if (rowText(host, r) != rowText(dos, r) ||
+            rowAttributes(host, r) != rowAttributes(dos, r) ||
             host.cells.compare(2 * r * host.columns, 2 * host.columns, dos.cells,
                                2 * r * dos.columns, 2 * dos.columns) != 0) {
-            std::printf("row %u differs\n  scripted |%s|\n  DOS      |%s|\n  scripted %s\n  DOS      %s\n",
-                        r, rowText(host, r).c_str(), rowText(dos, r).c_str(),
-                        rowAttributes(host, r).c_str(), rowAttributes(dos, r).c_str());
+            std::printf(
+                "row %u differs\n  scripted |%s|\n  DOS      |%s|\n  scripted %s\n  DOS      %s\n",
+                r, rowText(host, r).c_str(), rowText(dos, r).c_str(),
+                rowAttributes(host, r).c_str(), rowAttributes(dos, r).c_str());
             same = false;
         }
     }

@@ -173,8 +173,7 @@ void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count) {
     dos::copyUp(dos::programSegment(), dos::nearOffset(to), block, from, count);
 }
 
-void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from,
-                       uint16_t count) {
+void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from, uint16_t count) {
     dos::copyUp(toBlock, to, fromBlock, from, count);
 }
 

@@ -65,11 +65,12 @@ inline bool dosCall(Registers& r, uint16_t di = 0) {
 // INT 21h with DS = `data` for the call (DS:DX names a buffer in another block).
 inline bool dosCallWithData(Registers& r, uint16_t data) {
     bool carry;
-    asm volatile("pushw %%ds\n\tpushl %%ebp\n\tmovw %%di, %%ds\n\tint $0x21\n\tpopl %%ebp\n\t"
-                 "popw %%ds"
-                 : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+D"(data)
-                 :
-                 : "esi", "memory");
+    asm volatile(
+        "pushw %%ds\n\tpushl %%ebp\n\tmovw %%di, %%ds\n\tint $0x21\n\tpopl %%ebp\n\t"
+        "popw %%ds"
+        : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+D"(data)
+        :
+        : "esi", "memory");
     return carry;
 }
 
@@ -112,20 +113,22 @@ inline void setFarWord(uint16_t segment, uint16_t offset, uint16_t value) {
 // One `rep movsb` from fromSegment:from to toSegment:to, upwards (16-bit SI, DI and CX).
 inline void copyUp(uint16_t toSegment, uint16_t to, uint16_t fromSegment, uint16_t from,
                    uint16_t count) {
-    asm volatile("pushw %%ds\n\tmovw %w3, %%es\n\tmovw %w4, %%ds\n\trep movsb\n\t"
-                 "popw %%ds\n\tpushw %%ds\n\tpopw %%es"
-                 : "+D"(to), "+S"(from), "+c"(count)
-                 : "r"(toSegment), "r"(fromSegment)
-                 : "memory");
+    asm volatile(
+        "pushw %%ds\n\tmovw %w3, %%es\n\tmovw %w4, %%ds\n\trep movsb\n\t"
+        "popw %%ds\n\tpushw %%ds\n\tpopw %%es"
+        : "+D"(to), "+S"(from), "+c"(count)
+        : "r"(toSegment), "r"(fromSegment)
+        : "memory");
 }
 
 // The same downwards: `to` and `from` name the last bytes of the two ranges.
 inline void copyDown(uint16_t segment, uint16_t to, uint16_t from, uint16_t count) {
-    asm volatile("pushw %%ds\n\tmovw %w3, %%es\n\tmovw %w3, %%ds\n\tstd\n\trep movsb\n\tcld\n\t"
-                 "popw %%ds\n\tpushw %%ds\n\tpopw %%es"
-                 : "+D"(to), "+S"(from), "+c"(count)
-                 : "r"(segment)
-                 : "memory");
+    asm volatile(
+        "pushw %%ds\n\tmovw %w3, %%es\n\tmovw %w3, %%ds\n\tstd\n\trep movsb\n\tcld\n\t"
+        "popw %%ds\n\tpushw %%ds\n\tpopw %%es"
+        : "+D"(to), "+S"(from), "+c"(count)
+        : "r"(segment)
+        : "memory");
 }
 
 }  // namespace dos
