@@ -5,8 +5,7 @@
 
 #include "PtyTerminal.h"
 #include "TerminalKeys.h"
-#include "platform/terminal/Cp437.h"
-#include "support/Harness.h"
+#include "Flows.h"
 
 namespace {
 
@@ -14,36 +13,6 @@ using e2e::Encoding;
 using e2e::Folder;
 using e2e::Options;
 using e2e::PtyTerminal;
-
-const char kStart[] = "alpha one\r\nbeta two\r\ngamma three\r\ndelta\r\n";
-
-// Editing flows that between them use every bound key.
-const struct Flow {
-    const char* name;
-    const char* keys;  // ends with the text saved under T.TXT, the editor still running
-} kFlows[] = {
-    {"moving and typing",
-     "<Down><End>!<Home><Del><Ins>Z<Ins><C-PgDn>end<C-PgUp><Right><Right><BS><PgDn><PgUp>"
-     "<Up><Left><Tab>\x01<C-Right><C-Left><Enter>x<C-F7><Enter>"},
-    {"blocks and lines",
-     "<F4><Down><Down><F5><C-PgDn><F6><C-PgUp><F4><End><F2><Down><F6><F9><F9><Down><F10>"
-     "<C-F7><Enter>"},
-    {"find and replace",
-     "<F8>a<Enter><C-F8><C-F8>!<S-F8>ta<Enter>TA<Enter>yny<C-F7><Enter>"},
-    {"files",
-     "<F4><Down><C-F5>PART.TXT<Enter><C-PgDn><C-F6>PART.TXT<Enter><C-F7><Enter>"
-     "<C-F2>y<C-F1>PART.TXT<Enter>more<C-F7>T.TXT<Enter>"},
-};
-
-// The screen rows of the scripted run, as the terminal shows them.
-std::string glyphRow(unsigned r) {
-    std::string out;
-    for (unsigned c = 0; c < scripted::screenColumns(); ++c) {
-        char bytes[3];
-        out.append(bytes, cp437::encodeGlyph(scripted::cell(r, c).character, true, bytes));
-    }
-    return out;
-}
 
 void typeKeys(PtyTerminal& t, const std::vector<std::string>& keys) {
     for (const std::string& k : keys) {
@@ -53,38 +22,15 @@ void typeKeys(PtyTerminal& t, const std::vector<std::string>& keys) {
     }
 }
 
-struct Outcome {
-    std::vector<std::string> rows;
-    std::string text;
-    std::string backup;
-    std::string part;
-};
-
-Outcome scriptedOutcome(const Flow& flow) {
-    harness::TempFolder folder;
-    harness::writeFile("T.TXT", kStart);
-    scripted::Machine machine;
-    machine.commandTail = "T.TXT";
-    harness::Run run = harness::start(machine, flow.keys);
-    Outcome o;
-    for (unsigned r = 0; r < scripted::screenRows(); ++r) {
-        o.rows.push_back(glyphRow(r));
-    }
-    o.text = harness::readFile("T.TXT");
-    o.backup = harness::readFile("T.BAK");
-    o.part = harness::readFile("PART.TXT");
-    return o;
-}
-
 TEST(TerminalKeys, EveryFamilyAgreesWithTheScriptedPlatform) {
-    for (const Flow& flow : kFlows) {
-        Outcome want = scriptedOutcome(flow);
+    for (const e2e::Flow& flow : e2e::kFlows) {
+        e2e::Outcome want = e2e::scriptedOutcome(flow);
         for (Encoding encoding : {Encoding::Xterm, Encoding::XtermApplication, Encoding::Linux,
                                   Encoding::Rxvt}) {
             SCOPED_TRACE(std::string(flow.name) + " as " + e2e::termFor(encoding) +
                          (encoding == Encoding::XtermApplication ? " (application keys)" : ""));
             Folder folder;
-            folder.write("T.TXT", kStart);
+            folder.write("T.TXT", e2e::kFlowStart);
             Options o;
             o.folder = folder.path();
             o.term = e2e::termFor(encoding);
