@@ -19,9 +19,9 @@ const char kUsageHead[] =
     "\n";
 const char kUsageTail[] =
     "\n"
-    "The whole command line is the file name: pcpad ./--help opens a file of that name.\n"
-    "Environment: NO_COLOR (no colours), ESCDELAY (ms to tell Esc from a key's sequence,\n"
-    "50 by default), PCPAD_PRINTER (the printer's file or device, /dev/lp0 by default).\n"
+    "The whole command line is the file name: pcpad ./--help opens that file.\n"
+    "Environment: NO_COLOR (no colours), ESCDELAY (ms to tell Esc from a key's\n"
+    "sequence, 50 by default), PCPAD_PRINTER (the printer, /dev/lp0 by default).\n"
     "More in the manual: man pcpad\n";
 
 bool utf8Locale() {
