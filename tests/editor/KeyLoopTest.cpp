@@ -10,17 +10,9 @@ namespace {
 
 using harness::TempFolder;
 
-std::string lines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        text += "line" + std::to_string(i) + "\r\n";
-    }
-    return text;
-}
-
 TEST(KeyLoop, TypedAheadKeysPutOffTheFullRedraw) {
     TempFolder folder;
-    const std::string text = lines(60);
+    const std::string text = harness::numberedLines(60);
     // Ten Down keys typed ahead on the last row: the area is drawn once, after the tenth.
     harness::edit(text, "<23xDown><pause>");
     unsigned long before = scripted::cellStores();
@@ -110,11 +102,31 @@ TEST(KeyLoop, RandomKeysKeepTheInvariants) {
             script += keys[(seed >> 16) % (sizeof keys / sizeof keys[0])];
         }
         SCOPED_TRACE(script);
-        harness::Run run = harness::edit("ab\r\n\tcd\r\r\n\nef\r\n" + lines(30), script);
+        harness::Run run = harness::edit("ab\r\n\tcd\r\r\n\nef\r\n" + harness::numberedLines(30), script);
         EXPECT_LE(run.editor->view.cursor, run.editor->text.length);
         EXPECT_LE(run.editor->view.row, 23);
         EXPECT_EQ(run.editor->text.lineStart(run.editor->view.top), run.editor->view.top);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyLoop, AResizeKeepsTheCursorRowOnTheScreen) {
+    harness::TempFolder folder;
+    const std::string text = harness::numberedLines(60);
+    harness::Run run = harness::edit(text, "<20xDown><resize:40x10>");
+    EXPECT_EQ(run.editor->screen.screenColumns, 40);
+    EXPECT_EQ(run.editor->screen.lastTextRow, 8);
+    EXPECT_EQ(run.editor->view.row, 8);
+    EXPECT_EQ(run.trimmedRow(8), "line21");
+    EXPECT_EQ(run.row(9).substr(0, 8), "F1ABORT ");
+    EXPECT_EQ(scripted::cell(9, 39).character, 'I');
+    EXPECT_TRUE(harness::invariantsHold(*run.editor));
+    harness::Run wider = harness::edit(text, "<resize:120x40>");
+    EXPECT_EQ(wider.trimmedRow(37), "line38");
+    EXPECT_EQ(scripted::cell(39, 119).character, 'I');
 }
 
 }  // namespace

@@ -10,14 +10,6 @@ namespace {
 
 using harness::TempFolder;
 
-std::string lines(int count, const std::string& prefix = "line") {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        text += prefix + std::to_string(i) + "\r\n";
-    }
-    return text;
-}
-
 struct MoveCase {
     const char* name;
     std::string before;  // '|' marks where the cursor starts
@@ -60,7 +52,7 @@ TEST(Movement, KeysMoveTheCursor) {
 
 TEST(Movement, ScrollingAtTheTopAndBottomRows) {
     TempFolder folder;
-    const std::string text = lines(40);
+    const std::string text = harness::numberedLines(40);
     // Down on the last row scrolls one line; Up on row 0 scrolls back.
     harness::Run down = harness::edit(text, "<23xDown><pause><Down>");
     EXPECT_EQ(down.editor->view.row, 23);
@@ -71,7 +63,7 @@ TEST(Movement, ScrollingAtTheTopAndBottomRows) {
     EXPECT_EQ(up.trimmedRow(0), "line1");
 
     // On the last row, Down on the last line goes back to the sticky column of that line.
-    std::string last = lines(23) + std::string(100, 'x');
+    std::string last = harness::numberedLines(23) + std::string(100, 'x');
     harness::Run end = harness::edit(last, "<C-PgDn><End><Down>");
     EXPECT_EQ(end.editor->view.cursor, last.size());
     harness::Run back = harness::edit(last, "<C-PgDn><99xRight><Down>");
@@ -81,26 +73,26 @@ TEST(Movement, ScrollingAtTheTopAndBottomRows) {
 
 TEST(Movement, Pages) {
     TempFolder folder;
-    harness::Run down = harness::edit(lines(100), "<PgDn>");
+    harness::Run down = harness::edit(harness::numberedLines(100), "<PgDn>");
     EXPECT_EQ(down.editor->view.row, 18);  // from row 0 the cursor moves without scrolling
     EXPECT_EQ(down.editor->view.top, 0);
-    harness::Run twice = harness::edit(lines(100), "<PgDn><PgDn><PgUp>");
+    harness::Run twice = harness::edit(harness::numberedLines(100), "<PgDn><PgDn><PgUp>");
     EXPECT_EQ(twice.editor->view.row, 5);
     EXPECT_EQ(twice.trimmedRow(0), "line14");
 
     // A screen of six text rows or fewer pages by one line.
     scripted::Machine small;
     small.rowsMinusOne = 6;
-    harness::Run tiny = harness::edit(lines(20), "<PgDn><PgDn>", {}, small);
+    harness::Run tiny = harness::edit(harness::numberedLines(20), "<PgDn><PgDn>", {}, small);
     EXPECT_EQ(tiny.editor->view.row, 2);
 }
 
 TEST(Movement, EndOfFile) {
     TempFolder folder;
-    harness::Run run = harness::edit(lines(100), "<C-PgDn>");
+    harness::Run run = harness::edit(harness::numberedLines(100), "<C-PgDn>");
     EXPECT_EQ(run.editor->view.row, 23);
     EXPECT_EQ(run.trimmedRow(23), "line100");
-    EXPECT_EQ(run.editor->view.cursor, lines(99).size());
+    EXPECT_EQ(run.editor->view.cursor, harness::numberedLines(99).size());
     harness::Run empty = harness::edit("", "<C-PgDn>");
     EXPECT_EQ(empty.editor->view.cursor, 0);
     EXPECT_EQ(empty.editor->view.row, 0);

@@ -8,14 +8,6 @@ namespace {
 
 using harness::TempFolder;
 
-std::string lines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        text += "line" + std::to_string(i) + "\r\n";
-    }
-    return text;
-}
-
 TEST(Search, FindsTheNextOccurrenceIgnoringTheCaseOfLetters) {
     TempFolder folder;
     const struct {
@@ -68,7 +60,7 @@ TEST(Search, FullTextAndRepeats) {
 
 TEST(Search, TheRowTheOccurrenceIsShownOn) {
     TempFolder folder;
-    const std::string text = lines(60);
+    const std::string text = harness::numberedLines(60);
     harness::Run far = harness::edit(text, "<F8>line41<Enter>");
     EXPECT_EQ(far.editor->view.row, 0);
     EXPECT_EQ(far.trimmedRow(0), "line41");

@@ -84,7 +84,13 @@ platform::KeyCode takeKey() {
     if (s.next == s.script.size()) {
         scriptRanOut();
     }
-    return s.script[s.next++].key;
+    const ScriptItem& item = s.script[s.next++];
+    if (item.resizeColumns != 0) {
+        s.machine.columns = item.resizeColumns;
+        s.machine.rowsMinusOne = static_cast<uint8_t>(item.resizeRows - 1);
+        s.video.assign(static_cast<size_t>(item.resizeColumns) * item.resizeRows, Cell{0, 0});
+    }
+    return item.key;
 }
 
 // A critical error raised during a file service: the hook posts a redraw, puts the cursor at
@@ -165,6 +171,11 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
             item.kind = ScriptItem::Pause;
         } else if (name == "break") {
             item.kind = ScriptItem::Break;
+        } else if (name.rfind("resize:", 0) == 0) {
+            size_t by = name.find('x', 7);
+            item.key = {0, platform::kResizeScan};
+            item.resizeColumns = static_cast<uint16_t>(std::stoul(name.substr(7, by - 7)));
+            item.resizeRows = static_cast<uint8_t>(std::stoul(name.substr(by + 1)));
         } else if (name.size() == 3 && name[0] == 'x') {
             item.key = {static_cast<uint8_t>(std::stoul(name.substr(1), nullptr, 16)), 0};
         } else if (name.size() == 6 && name[0] == 'k' && name[3] == ':') {

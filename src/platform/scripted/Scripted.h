@@ -46,6 +46,8 @@ struct Faults {
 struct ScriptItem {
     enum Kind { Key, Pause, Break } kind;
     platform::KeyCode key;
+    uint16_t resizeColumns = 0;  // a resize event: the display takes this size
+    uint8_t resizeRows = 0;
 };
 
 // Parses the key notation: plain characters stand for themselves; <Name> for a named key:
@@ -53,7 +55,8 @@ struct ScriptItem {
 // <Ins> <Del>, <C-PgUp> <C-PgDn> <C-Left> <C-Right>, <Enter> <KpEnter> <Tab> <Esc> <BS>
 // <C-BS>, <C-A>..<C-Z> (Ctrl-letters with their PC scan codes), <lt> for '<', <xHH> a character
 // HH with scan 00h, <kHH:SS> any character HH with scan SS, <pause> (no key waiting at that
-// point), <break> (Ctrl-Break pressed). <NxKey> repeats a named key N times: <10xDown>.
+// point), <break> (Ctrl-Break pressed), <resize:CCxRR> (the display takes CC columns and RR
+// rows and the resize event arrives). <NxKey> repeats a named key N times: <10xDown>.
 std::vector<ScriptItem> parseKeys(std::string_view script);
 
 // Why a run ended.

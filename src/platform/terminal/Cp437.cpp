@@ -1,0 +1,75 @@
+// Glyph encoding for the screen writer and the reverse lookup for typed characters.
+#include "platform/terminal/Cp437.h"
+
+namespace cp437 {
+namespace {
+
+// A box-drawing byte (B3h..DAh) as an ASCII line: vertical, horizontal, or a corner/joint.
+char boxStandIn(uint8_t byte) {
+    switch (byte) {
+        case 0xB3:
+        case 0xBA:
+            return '|';
+        case 0xC4:
+        case 0xCD:
+            return '-';
+        default:
+            return '+';
+    }
+}
+
+char asciiStandIn(uint8_t byte) {
+    if (byte >= 0x20 && byte < 0x7F) {
+        return static_cast<char>(byte);
+    }
+    if (byte == 0x00 || byte == 0xFF) {
+        return ' ';  // both show blank on the PC
+    }
+    if (byte >= 0xB3 && byte <= 0xDA) {
+        return boxStandIn(byte);
+    }
+    if ((byte >= 0xB0 && byte <= 0xB2) || (byte >= 0xDB && byte <= 0xDF)) {
+        return '#';  // shades and blocks
+    }
+    return '?';
+}
+
+}  // namespace
+
+size_t encodeGlyph(uint8_t byte, bool utf8, char* out) {
+    if (!utf8) {
+        out[0] = asciiStandIn(byte);
+        return 1;
+    }
+    uint16_t cp = kGlyphs[byte];
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+}
+
+bool byteOf(uint32_t codePoint, uint8_t& byte) {
+    if (codePoint == 0x20) {
+        byte = 0x20;
+        return true;
+    }
+    // 256 entries: a linear search per typed character costs nothing worth a second table.
+    for (unsigned b = 1; b < 256; ++b) {
+        if (kGlyphs[b] == codePoint) {
+            byte = static_cast<uint8_t>(b);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace cp437

@@ -1,0 +1,170 @@
+// Video memory, the shown grid and the video services of the BIOS on a terminal.
+#include "platform/terminal/Display.h"
+
+#include "platform/Services.h"
+#include "platform/terminal/Tty.h"
+
+namespace terminal {
+namespace display {
+namespace {
+
+// The core's limits: at most 255 columns, and a status row below at least one text row.
+constexpr uint16_t kMaxColumns = 255;
+constexpr uint16_t kMaxRows = 255;
+constexpr uint16_t kMinRows = 2;
+
+struct Display {
+    screen::Style style;
+    screen::Grid video;   // what the core stored
+    screen::Grid shown;   // what the terminal shows
+    screen::TerminalState state;
+    tty::Size visible{25, 80};  // the terminal's real size
+    bool clearFirst = true;
+    uint16_t cursorRow = 0;
+    uint16_t cursorColumn = 0;
+};
+
+Display& d() {
+    static Display display;
+    return display;
+}
+
+uint16_t clamp(uint16_t value, uint16_t low, uint16_t high) {
+    return value < low ? low : value > high ? high : value;
+}
+
+// Video memory as big as the terminal, within what the core can address.
+void sizeVideoMemory() {
+    Display& s = d();
+    uint16_t rows = clamp(s.visible.rows, kMinRows, kMaxRows);
+    uint16_t columns = clamp(s.visible.columns, 1, kMaxColumns);
+    s.video.resize(rows, columns, screen::kBlank);
+    s.shown.resize(rows, columns, screen::kBlank);
+    s.clearFirst = true;
+    s.cursorRow = clamp(s.cursorRow, 0, static_cast<uint16_t>(rows - 1));
+    s.cursorColumn = clamp(s.cursorColumn, 0, static_cast<uint16_t>(columns - 1));
+}
+
+void advanceCursor() {
+    Display& s = d();
+    if (s.cursorColumn + 1u < s.video.columns) {
+        ++s.cursorColumn;
+    }
+}
+
+}  // namespace
+
+void start(screen::Style style) {
+    d().style = style;
+    d().visible = tty::size();
+    sizeVideoMemory();
+}
+
+void flush() {
+    Display& s = d();
+    screen::Frame frame;
+    frame.cursorRow = s.cursorRow;
+    frame.cursorColumn = s.cursorColumn;
+    frame.visibleRows = s.visible.rows;
+    frame.visibleColumns = s.visible.columns;
+    frame.clearFirst = s.clearFirst;
+    std::string out;
+    screen::writeFrame(out, s.shown, s.video, frame, s.style, s.state);
+    s.clearFirst = false;
+    tty::send(out);
+}
+
+void repaintAll() { d().clearFirst = true; }
+
+void terminalResized() {
+    d().visible = tty::size();
+    d().clearFirst = true;
+}
+
+void takeNewGeometry() {
+    d().visible = tty::size();
+    sizeVideoMemory();
+}
+
+void echo(uint8_t character) {
+    Display& s = d();
+    s.video.at(s.cursorRow, s.cursorColumn).character = character;
+    advanceCursor();
+}
+
+void eraseEchoed(uint8_t count) {
+    Display& s = d();
+    for (uint8_t i = 0; i < count && s.cursorColumn > 0; ++i) {
+        --s.cursorColumn;
+        s.video.at(s.cursorRow, s.cursorColumn).character = ' ';
+    }
+}
+
+}  // namespace display
+}  // namespace terminal
+
+namespace platform {
+
+using terminal::display::d;
+
+void setVideoMode(uint8_t) {
+    // Mode 3 clears the screen: blank video memory, the terminal cleared at the next flush.
+    d().cursorRow = 0;
+    d().cursorColumn = 0;
+    terminal::display::sizeVideoMemory();
+}
+
+bool egaInformationAnswered() { return true; }
+
+// The terminal is an active VGA that reports its rows, colour or monochrome as its style is.
+uint8_t biosDataByte(uint16_t offset) {
+    if (offset == 0x84) {
+        return static_cast<uint8_t>(d().video.rows - 1);
+    }
+    return 0;  // 87h: bit 3 clear, the adapter is active
+}
+
+uint16_t biosDataWord(uint16_t offset) {
+    if (offset == 0x4A) {
+        return d().video.columns;
+    }
+    if (offset == 0x63) {
+        return d().style.colours == screen::Colours::Monochrome ? 0x3B4 : 0x3D4;
+    }
+    return 0;
+}
+
+// 07h, which the screen writer shows in the terminal's own default colours.
+uint8_t attributeUnderCursor() { return 0x07; }
+
+void setCursorPosition(uint8_t row, uint8_t column) {
+    terminal::display::Display& s = d();
+    s.cursorRow = row < s.video.rows ? row : static_cast<uint16_t>(s.video.rows - 1);
+    s.cursorColumn = column < s.video.columns ? column : static_cast<uint16_t>(s.video.columns - 1);
+}
+
+void teletypeOutput(uint8_t character) {
+    if (character == 0x07) {
+        tty::send("\a");
+    }
+}
+
+uint8_t readPort(uint16_t) { return 0x09; }  // always in retrace: nothing ever waits
+
+void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attribute) {
+    std::vector<screen::Cell>& cells = d().video.cells;
+    if (cellIndex < cells.size()) {
+        cells[cellIndex] = screen::Cell{character, attribute};
+    }
+}
+
+// DOS string output: the characters go where the cursor is, in the attributes already
+// there, and the cursor moves on; the screen is brought up to date at once.
+void writeString(const char* text) {
+    for (const char* p = text; *p != '$'; ++p) {
+        terminal::display::echo(static_cast<uint8_t>(*p));
+    }
+    terminal::display::flush();
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+// Terminal input to PC keys: a state machine over the bytes a terminal sends (and the time
+// since the last of them), with no input or output of its own.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/Services.h"
+
+namespace keys {
+
+// Which terminal family settles the few sequences that families send for different keys.
+enum class Family : uint8_t {
+    Xterm,  // and everything else: \E[32~ is Shift-F6, \E[34~ Shift-F8
+    Rxvt,   // Shift adds 10 to the function-key number: \E[32~ is Shift-F8
+    Linux,  // the console, with or without Debian's keymap: both mean Shift-F8; \E\t Shift-Tab
+};
+
+struct Event {
+    enum Kind : uint8_t {
+        None,              // nothing decided yet: more bytes, or more quiet time, are needed
+        Key,               // `key` holds the PC key
+        Refused,           // a typed character the PC cannot show: the caller beeps
+        KittyFlags,        // the terminal answered the keyboard-protocol query
+        DeviceAttributes,  // the terminal answered the device-attributes query
+    } kind;
+    platform::KeyCode key;
+};
+
+class KeyDecoder {
+public:
+    static constexpr size_t kCapacity = 4096;
+    // After this long without a byte, a sequence that was begun is given up.
+    static constexpr uint32_t kSequenceTimeoutMs = 1000;
+
+    KeyDecoder(Family family, uint32_t escapeDelayMs) : family_(family), escapeDelay_(escapeDelayMs) {}
+
+    size_t room() const { return kCapacity - count_; }
+    bool empty() const { return count_ == 0; }
+    // Adds bytes as they were read; at most room() of them.
+    void push(const uint8_t* bytes, size_t n);
+
+    // The next event from the bytes pushed so far; `quietMs` is the time since the last byte
+    // arrived. Sequences that are not understood are dropped whole and never become keys.
+    // Returns None when the bytes held are the beginning of something longer; calling again
+    // once delayMs() of quiet has passed decides them anyway.
+    Event next(uint32_t quietMs);
+    // The quiet time after which next() decides about the incomplete bytes it holds.
+    uint32_t delayMs() const { return delay_; }
+
+private:
+    struct Parse {
+        enum Status : uint8_t { Complete, Incomplete } status;
+        size_t length;  // bytes used (Complete), or bytes seen so far (Incomplete)
+        Event event;    // None: the bytes are dropped
+        uint32_t delay; // Incomplete: quiet time that decides it
+    };
+    Parse parse() const;
+    Parse parseEscape() const;
+    Parse parseCsi() const;
+    Parse parseSs3() const;
+    Parse parseUtf8() const;
+    Parse csiMeaning(size_t length, uint8_t prefix, const uint32_t* params, size_t paramCount,
+                     uint8_t final) const;
+    void consume(size_t n);
+
+    Family family_;
+    uint32_t escapeDelay_;
+    uint32_t delay_ = 0;
+    uint8_t bytes_[kCapacity] = {};
+    size_t count_ = 0;
+};
+
+}  // namespace keys

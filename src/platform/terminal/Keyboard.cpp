@@ -1,0 +1,181 @@
+// The keyboard services on a terminal: bytes from the terminal through the key decoder, the
+// screen brought up to date whenever the editor is about to wait, and the signals that reach
+// the editor as keys (resize, hang-up).
+#include <deque>
+
+#include "platform/Services.h"
+#include "platform/terminal/Display.h"
+#include "platform/terminal/Tty.h"
+
+namespace terminal {
+namespace {
+
+struct Keyboard {
+    keys::KeyDecoder* decoder = nullptr;
+    std::deque<platform::KeyCode> keys;  // decoded, not yet taken
+    uint64_t lastByteMs = 0;
+    bool resizeForCore = false;          // the core has yet to hear of a new size
+};
+
+Keyboard& keyboard() {
+    static Keyboard k;
+    return k;
+}
+
+void take(const keys::Event& event) {
+    switch (event.kind) {
+        case keys::Event::Key:
+            keyboard().keys.push_back(event.key);
+            break;
+        case keys::Event::Refused:
+            tty::send("\a");  // a character the PC does not have
+            break;
+        case keys::Event::KittyFlags:
+            tty::pushKittyFlags();  // the terminal knows the protocol: make its keys exact
+            break;
+        default:
+            break;
+    }
+}
+
+// Reads what the terminal sent within `timeoutMs` (negative: no limit), and decodes it.
+void gather(int timeoutMs) {
+    Keyboard& k = keyboard();
+    uint8_t bytes[1024];
+    size_t room = k.decoder->room() < sizeof bytes ? k.decoder->room() : sizeof bytes;
+    size_t got = tty::receive(bytes, room, timeoutMs);
+    uint64_t now = tty::nowMs();
+    if (got > 0) {
+        k.decoder->push(bytes, got);
+        k.lastByteMs = now;
+    }
+    uint64_t quiet = now - k.lastByteMs;
+    for (;;) {
+        keys::Event event = k.decoder->next(quiet > 0xFFFFFFFFu ? 0xFFFFFFFFu
+                                                                : static_cast<uint32_t>(quiet));
+        if (event.kind == keys::Event::None) {
+            break;
+        }
+        take(event);
+    }
+}
+
+// Signals that change what the terminal shows: a stop and continue, a new size.
+void serviceSignals() {
+    if (tty::takeStopAndContinue()) {
+        display::repaintAll();
+        keyboard().resizeForCore = true;  // the size may have changed while stopped
+    }
+    if (tty::takeResize()) {
+        display::terminalResized();
+        keyboard().resizeForCore = true;
+    }
+}
+
+// Sends the screen, then waits for input, a signal, or the end of an Esc's wait.
+void waitForInput() {
+    Keyboard& k = keyboard();
+    display::flush();
+    int timeout = -1;
+    if (!k.decoder->empty()) {
+        uint64_t quiet = tty::nowMs() - k.lastByteMs;
+        timeout = quiet >= k.decoder->delayMs() ? 0 : static_cast<int>(k.decoder->delayMs() - quiet);
+    }
+    gather(timeout);
+}
+
+enum class Want : uint8_t { Extended, Plain };
+
+// The next key, or a hosted event as an extended key (Extended), or Esc on a hang-up (Plain).
+platform::KeyCode nextKey(Want want) {
+    Keyboard& k = keyboard();
+    for (;;) {
+        serviceSignals();
+        if (tty::hungUp()) {
+            return want == Want::Extended ? platform::KeyCode{0, platform::kHangUpScan}
+                                          : platform::KeyCode{0x1B, 0x01};
+        }
+        if (want == Want::Extended && k.resizeForCore) {
+            k.resizeForCore = false;
+            display::takeNewGeometry();
+            return {0, platform::kResizeScan};
+        }
+        if (!k.keys.empty()) {
+            platform::KeyCode key = k.keys.front();
+            k.keys.pop_front();
+            return key;
+        }
+        gather(0);
+        if (k.keys.empty()) {
+            waitForInput();
+        }
+    }
+}
+
+}  // namespace
+
+void startKeyboard(keys::Family family, uint32_t escapeDelayMs) {
+    static keys::KeyDecoder decoder(family, escapeDelayMs);
+    keyboard().decoder = &decoder;
+}
+
+}  // namespace terminal
+
+namespace platform {
+
+KeyCode readKeyExtended() { return terminal::nextKey(terminal::Want::Extended); }
+
+KeyCode readKey() {
+    KeyCode key = terminal::nextKey(terminal::Want::Plain);
+    if (key.character == 0xE0 && key.scan != 0) {
+        key.character = 0;  // the plain service gives gray keys as 00h
+    }
+    return key;
+}
+
+bool keyWaiting() {
+    terminal::serviceSignals();
+    terminal::Keyboard& k = terminal::keyboard();
+    if (tty::hungUp() || k.resizeForCore) {
+        return true;
+    }
+    if (k.keys.empty()) {
+        terminal::gather(0);
+    }
+    return !k.keys.empty();
+}
+
+// DOS line input: characters are echoed at the cursor, 08h erases the last one, Esc the whole
+// line, CR ends it; a full buffer beeps; extended keys are ignored. A hang-up ends it empty.
+void bufferedInput(uint8_t* buffer) {
+    uint8_t room = buffer[0];
+    uint8_t count = 0;
+    for (;;) {
+        KeyCode key = terminal::nextKey(terminal::Want::Plain);
+        if (tty::hungUp()) {
+            count = 0;
+            break;
+        }
+        uint8_t ch = key.character;
+        if (ch == 0x00 || (ch == 0xE0 && key.scan != 0)) {
+            continue;
+        }
+        if (ch == '\r') {
+            break;
+        }
+        if (ch == 0x08 || ch == 0x1B) {
+            uint8_t erase = ch == 0x08 ? (count > 0 ? 1 : 0) : count;
+            terminal::display::eraseEchoed(erase);
+            count = static_cast<uint8_t>(count - erase);
+        } else if (count + 1 < room) {
+            buffer[2 + count++] = ch;
+            terminal::display::echo(ch);
+        } else {
+            tty::send("\a");
+        }
+    }
+    buffer[1] = count;
+    buffer[2 + count] = '\r';
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// The pcpad program: the command line, the terminal's kind, then the editor.
+#include <langinfo.h>
+#include <locale.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "KeyHelp.h"
+#include "app/Startup.h"
+#include "platform/terminal/TerminalPlatform.h"
+
+namespace {
+
+const char kUsageHead[] =
+    "Usage: pcpad [FILE]\n"
+    "Edits FILE (a new text when it does not exist) in the whole terminal.\n"
+    "\n";
+const char kUsageTail[] =
+    "\n"
+    "The whole command line is the file name: pcpad ./--help opens that file.\n"
+    "Environment: NO_COLOR (no colours), ESCDELAY (ms to tell Esc from a key's\n"
+    "sequence, 50 by default), PCPAD_PRINTER (the printer, /dev/lp0 by default).\n"
+    "More in the manual: man pcpad\n";
+
+bool utf8Locale() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
+}
+
+Editor editor;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        fputs(kUsageHead, stdout);
+        fputs(kKeyHelp, stdout);
+        fputs(kUsageTail, stdout);
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+        printf("pcpad %s\n", PCPAD_VERSION);
+        return 0;
+    }
+    // As on DOS, the program gets one command line: the arguments joined by single blanks.
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        tail += i > 1 ? " " : "";
+        tail += argv[i];
+    }
+    setlocale(LC_CTYPE, "");
+    terminal::TerminalKind kind;
+    if (!terminal::terminalKind(getenv("TERM"), getenv("NO_COLOR"), getenv("ESCDELAY"),
+                                utf8Locale(), kind)) {
+        fputs("pcpad: this terminal cannot show a full screen (TERM is unset or dumb)\n", stderr);
+        return 1;
+    }
+    if (!terminal::start(kind, tail)) {
+        fputs("pcpad: standard input and output must be a terminal\n", stderr);
+        return 1;
+    }
+    runEditor(editor);
+}

@@ -1,0 +1,156 @@
+// The screen writer: the difference between two grids as ANSI/ECMA-48 bytes.
+#include "platform/terminal/ScreenWriter.h"
+
+#include "platform/terminal/Cp437.h"
+
+namespace screen {
+namespace {
+
+// The PC's colour order (blue is 1, red 4) in ANSI's (red is 1, blue 4).
+constexpr uint8_t kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr uint8_t kReverse = 1;
+constexpr uint8_t kBold = 2;
+constexpr uint8_t kBlink = 4;
+
+// On a monochrome terminal: a background lighter than the foreground is reverse video, a
+// bright foreground bold, bit 7 blink; the rest plain.
+uint8_t monochromeLook(uint8_t attribute) {
+    uint8_t foreground = attribute & 0x07;
+    uint8_t background = (attribute >> 4) & 0x07;
+    uint8_t look = background > foreground ? kReverse : 0;
+    look |= (attribute & 0x08) != 0 ? kBold : 0;
+    look |= (attribute & 0x80) != 0 ? kBlink : 0;
+    return look;
+}
+
+// Attributes that look alike on this terminal compare equal.
+uint8_t look(uint8_t attribute, Style style) {
+    if (style.colours == Colours::Monochrome) {
+        return monochromeLook(attribute);
+    }
+    return attribute;
+}
+
+bool sameOnScreen(Cell a, Cell b, Style style) {
+    uint8_t ca = a.character == 0x00 ? uint8_t{0x20} : a.character;
+    uint8_t cb = b.character == 0x00 ? uint8_t{0x20} : b.character;
+    return ca == cb && look(a.attribute, style) == look(b.attribute, style);
+}
+
+void appendNumber(std::string& out, unsigned value) {
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && n < 8);
+    while (n > 0) {
+        out += digits[--n];
+    }
+}
+
+void moveTo(std::string& out, TerminalState& state, uint16_t row, uint16_t column) {
+    if (state.cursorKnown && state.row == row && state.column == column) {
+        return;
+    }
+    out += "\x1b[";
+    appendNumber(out, row + 1u);
+    out += ';';
+    appendNumber(out, column + 1u);
+    out += 'H';
+    state.cursorKnown = true;
+    state.row = row;
+    state.column = column;
+}
+
+}  // namespace
+
+std::string sgrFor(uint8_t attribute, Style style) {
+    std::string sgr = "\x1b[0";
+    if (style.colours == Colours::Monochrome) {
+        uint8_t l = monochromeLook(attribute);
+        sgr += (l & kBold) != 0 ? ";1" : "";
+        sgr += (l & kReverse) != 0 ? ";7" : "";
+        sgr += (l & kBlink) != 0 ? ";5" : "";
+        return sgr + "m";
+    }
+    if (attribute == 0x07) {
+        return sgr + "m";
+    }
+    uint8_t foreground = kAnsiOfCga[attribute & 0x07];
+    bool bright = (attribute & 0x08) != 0;
+    if (bright && style.colours == Colours::EightWithBold) {
+        sgr += ";1";
+    }
+    sgr += ';';
+    appendNumber(sgr, (bright && style.colours == Colours::Sixteen ? 90u : 30u) + foreground);
+    sgr += ';';
+    appendNumber(sgr, 40u + kAnsiOfCga[(attribute >> 4) & 0x07]);
+    if ((attribute & 0x80) != 0) {
+        sgr += ";5";
+    }
+    return sgr + "m";
+}
+
+void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
+    rows = newRows;
+    columns = newColumns;
+    cells.assign(static_cast<size_t>(newRows) * newColumns, fill);
+}
+
+void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame,
+                Style style, TerminalState& state) {
+    size_t start = out.size();
+    if (frame.clearFirst) {
+        out += "\x1b[0m\x1b[H\x1b[2J";
+        state = TerminalState{true, 0, 0, true, 0x07};
+        for (Cell& c : shown.cells) {
+            c = kBlank;
+        }
+    }
+    uint16_t rows = wanted.rows < frame.visibleRows ? wanted.rows : frame.visibleRows;
+    uint16_t columns = wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
+    bool hidden = false;
+    for (uint16_t r = 0; r < rows; ++r) {
+        for (uint16_t c = 0; c < columns; ++c) {
+            Cell want = wanted.at(r, c);
+            Cell& have = shown.at(r, c);
+            if (sameOnScreen(want, have, style)) {
+                continue;
+            }
+            if (!hidden) {
+                out += "\x1b[?25l";  // no cursor flickering across the screen while painting
+                hidden = true;
+            }
+            moveTo(out, state, r, c);
+            if (!state.attributeKnown || look(state.attribute, style) != look(want.attribute, style)) {
+                out += sgrFor(want.attribute, style);
+                state.attributeKnown = true;
+                state.attribute = want.attribute;
+            }
+            char glyph[3];
+            out.append(glyph, cp437::encodeGlyph(want.character, style.utf8, glyph));
+            have = want;
+            // In the last column the cursor stays put or waits to wrap, depending on the
+            // terminal: the next move is made in full.
+            if (c + 1u < frame.visibleColumns) {
+                state.column = static_cast<uint16_t>(c + 1);
+            } else {
+                state.cursorKnown = false;
+            }
+        }
+    }
+    if (rows > 0 && columns > 0) {
+        uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
+        uint16_t column = frame.cursorColumn < columns ? frame.cursorColumn
+                                                       : static_cast<uint16_t>(columns - 1);
+        moveTo(out, state, row, column);
+    }
+    if (hidden) {
+        out += "\x1b[?25h";
+    }
+    (void)start;
+}
+
+}  // namespace screen

@@ -1,0 +1,75 @@
+// The screen writer: from the cells the terminal shows and the cells it should show, the
+// bytes that make it so (cursor moves, SGR changes, glyphs). Pure: no input or output.
+//
+// It sends only the cells that differ, each blank painted as a cell (terminals such as tmux,
+// screen and kitty do not fill erased cells with the background colour), with autowrap off
+// on the terminal. Room for later: shorter cursor moves, erasing to the end of a row where
+// the terminal is known to erase in the current background, scrolling regions.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace screen {
+
+struct Cell {
+    uint8_t character;
+    uint8_t attribute;  // the CGA attribute byte
+};
+
+constexpr Cell kBlank{0x20, 0x07};  // what a cleared screen holds: default colours
+
+enum class Colours : uint8_t {
+    Sixteen,        // SGR 30-37/40-47, 90-97 for bright foregrounds
+    EightWithBold,  // the Linux console: bold stands for a bright foreground
+    Monochrome,     // NO_COLOR or no colours: reverse, bold and blink only
+};
+
+struct Style {
+    Colours colours = Colours::Sixteen;
+    bool utf8 = true;  // glyphs as UTF-8, else ASCII stand-ins
+};
+
+// The SGR sequence that shows `attribute`. 07h (the PC's default) is the terminal's own
+// default colours, SGR 0, so that what the editor leaves behind looks like the shell's.
+std::string sgrFor(uint8_t attribute, Style style);
+
+// A grid of cells, row by row.
+struct Grid {
+    uint16_t rows = 0;
+    uint16_t columns = 0;
+    std::vector<Cell> cells;
+
+    void resize(uint16_t newRows, uint16_t newColumns, Cell fill);
+    Cell& at(uint16_t row, uint16_t column) { return cells[static_cast<size_t>(row) * columns + column]; }
+    const Cell& at(uint16_t row, uint16_t column) const {
+        return cells[static_cast<size_t>(row) * columns + column];
+    }
+};
+
+// What the writer knows of the terminal beyond its cells.
+struct TerminalState {
+    bool cursorKnown = false;
+    uint16_t row = 0;
+    uint16_t column = 0;
+    bool attributeKnown = false;
+    uint8_t attribute = 0;
+};
+
+struct Frame {
+    uint16_t cursorRow = 0;     // where the hardware cursor is to be shown
+    uint16_t cursorColumn = 0;
+    uint16_t visibleRows = 0;   // the terminal's real size: nothing is written beyond it
+    uint16_t visibleColumns = 0;
+    bool clearFirst = false;    // what the terminal shows is not known: clear it first
+};
+
+// Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the
+// visible part, then place the cursor there; `shown` and `state` become what the terminal then
+// shows. Writes nothing when nothing changed.
+void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame,
+                Style style, TerminalState& state);
+
+}  // namespace screen

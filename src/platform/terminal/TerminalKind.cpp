@@ -1,0 +1,68 @@
+// Choosing the colours, the key family and the Esc wait from the environment.
+#include "platform/terminal/TerminalKind.h"
+
+#include <string.h>
+
+namespace terminal {
+namespace {
+
+bool startsWith(const char* text, const char* prefix) {
+    return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+bool endsWith(const char* text, const char* suffix) {
+    size_t n = strlen(text);
+    size_t m = strlen(suffix);
+    return n >= m && strcmp(text + n - m, suffix) == 0;
+}
+
+// Terminals whose terminfo entries have no colours (the DEC family, xterm-mono and the like).
+bool monochromeTerm(const char* term) {
+    static const char* const kPrefixes[] = {"vt52", "vt100", "vt102", "vt220", "vt320", "vt420"};
+    for (const char* prefix : kPrefixes) {
+        if (startsWith(term, prefix)) {
+            return true;
+        }
+    }
+    return endsWith(term, "-mono") || endsWith(term, "-m") || strstr(term, "-mono-") != nullptr;
+}
+
+// ESCDELAY in milliseconds, as ncurses reads it; anything else keeps the default.
+uint32_t escapeDelayFrom(const char* text) {
+    if (text == nullptr || *text == '\0') {
+        return kDefaultEscapeDelayMs;
+    }
+    uint32_t value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9' || value > 100000) {
+            return kDefaultEscapeDelayMs;
+        }
+        value = value * 10 + static_cast<uint32_t>(*p - '0');
+    }
+    return value > 10000 ? 10000 : value;
+}
+
+}  // namespace
+
+bool terminalKind(const char* term, const char* noColor, const char* escapeDelay, bool utf8Locale,
+                  TerminalKind& kind) {
+    if (term == nullptr || *term == '\0' || strcmp(term, "dumb") == 0) {
+        return false;
+    }
+    kind = TerminalKind{};
+    kind.style.utf8 = utf8Locale;
+    if (startsWith(term, "rxvt")) {
+        kind.family = keys::Family::Rxvt;
+    } else if (startsWith(term, "linux")) {
+        kind.family = keys::Family::Linux;
+    }
+    if ((noColor != nullptr && *noColor != '\0') || monochromeTerm(term)) {
+        kind.style.colours = screen::Colours::Monochrome;
+    } else if (kind.family == keys::Family::Linux) {
+        kind.style.colours = screen::Colours::EightWithBold;
+    }
+    kind.escapeDelayMs = escapeDelayFrom(escapeDelay);
+    return true;
+}
+
+}  // namespace terminal

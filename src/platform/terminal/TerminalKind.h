@@ -1,0 +1,26 @@
+// What kind of terminal the program runs in, from TERM, NO_COLOR, ESCDELAY and the locale:
+// the colours it shows, the key family that settles conflicting sequences, the Esc wait.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/ScreenWriter.h"
+
+namespace terminal {
+
+constexpr uint32_t kDefaultEscapeDelayMs = 50;
+
+struct TerminalKind {
+    screen::Style style;
+    keys::Family family = keys::Family::Xterm;
+    uint32_t escapeDelayMs = kDefaultEscapeDelayMs;
+};
+
+// False when no full-screen program can run there: TERM unset, empty or "dumb". Null
+// arguments stand for unset variables; `utf8Locale` tells whether the locale's codeset is
+// UTF-8.
+bool terminalKind(const char* term, const char* noColor, const char* escapeDelay, bool utf8Locale,
+                  TerminalKind& kind);
+
+}  // namespace terminal

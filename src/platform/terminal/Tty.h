@@ -1,0 +1,51 @@
+// The controlling terminal: raw mode and its restoration on every way out, the signals the
+// editor reacts to, reading input and writing output.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+namespace tty {
+
+// Saves the terminal's modes, puts it in raw mode (no echo, no line editing, no signals from
+// keys, no output processing), turns autowrap off, installs the signal handlers and asks
+// whether the keyboard protocol is there. False, changing nothing, when standard input or
+// output is not a terminal.
+bool enter();
+// Puts the terminal back as it was found: keyboard protocol popped, colours reset, cursor
+// shown, autowrap on, the saved modes. Does nothing when not entered. The cursor stays put.
+void leave();
+
+// Pushes the keyboard protocol's "disambiguate" flag; popped again by leave().
+void pushKittyFlags();
+
+// Writes all of `bytes`. A terminal that is gone (hang-up, EIO) is tolerated: output stops.
+void send(const std::string& bytes);
+void send(const char* bytes);
+
+struct Size {
+    uint16_t rows;
+    uint16_t columns;
+};
+// The terminal's size; 25 x 80 when it does not tell.
+Size size();
+
+// Waits at most `timeoutMs` (negative: without limit) for input or a signal, then reads what
+// input there is into `into` (at most `room` bytes). Returns the count read; 0 on a time-out,
+// a signal, or a terminal that went away (see hungUp).
+size_t receive(uint8_t* into, size_t room, int timeoutMs);
+
+// Milliseconds on a clock that only moves forward.
+uint64_t nowMs();
+
+// What the signals asked for. The take* calls answer true once per signal.
+bool hungUp();        // SIGHUP, SIGTERM, or the terminal stopped answering
+bool takeResize();    // SIGWINCH
+bool takeBreak();     // SIGINT
+// SIGTSTP or SIGCONT seen: when a stop was asked for, restores the terminal, stops the process
+// and re-enters raw mode once it continues. True when the screen must be painted afresh.
+bool takeStopAndContinue();
+
+}  // namespace tty

@@ -1,0 +1,140 @@
+// Every key of the editor's table, typed as real terminals send it: the same key scripts run
+// on the scripted platform and in the real program, whose screens and files must agree; and
+// the keys only the terminal platform has (kitty's protocol, typed Unicode, a lone Esc).
+#include <gtest/gtest.h>
+
+#include "PtyTerminal.h"
+#include "TerminalKeys.h"
+#include "Flows.h"
+
+namespace {
+
+using e2e::Encoding;
+using e2e::Folder;
+using e2e::Options;
+using e2e::PtyTerminal;
+
+void typeKeys(PtyTerminal& t, const std::vector<std::string>& keys) {
+    for (const std::string& k : keys) {
+        t.send(k);
+        // A lone Esc must not run into the next key: wait for the screen to answer it.
+        t.settle(k == "\x1b" ? 150 : 20);
+    }
+}
+
+TEST(TerminalKeys, EveryFamilyAgreesWithTheScriptedPlatform) {
+    for (const e2e::Flow& flow : e2e::kFlows) {
+        e2e::Outcome want = e2e::scriptedOutcome(flow);
+        for (Encoding encoding : {Encoding::Xterm, Encoding::XtermApplication, Encoding::Linux,
+                                  Encoding::Rxvt}) {
+            SCOPED_TRACE(std::string(flow.name) + " as " + e2e::termFor(encoding) +
+                         (encoding == Encoding::XtermApplication ? " (application keys)" : ""));
+            Folder folder;
+            folder.write("T.TXT", e2e::kFlowStart);
+            Options o;
+            o.folder = folder.path();
+            o.term = e2e::termFor(encoding);
+            PtyTerminal t({"T.TXT"}, o);
+            ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+            typeKeys(t, e2e::keyBytes(flow.keys, encoding));
+            auto sameRows = [&] {
+                for (int r = 0; r < 25; ++r) {
+                    if (t.row(r) != want.rows[static_cast<size_t>(r)]) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            t.waitFor([&] { return folder.read("T.TXT") == want.text && sameRows(); });
+            EXPECT_EQ(folder.read("T.TXT"), want.text);
+            for (int r = 0; r < 25; ++r) {
+                EXPECT_EQ(t.row(r), want.rows[static_cast<size_t>(r)]) << "row " << r;
+            }
+            EXPECT_EQ(folder.read("T.BAK"), want.backup);
+            EXPECT_EQ(folder.read("PART.TXT"), want.part);
+            t.send("\x1b[18~\r");  // F7, Enter: save and leave
+            int status = -1;
+            ASSERT_TRUE(t.waitExit(status));
+            EXPECT_EQ(status, 0);
+        }
+    }
+}
+
+TEST(TerminalKeys, SaveKeepsTheOldTextAsBackup) {
+    Folder folder;
+    folder.write("notes.txt", "old\r\n");
+    Options o;
+    o.folder = folder.path();
+    PtyTerminal t({"notes.txt"}, o);
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    typeKeys(t, {"n", "e", "w", " ", "\x1b[18~"});
+    ASSERT_TRUE(t.waitForText(24, "E-Save as: notes.txt"));
+    t.send("\r");
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder.read("notes.txt"), "new old\r\n");
+    EXPECT_EQ(folder.read("notes.BAK"), "old\r\n");
+    EXPECT_FALSE(folder.exists("notes.$$$"));
+}
+
+TEST(TerminalKeys, KittyProtocolTellsCtrlHFromCtrlBackspace) {
+    Folder folder;
+    folder.write("k.txt", "ab\r\n");
+    Options o;
+    o.folder = folder.path();
+    o.term = "xterm-kitty";
+    o.answerKittyQuery = true;
+    PtyTerminal t({"k.txt"}, o);
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.waitFor([&] { return t.output().find("\x1b[>1u") != std::string::npos; }));
+    // kitty's F1..F4 are CSI, not SS3, once the flag is pushed.
+    typeKeys(t, {"\x1b[C", "\x1b[104;5u", "\x1b[127;5u", "\x1b[127;5u", "\x1b[104;5u",
+                 "\x1b[57414u", "\x1b[27u", "\x1b[18;5~", "\r"});
+    ASSERT_TRUE(t.waitFor([&] { return folder.exists("k.BAK"); }));
+    // Ctrl-H typed 08h; Ctrl-Backspace erased it and the "a"; keypad Enter typed a bare CR,
+    // as the PC's keypad Enter (0Dh with scan E0h) does; Esc typed 1Bh.
+    EXPECT_EQ(folder.read("k.txt"), std::string("\x08\r\x1b" "b\r\n"));
+    t.send("\x1b[P");  // F1
+    ASSERT_TRUE(t.waitForText(24, "Lose Changes"));
+    t.send("y");
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_NE(t.output().find("\x1b[<u"), std::string::npos);  // popped on the way out
+}
+
+TEST(TerminalKeys, TypedUnicodeBecomesThePcsByteOrABeep) {
+    Folder folder;
+    Options o;
+    o.folder = folder.path();
+    PtyTerminal t({"u.txt"}, o);
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    typeKeys(t, {"\xc3\xa9", "\xe2\x82\xac", "\xe2\x96\x91", "\xe2\x98\xba"});
+    ASSERT_TRUE(t.waitFor([&] { return t.bells() == 1; }));
+    ASSERT_TRUE(t.waitForText(0, "\u00e9\u2591\u263a"));
+    typeKeys(t, {"\x1b[18~", "\r"});
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(folder.read("u.txt"), "\x82\xb0\x01");
+}
+
+TEST(TerminalKeys, LoneEscCancelsAPrompt) {
+    Folder folder;
+    folder.write("e.txt", "text\r\n");
+    for (const char* delay : {"50", "300"}) {
+        SCOPED_TRACE(delay);
+        Options o;
+        o.folder = folder.path();
+        o.environment = {std::string("ESCDELAY=") + delay};
+        PtyTerminal t({"e.txt"}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("\x1b[18~");
+        ASSERT_TRUE(t.waitForText(24, "E-Save as:"));
+        t.send("\x1b");
+        ASSERT_TRUE(t.waitForText(24, "F1ABORT"));
+        EXPECT_FALSE(folder.exists("e.BAK"));
+        EXPECT_TRUE(t.running());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The real program and the world around it: the terminal resized, signals (break, hang-up,
+// termination, stop), the terminal's modes after every way out, and the printer.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "PtyTerminal.h"
+
+namespace {
+
+using e2e::Folder;
+using e2e::Options;
+using e2e::PtyTerminal;
+
+Options in(const Folder& folder) {
+    Options o;
+    o.folder = folder.path();
+    return o;
+}
+
+bool cooked(const struct termios& t) {
+    return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0 && (t.c_lflag & ISIG) != 0 &&
+           (t.c_oflag & OPOST) != 0 && (t.c_iflag & ICRNL) != 0;
+}
+
+TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
+    Folder folder;
+    folder.write("r.txt", "first\r\nsecond\r\nthird\r\n");
+    PtyTerminal t({"r.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("\x1b[B\x1b[B");  // the cursor to "third", row 2
+    t.settle();
+
+    t.resize(30, 100);
+    ASSERT_TRUE(t.waitForText(29, "F10UDEL L"));
+    t.settle();
+    EXPECT_EQ(t.cell(29, 99).character, static_cast<uint32_t>('I'));
+    EXPECT_EQ(t.trimmedRow(2), "third");
+    EXPECT_EQ(t.cell(28, 99).background, 4);  // the text area reaches the new corner
+    EXPECT_EQ(t.trimmedRow(24), "");          // the old status row is text area now
+
+    t.resize(2, 40);  // one text row: the cursor's row is kept inside it
+    ASSERT_TRUE(t.waitForText(1, "F1ABORT"));
+    t.settle();
+    EXPECT_EQ(t.trimmedRow(0), "third");
+    EXPECT_EQ(t.cell(1, 39).character, static_cast<uint32_t>('I'));
+
+    t.resize(1, 1);  // too small for the editor: it must only survive
+    t.settle();
+    EXPECT_TRUE(t.running());
+    t.resize(25, 80);
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.settle();
+    EXPECT_EQ(t.trimmedRow(0), "third");
+    t.send("!");
+    ASSERT_TRUE(t.waitForText(0, "!third"));
+}
+
+TEST(TerminalSignals, BreakOnlyRedraws) {
+    Folder folder;
+    folder.write("b.txt", "text\r\n");
+    PtyTerminal t({"b.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.signal(SIGINT);
+    t.send("\x03");  // Ctrl-C in raw mode is an ordinary key: it types 03h
+    ASSERT_TRUE(t.waitForText(0, "\u2665text"));
+    EXPECT_TRUE(t.running());
+}
+
+TEST(TerminalSignals, HangUpAndTerminationKeepTheText) {
+    const struct {
+        const char* name;
+        int signal;  // 0: the terminal itself goes away
+    } cases[] = {{"SIGHUP", SIGHUP}, {"SIGTERM", SIGTERM}, {"terminal closed", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("h.txt", "kept\r\n");
+        PtyTerminal t({"h.txt"}, in(folder));
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("un");
+        ASSERT_TRUE(t.waitForText(0, "unkept"));
+        if (c.signal != 0) {
+            t.signal(c.signal);
+        } else {
+            t.hangUp();
+        }
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(folder.read("h.SAV"), "unkept\r\n");
+        EXPECT_EQ(folder.read("h.txt"), "kept\r\n");
+        EXPECT_FALSE(folder.exists("h.$$$"));
+        if (c.signal != 0) {  // a terminal that went away has no modes left to restore
+            EXPECT_TRUE(cooked(t.modes()));
+        }
+    }
+}
+
+TEST(TerminalSignals, HangUpDuringAPromptStillKeepsTheText) {
+    Folder folder;
+    PtyTerminal t({"p.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("abc\x1b[19~");  // F8: the find prompt reads a line
+    ASSERT_TRUE(t.waitForText(24, "SEARCH STRING>"));
+    t.signal(SIGHUP);
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(folder.read("p.SAV"), "abc");
+}
+
+TEST(TerminalSignals, ExitRestoresTheTerminalAndLeavesTheText) {
+    Folder folder;
+    folder.write("x.txt", "stays on screen\r\n");
+    PtyTerminal t({"x.txt"}, in(folder));
+    struct termios before = t.modes();
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("\x1bOP");
+    ASSERT_TRUE(t.waitForText(24, "Lose Changes"));
+    t.send("Y");
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(status, 0);
+    struct termios after = t.modes();
+    EXPECT_TRUE(cooked(after));
+    EXPECT_EQ(before.c_lflag, after.c_lflag);
+    EXPECT_EQ(before.c_iflag, after.c_iflag);
+    EXPECT_EQ(before.c_oflag, after.c_oflag);
+    EXPECT_EQ(t.trimmedRow(0), "stays on screen");
+    EXPECT_EQ(t.cell(0, 0).background, 4);
+    EXPECT_EQ(t.trimmedRow(24), "");  // the status row cleared in the terminal's own colours
+    EXPECT_EQ(t.cell(24, 0).background, -1);
+    EXPECT_EQ(t.cell(24, 79).foreground, -1);
+    EXPECT_EQ(t.cursorRow(), 24);  // below the last text row, where the shell's prompt goes
+    EXPECT_EQ(t.cursorColumn(), 0);
+    const std::string& out = t.output();
+    EXPECT_NE(out.rfind("\x1b[0m\x1b[?25h\x1b[?7h"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);  // no alternate screen
+}
+
+TEST(TerminalSignals, FatalSignalRestoresTheTerminal) {
+    Folder folder;
+    PtyTerminal t({"f.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    EXPECT_FALSE(cooked(t.modes()));
+    t.signal(SIGQUIT);
+    int status = 0;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(status, -1);  // ended by the signal itself
+    EXPECT_TRUE(cooked(t.modes()));
+}
+
+TEST(TerminalSignals, StopAndContinueRepaint) {
+    Folder folder;
+    folder.write("s.txt", "before\r\n");
+    PtyTerminal t({"s.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    size_t seen = t.output().size();
+    t.signal(SIGTSTP);
+    t.signal(SIGCONT);
+    // The screen is painted afresh: cleared, then the text again.
+    ASSERT_TRUE(t.waitFor([&] {
+        return t.output().find("\x1b[2J", seen) != std::string::npos &&
+               t.row(0).find("before") != std::string::npos;
+    }));
+    EXPECT_FALSE(cooked(t.modes()));
+    t.send("x");
+    ASSERT_TRUE(t.waitForText(0, "xbefore"));
+}
+
+TEST(TerminalSignals, PrintingToAFileGivesTheBlockAndCr) {
+    Folder folder;
+    folder.write("p.txt", "one\r\ntwo\r\n");
+    Options o = in(folder);
+    o.environment = {"PCPAD_PRINTER=" + folder.file("printer.out")};
+    PtyTerminal t({"p.txt"}, o);
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("\x1bOS");  // F4: mark
+    t.settle();
+    t.send("\x1b[B");  // Down
+    t.settle();
+    t.send("\x1bOR");  // F3: print
+    ASSERT_TRUE(t.waitFor([&] { return folder.read("printer.out") == "one\r\n\r"; }))
+        << folder.read("printer.out");
+}
+
+}  // namespace

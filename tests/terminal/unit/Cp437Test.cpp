@@ -1,0 +1,76 @@
+// The PC character table both ways: glyphs out as UTF-8 or ASCII, typed characters back in.
+#include <gtest/gtest.h>
+
+#include "platform/terminal/Cp437.h"
+
+namespace {
+
+// Decodes the UTF-8 of one glyph; 0 when it is not one well-formed character.
+uint32_t decodeUtf8(const char* bytes, size_t n) {
+    auto b = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    if (n == 1 && b(0) < 0x80) {
+        return b(0);
+    }
+    if (n == 2 && (b(0) & 0xE0) == 0xC0 && (b(1) & 0xC0) == 0x80) {
+        return (b(0) & 0x1Fu) << 6 | (b(1) & 0x3Fu);
+    }
+    if (n == 3 && (b(0) & 0xF0) == 0xE0 && (b(1) & 0xC0) == 0x80 && (b(2) & 0xC0) == 0x80) {
+        return (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
+    }
+    return 0;
+}
+
+TEST(Cp437, EveryByteRoundTrips) {
+    for (unsigned b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        char out[3];
+        size_t n = cp437::encodeGlyph(static_cast<uint8_t>(b), true, out);
+        uint32_t cp = decodeUtf8(out, n);
+        ASSERT_EQ(cp, cp437::kGlyphs[b]);
+        uint8_t back = 0;
+        ASSERT_TRUE(cp437::byteOf(cp, back));
+        EXPECT_EQ(back, b == 0 ? 0x20 : b);  // 00h shows blank; typing a blank gives 20h
+    }
+}
+
+TEST(Cp437, GlyphsOfThePc) {
+    const struct {
+        uint8_t byte;
+        uint32_t codePoint;
+    } cases[] = {
+        {0x00, 0x20},   {0x01, 0x263A}, {0x04, 0x2666}, {0x0A, 0x25D9}, {0x0D, 0x266A},
+        {0x10, 0x25BA}, {0x1B, 0x2190}, {0x41, 'A'},    {0x7F, 0x2302}, {0x82, 0xE9},
+        {0xB0, 0x2591}, {0xC4, 0x2500}, {0xDB, 0x2588}, {0xE1, 0xDF},   {0xFF, 0xA0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.byte);
+        EXPECT_EQ(cp437::kGlyphs[c.byte], c.codePoint);
+    }
+}
+
+TEST(Cp437, CharactersThePcDoesNotHave) {
+    uint8_t byte = 0;
+    for (uint32_t cp : {0x20ACu, 0x1F600u, 0x3B2u, 0x0u + 0x100u, 0x110000u}) {
+        SCOPED_TRACE(cp);
+        EXPECT_FALSE(cp437::byteOf(cp, byte));
+    }
+}
+
+TEST(Cp437, AsciiStandIns) {
+    const struct {
+        uint8_t byte;
+        char standIn;
+    } cases[] = {
+        {'A', 'A'}, {'~', '~'}, {0x00, ' '}, {0xFF, ' '}, {0xB3, '|'}, {0xBA, '|'},
+        {0xC4, '-'}, {0xCD, '-'}, {0xC5, '+'}, {0xDA, '+'}, {0xB1, '#'}, {0xDB, '#'},
+        {0x01, '?'}, {0x82, '?'}, {0x7F, '?'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.byte);
+        char out[3];
+        ASSERT_EQ(cp437::encodeGlyph(c.byte, false, out), 1u);
+        EXPECT_EQ(out[0], c.standIn);
+    }
+}
+
+}  // namespace

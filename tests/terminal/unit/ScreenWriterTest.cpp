@@ -1,0 +1,168 @@
+// The screen writer's bytes: attributes as SGR, only changed cells sent, glyphs, clipping.
+#include <gtest/gtest.h>
+
+#include "platform/terminal/ScreenWriter.h"
+
+namespace {
+
+using screen::Cell;
+using screen::Colours;
+using screen::Frame;
+using screen::Grid;
+using screen::Style;
+using screen::TerminalState;
+
+Style colour16() { return Style{Colours::Sixteen, true}; }
+
+Grid filled(uint16_t rows, uint16_t columns, Cell cell) {
+    Grid g;
+    g.resize(rows, columns, cell);
+    return g;
+}
+
+Frame frameAt(uint16_t row, uint16_t column, uint16_t rows, uint16_t columns) {
+    Frame f;
+    f.cursorRow = row;
+    f.cursorColumn = column;
+    f.visibleRows = rows;
+    f.visibleColumns = columns;
+    return f;
+}
+
+// A terminal whose cursor is at the top-left corner in attribute 17h.
+TerminalState knownState() { return TerminalState{true, 0, 0, true, 0x17}; }
+
+TEST(ScreenWriter, AttributesAsSgr) {
+    const struct {
+        uint8_t attribute;
+        Colours colours;
+        const char* sgr;
+    } cases[] = {
+        {0x17, Colours::Sixteen, "\x1b[0;37;44m"},   // light grey on blue
+        {0x70, Colours::Sixteen, "\x1b[0;30;47m"},   // black on light grey
+        {0xF4, Colours::Sixteen, "\x1b[0;31;47;5m"}, // blinking red on light grey
+        {0x1F, Colours::Sixteen, "\x1b[0;97;44m"},   // bright white on blue
+        {0x63, Colours::Sixteen, "\x1b[0;36;43m"},   // cyan on brown: the orders differ
+        {0x52, Colours::Sixteen, "\x1b[0;32;45m"},   // green on magenta
+        {0x07, Colours::Sixteen, "\x1b[0m"},         // the terminal's own colours
+        {0x1F, Colours::EightWithBold, "\x1b[0;1;37;44m"},
+        {0x07, Colours::EightWithBold, "\x1b[0m"},
+        {0x17, Colours::Monochrome, "\x1b[0m"},
+        {0x70, Colours::Monochrome, "\x1b[0;7m"},
+        {0xF4, Colours::Monochrome, "\x1b[0;7;5m"},
+        {0x0F, Colours::Monochrome, "\x1b[0;1m"},
+        {0x00, Colours::Monochrome, "\x1b[0m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        EXPECT_EQ(screen::sgrFor(c.attribute, Style{c.colours, true}), c.sgr);
+    }
+}
+
+TEST(ScreenWriter, NothingChangedNothingSent) {
+    Grid shown = filled(3, 4, Cell{'a', 0x17});
+    Grid wanted = shown;
+    TerminalState state = knownState();
+    std::string out;
+    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 3, 4), colour16(), state);
+    EXPECT_EQ(out, "");
+    // Only the cursor moved.
+    screen::writeFrame(out, shown, wanted, frameAt(2, 3, 3, 4), colour16(), state);
+    EXPECT_EQ(out, "\x1b[3;4H");
+}
+
+TEST(ScreenWriter, SendsOnlyChangedCells) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<unsigned, Cell>> changes;  // cell index and new cell
+        const char* bytes;
+    } cases[] = {
+        {"one cell", {{6, {'X', 0x17}}}, "\x1b[?25l\x1b[2;3HX\x1b[1;1H\x1b[?25h"},
+        {"a run needs one move", {{4, {'A', 0x17}}, {5, {'B', 0x17}}},
+         "\x1b[?25l\x1b[2;1HAB\x1b[1;1H\x1b[?25h"},
+        {"attribute changes within a run", {{0, {'a', 0x17}}, {1, {'b', 0x70}}, {2, {'c', 0x70}}},
+         "\x1b[?25l\x1b[1;2H\x1b[0;30;47mbc\x1b[1;1H\x1b[?25h"},
+        {"two places", {{1, {'x', 0x17}}, {11, {'y', 0xF4}}},
+         "\x1b[?25l\x1b[1;2Hx\x1b[3;4H\x1b[0;31;47;5my\x1b[1;1H\x1b[?25h"},
+        {"glyphs in UTF-8", {{0, {0x01, 0x17}}, {1, {0x0D, 0x17}}, {2, {0xB0, 0x17}}},
+         "\x1b[?25l\xe2\x98\xba\xe2\x99\xaa\xe2\x96\x91\x1b[1;1H\x1b[?25h"},
+        {"00h and 20h look the same", {{1, {0x00, 0x17}}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = filled(3, 4, Cell{' ', 0x17});
+        shown.cells[0] = Cell{'a', 0x17};
+        Grid wanted = shown;
+        for (const auto& change : c.changes) {
+            wanted.cells[change.first] = change.second;
+        }
+        TerminalState state = knownState();
+        std::string out;
+        screen::writeFrame(out, shown, wanted, frameAt(0, 0, 3, 4), colour16(), state);
+        EXPECT_EQ(out, c.bytes);
+        EXPECT_EQ(shown.cells.size(), wanted.cells.size());
+        for (size_t i = 0; i < wanted.cells.size(); ++i) {
+            if (wanted.cells[i].character != 0) {
+                EXPECT_EQ(shown.cells[i].character, wanted.cells[i].character) << i;
+            }
+        }
+    }
+}
+
+TEST(ScreenWriter, AsciiStandInsOutsideUtf8) {
+    Grid shown = filled(1, 4, Cell{' ', 0x17});
+    Grid wanted = shown;
+    wanted.cells = {{0xC4, 0x17}, {0xB3, 0x17}, {0xDA, 0x17}, {0x01, 0x17}};
+    TerminalState state = knownState();
+    std::string out;
+    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 4), Style{Colours::Sixteen, false},
+                       state);
+    EXPECT_EQ(out, "\x1b[?25l-|+?\x1b[1;1H\x1b[?25h");
+}
+
+TEST(ScreenWriter, ClearFirstThenPaintsWhatIsNotBlank) {
+    Grid shown = filled(2, 3, Cell{'?', 0x70});  // unknown content
+    Grid wanted = filled(2, 3, screen::kBlank);
+    wanted.at(1, 2) = Cell{' ', 0x17};
+    TerminalState state;
+    Frame f = frameAt(0, 0, 2, 3);
+    f.clearFirst = true;
+    std::string out;
+    screen::writeFrame(out, shown, wanted, f, colour16(), state);
+    EXPECT_EQ(out, "\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[2;3H\x1b[0;37;44m \x1b[1;1H\x1b[?25h");
+}
+
+TEST(ScreenWriter, LastColumnForcesAFullMove) {
+    Grid shown = filled(2, 3, Cell{' ', 0x17});
+    Grid wanted = shown;
+    wanted.at(0, 2) = Cell{'e', 0x17};
+    wanted.at(1, 0) = Cell{'n', 0x17};
+    TerminalState state = knownState();
+    std::string out;
+    screen::writeFrame(out, shown, wanted, frameAt(1, 1, 2, 3), colour16(), state);
+    EXPECT_EQ(out, "\x1b[?25l\x1b[1;3He\x1b[2;1Hn\x1b[?25h");
+}
+
+TEST(ScreenWriter, NothingBeyondTheVisibleSize) {
+    Grid shown = filled(4, 6, Cell{' ', 0x17});
+    Grid wanted = filled(4, 6, Cell{'z', 0x17});
+    TerminalState state = knownState();
+    std::string out;
+    // The terminal shows 2 rows of 3 columns; the cursor is wanted outside it.
+    screen::writeFrame(out, shown, wanted, frameAt(3, 5, 2, 3), colour16(), state);
+    EXPECT_EQ(out, "\x1b[?25lzzz\x1b[2;1Hzzz\x1b[2;3H\x1b[?25h");
+    EXPECT_EQ(shown.at(3, 5).character, ' ');  // still to be sent once it can be seen
+}
+
+TEST(ScreenWriter, MonochromeSendsOnlyWhatLooksDifferent) {
+    Grid shown = filled(1, 2, Cell{' ', 0x17});
+    Grid wanted = shown;
+    wanted.cells = {{' ', 0x07}, {' ', 0x70}};
+    TerminalState state = knownState();
+    std::string out;
+    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 2), Style{Colours::Monochrome, true},
+                       state);
+    EXPECT_EQ(out, "\x1b[?25l\x1b[1;2H\x1b[0;7m \x1b[1;1H\x1b[?25h");
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The terminal's kind from the environment: refused terminals, colours, key family, Esc wait.
+#include <gtest/gtest.h>
+
+#include "platform/terminal/TerminalKind.h"
+
+namespace {
+
+using screen::Colours;
+using keys::Family;
+
+TEST(TerminalKind, FromTheEnvironment) {
+    const struct {
+        const char* term;
+        const char* noColor;
+        const char* escapeDelay;
+        bool usable;
+        Colours colours;
+        Family family;
+        uint32_t delayMs;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, false, Colours::Sixteen, Family::Xterm, 50},
+        {"", nullptr, nullptr, false, Colours::Sixteen, Family::Xterm, 50},
+        {"dumb", nullptr, nullptr, false, Colours::Sixteen, Family::Xterm, 50},
+        {"xterm-256color", nullptr, nullptr, true, Colours::Sixteen, Family::Xterm, 50},
+        {"tmux-256color", nullptr, "10", true, Colours::Sixteen, Family::Xterm, 10},
+        {"screen", nullptr, nullptr, true, Colours::Sixteen, Family::Xterm, 50},
+        {"xterm-kitty", nullptr, nullptr, true, Colours::Sixteen, Family::Xterm, 50},
+        {"rxvt-unicode-256color", nullptr, nullptr, true, Colours::Sixteen, Family::Rxvt, 50},
+        {"linux", nullptr, nullptr, true, Colours::EightWithBold, Family::Linux, 50},
+        {"linux", "1", nullptr, true, Colours::Monochrome, Family::Linux, 50},
+        {"xterm-256color", "", nullptr, true, Colours::Sixteen, Family::Xterm, 50},
+        {"xterm-256color", "yes", nullptr, true, Colours::Monochrome, Family::Xterm, 50},
+        {"vt100", nullptr, nullptr, true, Colours::Monochrome, Family::Xterm, 50},
+        {"vt220", nullptr, nullptr, true, Colours::Monochrome, Family::Xterm, 50},
+        {"xterm-mono", nullptr, nullptr, true, Colours::Monochrome, Family::Xterm, 50},
+        {"xterm", nullptr, "0", true, Colours::Sixteen, Family::Xterm, 0},
+        {"xterm", nullptr, "abc", true, Colours::Sixteen, Family::Xterm, 50},
+        {"xterm", nullptr, "999999999999", true, Colours::Sixteen, Family::Xterm, 50},
+        {"xterm", nullptr, "25000", true, Colours::Sixteen, Family::Xterm, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term == nullptr ? "(unset)" : c.term);
+        terminal::TerminalKind kind;
+        ASSERT_EQ(terminal::terminalKind(c.term, c.noColor, c.escapeDelay, true, kind), c.usable);
+        if (!c.usable) {
+            continue;
+        }
+        EXPECT_EQ(kind.style.colours, c.colours);
+        EXPECT_EQ(kind.family, c.family);
+        EXPECT_EQ(kind.escapeDelayMs, c.delayMs);
+        EXPECT_TRUE(kind.style.utf8);
+    }
+    terminal::TerminalKind kind;
+    ASSERT_TRUE(terminal::terminalKind("xterm", nullptr, nullptr, false, kind));
+    EXPECT_FALSE(kind.style.utf8);
+}
+
+}  // namespace
