@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Startup.h"
+#include "display/TextArea.h"
 #include "editor/Editor.h"
 #include "platform/scripted/Scripted.h"
 #include "text/View.h"
@@ -412,6 +413,39 @@ void checkInvariants(const Editor& e) {
 
 }  // namespace
 
+// A run that ran out of keys while the key loop waited has had everything drawn that was
+// asked for (the loop draws before it waits when no key is pending): the text rows must then
+// be what a fresh drawing of the final state gives. Not after a lone CR or LF has come in,
+// where the rows' count is allowed to be off.
+bool waitingInKeyLoop = false;
+
+void checkScreenIsCurrent(const Editor& e) {
+    std::vector<std::string> before;
+    for (unsigned r = 0; r <= e.screen.lastTextRow; ++r) {
+        before.push_back(scripted::rowText(r));
+    }
+    std::vector<uint8_t> attributes;
+    for (unsigned r = 0; r <= e.screen.lastTextRow; ++r) {
+        for (unsigned c = 0; c < e.screen.screenColumns; ++c) {
+            attributes.push_back(scripted::cell(r, c).attribute);
+        }
+    }
+    drawTextArea(e.area());
+    size_t k = 0;
+    for (unsigned r = 0; r <= e.screen.lastTextRow; ++r) {
+        if (scripted::rowText(r) != before[r]) {
+            std::fprintf(stderr, "row %u shown: [%s]\nfresh:       [%s]\n", r, before[r].c_str(),
+                         scripted::rowText(r).c_str());
+            broken("a text row not brought up to date", r, 0);
+        }
+        for (unsigned c = 0; c < e.screen.screenColumns; ++c, ++k) {
+            if (scripted::cell(r, c).attribute != attributes[k]) {
+                broken("an attribute not brought up to date", r, c);
+            }
+        }
+    }
+}
+
 // The key loop is the only caller of readKeyExtended, so its top is where every command has
 // finished: the link wraps the scripted service (--wrap) to check the invariants there.
 extern "C" KeyCode __real__ZN8platform15readKeyExtendedEv();
@@ -419,7 +453,10 @@ extern "C" KeyCode __wrap__ZN8platform15readKeyExtendedEv() {
     if (current != nullptr) {
         checkInvariants(*current);
     }
-    return __real__ZN8platform15readKeyExtendedEv();
+    waitingInKeyLoop = true;
+    KeyCode key = __real__ZN8platform15readKeyExtendedEv();
+    waitingInKeyLoop = false;
+    return key;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -436,9 +473,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     strictState = StrictState{};
     current = editor.get();
     Editor& e = *editor;
-    scripted::run([&e] { runEditor(e); });
+    waitingInKeyLoop = false;
+    scripted::RunEnd end = scripted::run([&e] { runEditor(e); });
     if (e.text.block != 0) {
         checkInvariants(e);
+    }
+    if (!end.processEnded && waitingInKeyLoop && strictRun && !strictState.relaxed) {
+        checkScreenIsCurrent(e);
     }
     current = nullptr;
     unsigned rows = d.machine.rowsMinusOne + 1u;
