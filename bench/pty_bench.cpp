@@ -227,6 +227,12 @@ int unreadInput(Session& s) {
 bool settle(Session& s, const std::function<bool()>& ready, int quietMs = kQuietMs) {
     double limit = now() + kPhaseLimitS;
     while (now() < limit && !s.ended) {
+        int status = 0;
+        if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
+            s.ended = true;  // the slave side stays open here, so no end of file tells it
+            s.pid = -1;
+            break;
+        }
         bool drained = s.toChild.empty() && unreadInput(s) == 0;
         double quietFor = (now() - s.lastOutput) * 1000;
         if (drained && quietFor >= quietMs && ready()) {
@@ -592,6 +598,16 @@ int main(int argc, char** argv) {
                          argv[0]);
             return 2;
         }
+    }
+    if (!pcpad.empty() && pcpad.find('/') != std::string::npos && pcpad[0] != '/') {
+        // Every editor starts in a folder of its own: a relative path would name nothing there.
+        char* absolute = realpath(pcpad.c_str(), nullptr);
+        if (absolute == nullptr) {
+            std::fprintf(stderr, "no such program: %s\n", pcpad.c_str());
+            return 2;
+        }
+        pcpad = absolute;
+        std::free(absolute);
     }
     std::vector<EditorUnderTest> editors;
     for (const EditorUnderTest& e : allEditors(pcpad)) {
