@@ -222,10 +222,19 @@ int unreadInput(Session& s) {
     return n;
 }
 
+bool outputPending(Session& s) {
+    pollfd p{s.master, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
 // Waits until every key has been read by the editor, `ready` holds on the screen and the
-// output has been quiet for `quietMs`. Gives false on a time-out or when the editor died.
-bool settle(Session& s, const std::function<bool()>& ready, int quietMs = kQuietMs) {
+// output has been quiet for `quietMs` (counted from `since` at the earliest, so that quiet
+// from before the phase does not count). Gives false on a time-out or when the editor died.
+// `readyAt` is when `ready` was first seen to hold with all input read.
+bool settle(Session& s, const std::function<bool()>& ready, double since, double& readyAt,
+            int quietMs = kQuietMs) {
     double limit = now() + kPhaseLimitS;
+    readyAt = 0;
     while (now() < limit && !s.ended) {
         int status = 0;
         if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
@@ -234,11 +243,16 @@ bool settle(Session& s, const std::function<bool()>& ready, int quietMs = kQuiet
             break;
         }
         bool drained = s.toChild.empty() && unreadInput(s) == 0;
-        double quietFor = (now() - s.lastOutput) * 1000;
-        if (drained && quietFor >= quietMs && ready()) {
-            return true;
+        if (drained && !outputPending(s) && ready()) {
+            readyAt = readyAt == 0 ? now() : readyAt;
+            double quietFor = (now() - std::max(s.lastOutput, since)) * 1000;
+            if (quietFor >= quietMs) {
+                return true;
+            }
+        } else {
+            readyAt = 0;
         }
-        pump(s, drained ? std::max(1, quietMs - static_cast<int>(quietFor)) : 5);
+        pump(s, drained ? 2 : 1);
     }
     return false;
 }
@@ -397,7 +411,8 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
         return empty ? s.bytesOut > 0 : screenHas(s, tagOf(1)) && screenHas(s, tagOf(18));
     };
     // S1 is the start-up itself; the others start measuring once the first screen is up.
-    bool up = settle(s, firstScreen);
+    double readyAt = 0;
+    bool up = settle(s, firstScreen, t0, readyAt);
     Snapshot before{};
     long bytesBefore = 0;
     long readsBefore = 0;
@@ -413,11 +428,11 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
     if (up && scenario == "S2") {
         key(s, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE, w.lines / 18 + 3);
         std::string last = tagOf(w.lines);
-        done = settle(s, [&] { return screenHas(s, last); });
+        done = settle(s, [&] { return screenHas(s, last); }, phaseStart, readyAt);
     } else if (up && scenario == "S3") {
         key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 1000);
         std::string target = tagOf(1001);
-        done = settle(s, [&] { return cursorRowHas(s, target); });
+        done = settle(s, [&] { return cursorRowHas(s, target); }, phaseStart, readyAt);
     } else if (up && scenario == "S4") {
         if (ed.modal) {
             text(s, "i");
@@ -433,7 +448,8 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
             }
             text(s, t);
             key(s, VTERM_KEY_ENTER);
-            done = settle(s, [&] { return screenHas(s, t); }, b == 99 ? kQuietMs : 0);
+            done = settle(s, [&] { return screenHas(s, t); }, phaseStart, readyAt,
+                          b == 99 ? kQuietMs : 0);
         }
     } else if (up && scenario == "S5") {
         if (ed.modal) {
@@ -446,12 +462,16 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
         ed.save(s);
         std::string path = home + "/" + file;
         std::string wanted = "x" + tagOf(1);
-        done = settle(s, [&] { return readWhole(path).compare(0, wanted.size(), wanted) == 0; });
+        done = settle(
+            s, [&] { return readWhole(path).compare(0, wanted.size(), wanted) == 0; },
+            phaseStart, readyAt);
     }
     if (done) {
         Snapshot after = snapshot(s.pid);
         r.ok = true;
-        r.wallMs = (s.lastOutput - phaseStart) * 1000;
+        // Until the expected state was there and the last byte of output had come, whichever
+        // was later.
+        r.wallMs = (std::max(s.lastOutput, readyAt) - phaseStart) * 1000;
         r.cpuMs = after.cpuMs - before.cpuMs;
         r.peakRssKb = after.peakRssKb;
         r.bytes = s.bytesOut - bytesBefore;
