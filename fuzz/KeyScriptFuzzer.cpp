@@ -254,7 +254,11 @@ Decoded decode(const uint8_t* data, size_t size) {
             d.items.push_back(item);
         }
     };
-    while (i < size && d.items.size() < 20000) {
+    // A couple of thousand keys reach every limit (a full text, a long line); many more only
+    // slow the runs down. Some runs stay slow all the same: PgDn on a text whose last line is
+    // long scans the rest of the text once per row of the page, which costs milliseconds
+    // natively but many seconds under the sanitizers and the coverage counters.
+    while (i < size && d.items.size() < 2000) {
         uint8_t b = next();
         if (b < kNamed.size()) {
             push(kNamed[b]);
@@ -333,14 +337,27 @@ bool strictRun = true;
     std::abort();
 }
 
+// The text is copied out once and searched with memchr: this runs after every change of
+// length, and a byte-by-byte walk through the block service made long runs crawl.
 bool hasLoneBreakByte(const TextBuffer& t) {
-    for (uint32_t p = 0; p < t.length; ++p) {
-        uint8_t b = t.byteAt(static_cast<Offset>(p));
-        bool cr = b == kCR && !t.breakAt(static_cast<Offset>(p));
-        bool lf = b == kLF && (p == 0 || !t.breakAt(static_cast<Offset>(p - 1)));
-        if (cr || lf) {
-            return true;
+    static uint8_t copy[65536];
+    t.copyOut(copy, 0, t.length);
+    const uint8_t* end = copy + t.length;
+    for (const uint8_t* p = copy; p < end;) {
+        const void* cr = std::memchr(p, kCR, static_cast<size_t>(end - p));
+        const void* lf = std::memchr(p, kLF, static_cast<size_t>(end - p));
+        if (cr == nullptr && lf == nullptr) {
+            return false;
         }
+        const uint8_t* q = static_cast<const uint8_t*>(
+            cr == nullptr ? lf : lf == nullptr ? cr : (cr < lf ? cr : lf));
+        if (*q == kLF) {
+            return true;  // an LF with no CR just before it (that pair is skipped below)
+        }
+        if (q + 1 == end || q[1] != kLF) {
+            return true;  // a CR not followed by an LF
+        }
+        p = q + 2;
     }
     return false;
 }

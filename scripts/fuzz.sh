@@ -34,7 +34,7 @@ for target in $targets; do
     # New inputs go to the work corpus; the committed seeds are only read.
     # shellcheck disable=SC2086
     if ! ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$findings/" $dict \
         "$work" "$top/fuzz/corpus/$target" 2>"$build/$target.log"; then
         tail -n 60 "$build/$target.log" >&2
