@@ -1,21 +1,10 @@
 // Measures pcpad against the editors a user would pick instead: each one runs in an 80x25
 // pseudo-terminal read back through libvterm, gets a key script, and is timed and weighed.
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,18 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
+#include "Pty.h"
+
 namespace {
 
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
-constexpr int kQuietMs = 150;         // output settled: this long without a byte
-constexpr double kPhaseLimitS = 30;   // a phase that takes longer is reported as a time-out
-
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using figures::median;
+using figures::ratioText;
+using figures::roundRatios;
+using figures::spread;
+using figures::valid;
+using pty::kColumns;
+using pty::kQuietMs;
+using pty::kRows;
+using pty::now;
+using pty::Session;
+using pty::Snapshot;
 
 // ---- The text the scenarios open ---------------------------------------------------------
 
@@ -82,261 +75,35 @@ std::string tagOf(int line) {
     return tag;
 }
 
-// ---- The pseudo-terminal and the terminal emulator ---------------------------------------
-
-struct Snapshot {
-    double cpuMs = 0;       // user + system time of every thread, from /proc/PID/task/*/schedstat
-    long peakRssKb = 0;     // VmHWM
-    long writeCalls = 0;    // syscw: every write system call, to the terminal and to files
-};
-
-struct Session {
-    int master = -1;
-    int slave = -1;  // kept open here to see how much input the editor has not read yet
-    pid_t pid = -1;
-    VTerm* vt = nullptr;
-    VTermScreen* screen = nullptr;
-    std::string toChild;  // keys and the emulator's answers, not yet written
-    long bytesOut = 0;    // bytes the editor wrote to the terminal
-    long readsOut = 0;    // reads on the master side that returned output
-    double lastOutput = 0;
-    bool ended = false;
-    std::string log;  // what the editor wrote, kept when --dump asks for it
-    bool keepLog = false;
-};
-
-void toChild(const char* s, size_t len, void* user) {
-    static_cast<Session*>(user)->toChild.append(s, len);
-}
-
-std::string rowText(Session& s, int row) {
-    char buf[1024];
-    VTermRect r{row, row + 1, 0, kColumns};
-    size_t n = vterm_screen_get_text(s.screen, buf, sizeof buf, r);
-    return std::string(buf, n);
-}
-
-bool screenHas(Session& s, const std::string& text) {
-    for (int r = 0; r < kRows; ++r) {
-        if (rowText(s, r).find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool cursorRowHas(Session& s, const std::string& text) {
-    VTermPos pos{};
-    vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
-    return rowText(s, pos.row).find(text) != std::string::npos;
-}
-
-std::string screenDump(Session& s) {
-    std::string out;
-    for (int r = 0; r < kRows; ++r) {
-        std::string t = rowText(s, r);
-        t.erase(t.find_last_not_of(' ') + 1);
-        out += "  |" + t + "\n";
-    }
-    return out;
-}
-
-bool start(Session& s, const std::vector<std::string>& argv, const std::string& term,
-           const std::string& home) {
-    winsize ws{};
-    ws.ws_row = kRows;
-    ws.ws_col = kColumns;
-    if (openpty(&s.master, &s.slave, nullptr, nullptr, &ws) != 0) {
-        return false;
-    }
-    s.pid = fork();
-    if (s.pid == 0) {
-        setsid();
-        ioctl(s.slave, TIOCSCTTY, 0);
-        dup2(s.slave, 0);
-        dup2(s.slave, 1);
-        dup2(s.slave, 2);
-        close(s.master);
-        if (s.slave > 2) {
-            close(s.slave);
-        }
-        if (chdir(home.c_str()) != 0) {
-            _exit(126);
-        }
-        clearenv();
-        setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
-        setenv("HOME", home.c_str(), 1);
-        setenv("TERM", term.c_str(), 1);
-        setenv("LANG", "C.UTF-8", 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    fcntl(s.master, F_SETFL, fcntl(s.master, F_GETFL) | O_NONBLOCK);
-    s.vt = vterm_new(kRows, kColumns);
-    vterm_set_utf8(s.vt, 1);
-    s.screen = vterm_obtain_screen(s.vt);
-    vterm_screen_enable_altscreen(s.screen, 1);
-    vterm_output_set_callback(s.vt, toChild, &s);
-    vterm_screen_reset(s.screen, 1);
-    s.lastOutput = now();
-    return true;
-}
-
-// Moves bytes both ways for at most `ms` milliseconds (returns early after output arrives).
-void pump(Session& s, int ms) {
-    pollfd p{s.master, static_cast<short>(POLLIN | (s.toChild.empty() ? 0 : POLLOUT)), 0};
-    if (poll(&p, 1, ms) <= 0) {
-        return;
-    }
-    if ((p.revents & POLLOUT) != 0 && !s.toChild.empty()) {
-        ssize_t n = write(s.master, s.toChild.data(), s.toChild.size());
-        if (n > 0) {
-            s.toChild.erase(0, static_cast<size_t>(n));
-        }
-    }
-    if ((p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        char buf[65536];
-        ssize_t n = read(s.master, buf, sizeof buf);
-        if (n > 0) {
-            s.bytesOut += n;
-            ++s.readsOut;
-            s.lastOutput = now();
-            vterm_input_write(s.vt, buf, static_cast<size_t>(n));
-            if (s.keepLog) {
-                s.log.append(buf, static_cast<size_t>(n));
-            }
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            s.ended = true;
-        }
-    }
-}
-
-int unreadInput(Session& s) {
-    int n = 0;
-    ioctl(s.slave, FIONREAD, &n);
-    return n;
-}
-
-bool outputPending(Session& s) {
-    pollfd p{s.master, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
-}
-
-// Waits until every key has been read by the editor, `ready` holds on the screen and the
-// output has been quiet for `quietMs` (counted from `since` at the earliest, so that quiet
-// from before the phase does not count). Gives false on a time-out or when the editor died.
-// `readyAt` is when `ready` was first seen to hold with all input read.
-bool settle(Session& s, const std::function<bool()>& ready, double since, double& readyAt,
-            int quietMs = kQuietMs) {
-    double limit = now() + kPhaseLimitS;
-    readyAt = 0;
-    while (now() < limit && !s.ended) {
-        int status = 0;
-        if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
-            s.ended = true;  // the slave side stays open here, so no end of file tells it
-            s.pid = -1;
-            break;
-        }
-        bool drained = s.toChild.empty() && unreadInput(s) == 0;
-        if (drained && !outputPending(s) && ready()) {
-            readyAt = readyAt == 0 ? now() : readyAt;
-            double quietFor = (now() - std::max(s.lastOutput, since)) * 1000;
-            if (quietFor >= quietMs) {
-                return true;
-            }
-        } else {
-            readyAt = 0;
-        }
-        pump(s, drained ? 2 : 1);
-    }
-    return false;
-}
-
-Snapshot snapshot(pid_t pid) {
-    Snapshot m;
-    std::string base = "/proc/" + std::to_string(pid);
-    if (DIR* d = opendir((base + "/task").c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] == '.') {
-                continue;
-            }
-            std::ifstream in(base + "/task/" + e->d_name + "/schedstat");
-            double ns = 0;
-            if (in >> ns) {
-                m.cpuMs += ns / 1e6;
-            }
-        }
-        closedir(d);
-    }
-    std::ifstream status(base + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            m.peakRssKb = std::atol(line.c_str() + 6);
-        }
-    }
-    std::ifstream io(base + "/io");
-    for (std::string line; std::getline(io, line);) {
-        if (line.rfind("syscw:", 0) == 0) {
-            m.writeCalls = std::atol(line.c_str() + 6);
-        }
-    }
-    return m;
-}
-
-void finish(Session& s) {
-    if (s.pid > 0) {
-        kill(s.pid, SIGKILL);
-        int status = 0;
-        while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    if (s.vt != nullptr) {
-        vterm_free(s.vt);
-    }
-    close(s.master);
-    close(s.slave);
-}
-
-// ---- Keys, typed through the emulator so that they come in the form the editor asked for --
-
-void key(Session& s, VTermKey k, VTermModifier mod = VTERM_MOD_NONE, int times = 1) {
-    for (int i = 0; i < times; ++i) {
-        vterm_keyboard_key(s.vt, k, mod);
-    }
-}
-void text(Session& s, const std::string& t) {
-    for (char c : t) {
-        vterm_keyboard_unichar(s.vt, static_cast<uint32_t>(static_cast<unsigned char>(c)),
-                               VTERM_MOD_NONE);
-    }
-}
-void ctrl(Session& s, char letter) {
-    vterm_keyboard_unichar(s.vt, static_cast<uint32_t>(letter), VTERM_MOD_CTRL);
-}
-
 // ---- The editors -----------------------------------------------------------------------
 
 struct EditorUnderTest {
     std::string name;
     std::string program;
-    bool modal = false;                 // vim: 'i' before typing, Esc after
+    bool modal = false;                  // vim: 'i' before typing, Esc after
     std::function<void(Session&)> save;  // its own save key
 };
 
 std::vector<EditorUnderTest> allEditors(const std::string& pcpad) {
     return {
         {"pcpad", pcpad, false,
-         [](Session& s) { key(s, static_cast<VTermKey>(VTERM_KEY_FUNCTION(7)), VTERM_MOD_CTRL); key(s, VTERM_KEY_ENTER); }},
-        {"nano", "nano", false, [](Session& s) { ctrl(s, 's'); }},
-        {"vim", "vim", true, [](Session& s) { text(s, ":w"); key(s, VTERM_KEY_ENTER); }},
-        {"mg", "mg", false, [](Session& s) { ctrl(s, 'x'); ctrl(s, 's'); }},
-        {"micro", "micro", false, [](Session& s) { ctrl(s, 's'); }},
-        {"ne", "ne", false, [](Session& s) { ctrl(s, 's'); }},
+         [](Session& s) {
+             pty::key(s, static_cast<VTermKey>(VTERM_KEY_FUNCTION(7)), VTERM_MOD_CTRL);
+             pty::key(s, VTERM_KEY_ENTER);
+         }},
+        {"nano", "nano", false, [](Session& s) { pty::ctrl(s, 's'); }},
+        {"vim", "vim", true,
+         [](Session& s) {
+             pty::text(s, ":w");
+             pty::key(s, VTERM_KEY_ENTER);
+         }},
+        {"mg", "mg", false,
+         [](Session& s) {
+             pty::ctrl(s, 'x');
+             pty::ctrl(s, 's');
+         }},
+        {"micro", "micro", false, [](Session& s) { pty::ctrl(s, 's'); }},
+        {"ne", "ne", false, [](Session& s) { pty::ctrl(s, 's'); }},
     };
 }
 
@@ -391,8 +158,8 @@ void removeFolder(const std::string& folder) {
 
 std::string dumpFolder;  // --dump: the terminal output of every run goes there
 
-Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
-                   const std::string& term, const Workload& w, const std::string& scratch) {
+Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const std::string& term,
+                   const Workload& w, const std::string& scratch) {
     Result r;
     std::string home = freshFolder(scratch);
     bool empty = scenario == "S4";
@@ -402,23 +169,23 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
     Session s;
     s.keepLog = !dumpFolder.empty();
     double t0 = now();
-    if (!start(s, {ed.program, file}, term, home)) {
+    if (!pty::start(s, {ed.program, file}, term, home)) {
         r.why = "no pty";
         removeFolder(home);
         return r;
     }
     auto firstScreen = [&] {
-        return empty ? s.bytesOut > 0 : screenHas(s, tagOf(1)) && screenHas(s, tagOf(18));
+        return empty ? s.bytesOut > 0 : pty::screenHas(s, tagOf(1)) && pty::screenHas(s, tagOf(18));
     };
     // S1 is the start-up itself; the others start measuring once the first screen is up.
     double readyAt = 0;
-    bool up = settle(s, firstScreen, t0, readyAt);
+    bool up = pty::settle(s, firstScreen, t0, readyAt);
     Snapshot before{};
     long bytesBefore = 0;
     long readsBefore = 0;
     double phaseStart = t0;
     if (up && scenario != "S1") {
-        before = snapshot(s.pid);
+        before = pty::snapshot(s.pid);
         s.log.clear();
         bytesBefore = s.bytesOut;
         readsBefore = s.readsOut;
@@ -426,16 +193,18 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
     }
     bool done = up;
     if (up && scenario == "S2") {
-        key(s, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE, w.lines / 18 + 3);
+        pty::key(s, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE, w.lines / 18 + 3);
         std::string last = tagOf(w.lines);
-        done = settle(s, [&] { return screenHas(s, last); }, phaseStart, readyAt);
+        done = pty::settle(
+            s, [&] { return pty::screenHas(s, last); }, phaseStart, readyAt);
     } else if (up && scenario == "S3") {
-        key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 1000);
+        pty::key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 1000);
         std::string target = tagOf(1001);
-        done = settle(s, [&] { return cursorRowHas(s, target); }, phaseStart, readyAt);
+        done = pty::settle(
+            s, [&] { return pty::cursorRowHas(s, target); }, phaseStart, readyAt);
     } else if (up && scenario == "S4") {
         if (ed.modal) {
-            text(s, "i");
+            pty::text(s, "i");
         }
         // 100 bursts of 50 printable characters; each burst ends with Enter, so that the
         // lines stay within the width on every editor.
@@ -446,28 +215,29 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
             while (t.size() < 50) {
                 t += static_cast<char>('a' + (t.size() * 7 + static_cast<size_t>(b)) % 26);
             }
-            text(s, t);
-            key(s, VTERM_KEY_ENTER);
-            done = settle(s, [&] { return screenHas(s, t); }, phaseStart, readyAt,
-                          b == 99 ? kQuietMs : 0);
+            pty::text(s, t);
+            pty::key(s, VTERM_KEY_ENTER);
+            done = pty::settle(
+                s, [&] { return pty::screenHas(s, t); }, phaseStart, readyAt,
+                b == 99 ? kQuietMs : 0);
         }
     } else if (up && scenario == "S5") {
         if (ed.modal) {
-            text(s, "i");
+            pty::text(s, "i");
         }
-        text(s, "x");
+        pty::text(s, "x");
         if (ed.modal) {
-            key(s, VTERM_KEY_ESCAPE);
+            pty::key(s, VTERM_KEY_ESCAPE);
         }
         ed.save(s);
         std::string path = home + "/" + file;
         std::string wanted = "x" + tagOf(1);
-        done = settle(
-            s, [&] { return readWhole(path).compare(0, wanted.size(), wanted) == 0; },
-            phaseStart, readyAt);
+        done = pty::settle(
+            s, [&] { return readWhole(path).compare(0, wanted.size(), wanted) == 0; }, phaseStart,
+            readyAt);
     }
     if (done) {
-        Snapshot after = snapshot(s.pid);
+        Snapshot after = pty::snapshot(s.pid);
         r.ok = true;
         // Until the expected state was there and the last byte of output had come, whichever
         // was later.
@@ -480,25 +250,14 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed,
     } else {
         r.why = s.ended ? "the editor ended" : up ? "no settled screen" : "no first screen";
         std::fprintf(stderr, "%s %s %s: %s; the screen:\n%s", term.c_str(), scenario.c_str(),
-                     ed.name.c_str(), r.why.c_str(), screenDump(s).c_str());
+                     ed.name.c_str(), r.why.c_str(), pty::screenDump(s).c_str());
     }
     if (s.keepLog) {
         writeWhole(dumpFolder + "/" + term + "-" + scenario + "-" + ed.name + ".out", s.log);
     }
-    finish(s);
+    pty::finish(s);
     removeFolder(home);
     return r;
-}
-
-// ---- Figures -----------------------------------------------------------------------------
-
-double median(std::vector<double> v) {
-    if (v.empty()) {
-        return NAN;
-    }
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Series {
@@ -520,54 +279,6 @@ std::vector<double> values(const Series& s, long Result::*field) {
     return out;
 }
 
-std::vector<double> valid(const std::vector<double>& v) {
-    std::vector<double> out;
-    for (double x : v) {
-        if (!std::isnan(x)) {
-            out.push_back(x);
-        }
-    }
-    return out;
-}
-
-std::string spread(const std::vector<double>& all, int decimals) {
-    std::vector<double> v = valid(all);
-    if (v.empty()) {
-        return "failed";
-    }
-    char buf[96];
-    double lo = *std::min_element(v.begin(), v.end());
-    double hi = *std::max_element(v.begin(), v.end());
-    if (lo == hi) {
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, median(v));
-    } else {
-        std::snprintf(buf, sizeof buf, "%.*f (%.*f..%.*f)", decimals, median(v), decimals, lo,
-                      decimals, hi);
-    }
-    return buf;
-}
-
-// Ratios pcpad/peer of each round in which both ran.
-std::vector<double> roundRatios(const std::vector<double>& ours, const std::vector<double>& theirs) {
-    std::vector<double> out;
-    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
-        if (!std::isnan(ours[i]) && !std::isnan(theirs[i]) && theirs[i] > 0) {
-            out.push_back(ours[i] / theirs[i]);
-        }
-    }
-    return out;
-}
-
-std::string ratioText(const std::vector<double>& r) {
-    if (r.empty()) {
-        return "-";
-    }
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.2f (%.2f..%.2f)", median(r),
-                  *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
-    return buf;
-}
-
 std::vector<std::string> split(const std::string& s, char by) {
     std::vector<std::string> out;
     std::stringstream in(s);
@@ -586,7 +297,6 @@ struct Metric {
 };
 
 }  // namespace
-
 int main(int argc, char** argv) {
     std::string pcpad;
     int rounds = 3;
@@ -649,8 +359,9 @@ int main(int argc, char** argv) {
     std::map<std::string, std::map<std::string, std::map<std::string, Series>>> results;
     FILE* csv = csvPath.empty() ? nullptr : std::fopen(csvPath.c_str(), "w");
     if (csv != nullptr) {
-        std::fprintf(csv, "round,term,scenario,editor,ok,wall_ms,cpu_ms,peak_rss_kb,bytes,"
-                          "write_calls,master_reads\n");
+        std::fprintf(csv,
+                     "round,term,scenario,editor,ok,wall_ms,cpu_ms,peak_rss_kb,bytes,"
+                     "write_calls,master_reads\n");
     }
     double begun = now();
     for (int round = 0; round < rounds; ++round) {
@@ -665,9 +376,9 @@ int main(int argc, char** argv) {
                     results[term][scenario][ed.name].rounds.push_back(r);
                     if (csv != nullptr) {
                         std::fprintf(csv, "%d,%s,%s,%s,%d,%.2f,%.3f,%ld,%ld,%ld,%ld\n", round,
-                                     term.c_str(), scenario.c_str(), ed.name.c_str(),
-                                     r.ok ? 1 : 0, r.wallMs, r.cpuMs, r.peakRssKb, r.bytes,
-                                     r.writeCalls, r.masterReads);
+                                     term.c_str(), scenario.c_str(), ed.name.c_str(), r.ok ? 1 : 0,
+                                     r.wallMs, r.cpuMs, r.peakRssKb, r.bytes, r.writeCalls,
+                                     r.masterReads);
                     }
                 }
             }
@@ -687,14 +398,18 @@ int main(int argc, char** argv) {
         {"write calls", [](const Series& s) { return values(s, &Result::writeCalls); }, 0},
         {"master reads", [](const Series& s) { return values(s, &Result::masterReads); }, 0},
     };
-    std::printf("pcpad against its peers: %d rounds, an %dx%d pty, median (min..max) of the "
-                "rounds\n", rounds, kColumns, kRows);
-    std::printf("S1 start-up to the first full screen; S2 PgDn typed ahead to the end; S3 1000 "
-                "Down typed ahead;\nS4 5,000 characters typed in bursts of 50 (each burst "
-                "ended by Enter); S5 one character typed and saved.\n");
-    std::printf("cpu: user+system of every thread (schedstat); write calls: all write system "
-                "calls (/proc/PID/io syscw, files too);\nmaster reads: reads on the pty master "
-                "that returned output. S2..S5 count from the first screen on.\n");
+    std::printf(
+        "pcpad against its peers: %d rounds, an %dx%d pty, median (min..max) of the "
+        "rounds\n",
+        rounds, kColumns, kRows);
+    std::printf(
+        "S1 start-up to the first full screen; S2 PgDn typed ahead to the end; S3 1000 "
+        "Down typed ahead;\nS4 5,000 characters typed in bursts of 50 (each burst "
+        "ended by Enter); S5 one character typed and saved.\n");
+    std::printf(
+        "cpu: user+system of every thread (schedstat); write calls: all write system "
+        "calls (/proc/PID/io syscw, files too);\nmaster reads: reads on the pty master "
+        "that returned output. S2..S5 count from the first screen on.\n");
     for (const std::string& term : terms) {
         for (const std::string& scenario : scenarios) {
             auto& byEditor = results[term][scenario];
@@ -753,8 +468,8 @@ int main(int argc, char** argv) {
             auto check = [&](const char* what, double ours, double limit, const std::string& vs) {
                 bool met = ours <= limit;
                 missed += met ? 0 : 1;
-                std::printf("  %-15s %s %-13s pcpad %10.2f  limit %10.2f  (%s)  %s\n",
-                            term.c_str(), scenario.c_str(), what, ours, limit, vs.c_str(),
+                std::printf("  %-15s %s %-13s pcpad %10.2f  limit %10.2f  (%s)  %s\n", term.c_str(),
+                            scenario.c_str(), what, ours, limit, vs.c_str(),
                             met ? "met" : "MISSED");
             };
             std::string who;

@@ -36,6 +36,7 @@ if [ -z "${PCPAD:-}" ]; then
 fi
 # shellcheck disable=SC2046
 g++ -std=c++17 -O2 -Wall -Wextra -o "$out/pty_bench" "$top/bench/pty_bench.cpp" \
+    "$top/bench/Pty.cpp" "$top/bench/Figures.cpp" \
     $(pkg-config --cflags --libs vterm) -lutil
 echo "pcpad: ${PCPAD:-none}"
 exec "$out/pty_bench" ${PCPAD:+--pcpad "$PCPAD"} --csv "$out/results.csv" "$@"

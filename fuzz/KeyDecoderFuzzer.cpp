@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* bytes = data + 2;
     size_t n = size - 2;
 
-    std::vector<Decoded> whole = decode(family, escapeDelay, bytes, n, {keys::KeyDecoder::kCapacity});
+    std::vector<Decoded> whole =
+        decode(family, escapeDelay, bytes, n, {keys::KeyDecoder::kCapacity});
     std::vector<Decoded> oneByOne = decode(family, escapeDelay, bytes, n, {1});
     std::vector<size_t> pieces;
     for (unsigned x = seed | 1u, k = 0; k < 7; ++k) {

@@ -233,20 +233,48 @@ Decoded decode(const uint8_t* data, size_t size) {
         d.machine.attributeUnderCursor = rows;
     }
     switch (fault & 0x0F) {
-        case 1: d.faults.refuseAllocation = 1 + (fault >> 7); break;
-        case 2: d.faults.readFails = true; break;
-        case 3: d.faults.failingRead = fault >> 6; d.faults.failingReadStores = 100; break;
-        case 4: d.faults.writeLimit = fault >> 4; break;
-        case 5: d.faults.writeFails = true; break;
-        case 6: d.faults.closeFails = true; break;
-        case 7: d.faults.createFails = {"T.$$$", "NEW.$$$"}; break;
-        case 8: d.faults.renameFails = {"T.TXT", "NEW.TXT", "T.BAK"}; break;
-        case 9: d.faults.deleteFails = {"T.BAK"}; break;
-        case 10: d.faults.printerStatus = 0x00; break;
-        case 11: d.faults.printerStatus = 0xB0; break;
-        case 12: d.faults.printReplies = {0x90, 0x90, 0x91}; break;
-        case 13: d.faults.criticalErrorOnCall = fault >> 4; break;
-        default: break;
+        case 1:
+            d.faults.refuseAllocation = 1 + (fault >> 7);
+            break;
+        case 2:
+            d.faults.readFails = true;
+            break;
+        case 3:
+            d.faults.failingRead = fault >> 6;
+            d.faults.failingReadStores = 100;
+            break;
+        case 4:
+            d.faults.writeLimit = fault >> 4;
+            break;
+        case 5:
+            d.faults.writeFails = true;
+            break;
+        case 6:
+            d.faults.closeFails = true;
+            break;
+        case 7:
+            d.faults.createFails = {"T.$$$", "NEW.$$$"};
+            break;
+        case 8:
+            d.faults.renameFails = {"T.TXT", "NEW.TXT", "T.BAK"};
+            break;
+        case 9:
+            d.faults.deleteFails = {"T.BAK"};
+            break;
+        case 10:
+            d.faults.printerStatus = 0x00;
+            break;
+        case 11:
+            d.faults.printerStatus = 0xB0;
+            break;
+        case 12:
+            d.faults.printReplies = {0x90, 0x90, 0x91};
+            break;
+        case 13:
+            d.faults.criticalErrorOnCall = fault >> 4;
+            break;
+        default:
+            break;
     }
 
     auto push = [&](const ScriptItem& item) {
@@ -295,23 +323,23 @@ Decoded decode(const uint8_t* data, size_t size) {
 void show(const Decoded& d) {
     static const std::vector<ScriptItem> kNamed = namedKeys();
     static const char* const kNames[] = {
-        "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
-        "S-F1", "S-F2", "S-F3", "S-F4", "S-F5", "S-F6", "S-F7", "S-F8", "S-F9", "S-F10",
-        "C-F1", "C-F2", "C-F3", "C-F4", "C-F5", "C-F6", "C-F7", "C-F8", "C-F9", "C-F10",
-        "Home", "Up", "PgUp", "Left", "Right", "End", "Down", "PgDn", "Ins", "Del",
-        "C-PgUp", "C-PgDn", "C-Left", "C-Right", "C-Home", "C-End",
-        "Enter", "KpEnter", "Tab", "Esc", "BS", "C-BS", "pause", "break", "y", "n",
-        "resize", "hangup"};
-    std::fprintf(stderr, "tail \"%s\" columns %u rows %u strict %d\nkeys: ",
-                 d.machine.commandTail.c_str(), d.machine.columns, d.machine.rowsMinusOne + 1u,
-                 d.strict ? 1 : 0);
+        "F1",    "F2",    "F3",      "F4",    "F5",     "F6",     "F7",     "F8",      "F9",
+        "F10",   "S-F1",  "S-F2",    "S-F3",  "S-F4",   "S-F5",   "S-F6",   "S-F7",    "S-F8",
+        "S-F9",  "S-F10", "C-F1",    "C-F2",  "C-F3",   "C-F4",   "C-F5",   "C-F6",    "C-F7",
+        "C-F8",  "C-F9",  "C-F10",   "Home",  "Up",     "PgUp",   "Left",   "Right",   "End",
+        "Down",  "PgDn",  "Ins",     "Del",   "C-PgUp", "C-PgDn", "C-Left", "C-Right", "C-Home",
+        "C-End", "Enter", "KpEnter", "Tab",   "Esc",    "BS",     "C-BS",   "pause",   "break",
+        "y",     "n",     "resize",  "hangup"};
+    std::fprintf(stderr,
+                 "tail \"%s\" columns %u rows %u strict %d\nkeys: ", d.machine.commandTail.c_str(),
+                 d.machine.columns, d.machine.rowsMinusOne + 1u, d.strict ? 1 : 0);
     for (const ScriptItem& item : d.items) {
         const char* name = nullptr;
         for (size_t n = 0; n < kNamed.size() && name == nullptr; ++n) {
             const ScriptItem& k = kNamed[n];
-            if (k.kind == item.kind && (item.kind != ScriptItem::Key ||
-                                        (k.key.character == item.key.character &&
-                                         k.key.scan == item.key.scan))) {
+            if (k.kind == item.kind &&
+                (item.kind != ScriptItem::Key ||
+                 (k.key.character == item.key.character && k.key.scan == item.key.scan))) {
                 name = kNames[n];
             }
         }
@@ -349,8 +377,9 @@ bool hasLoneBreakByte(const TextBuffer& t) {
         if (cr == nullptr && lf == nullptr) {
             return false;
         }
-        const uint8_t* q = static_cast<const uint8_t*>(
-            cr == nullptr ? lf : lf == nullptr ? cr : (cr < lf ? cr : lf));
+        const uint8_t* q = static_cast<const uint8_t*>(cr == nullptr   ? lf
+                                                       : lf == nullptr ? cr
+                                                                       : (cr < lf ? cr : lf));
         if (*q == kLF) {
             return true;  // an LF with no CR just before it (that pair is skipped below)
         }
