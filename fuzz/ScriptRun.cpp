@@ -1,0 +1,350 @@
+// Decoding the key-script fuzzer's bytes into runs, and the scratch folder they run in.
+#include "ScriptRun.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace fuzzrun {
+namespace {
+
+// ---- The files the runs start from -------------------------------------------------------
+
+// Lines of 10..79 characters, some with TABs, CR LF after each, up to about `size` bytes.
+std::string linesOf(size_t size, unsigned seed) {
+    std::string text;
+    unsigned x = seed;
+    while (text.size() + 81 < size) {
+        x = x * 1103515245u + 12345u;
+        unsigned n = 10 + (x >> 16) % 70;
+        for (unsigned i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            unsigned r = (x >> 16) % 64;
+            text += r == 0 ? '\t' : r < 10 ? ' ' : static_cast<char>('a' + r % 26);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+struct Fixture {
+    const char* name;
+    std::string bytes;
+    bool hasLoneBreakBytes;  // lone CRs or LFs: the row count may legitimately be off
+};
+
+std::vector<Fixture> makeFixtures() {
+    std::string small = "first line\r\n\tTabbed\tline\r\n" + std::string(100, 'w') +
+                        "\r\nsearch me, Search ME\r\n\r\nlast";
+    std::string big = linesOf(64000, 7);
+    std::string full = linesOf(65533, 11);
+    full += std::string(65533 - full.size(), 'z');  // the longest text a file can give
+    std::string tooBig(65534, 'b');                 // refused with "File too big"
+    std::string lone = "a\rb\r\nc\nd\r\r\n\n\r\n\r" + std::string(300, 'l') + "\r\n" +
+                       std::string(254, 'm') + "\r\nend\r";
+    return {{"T.TXT", small, false},
+            {"B.TXT", big, false},
+            {"F.TXT", full, false},
+            {"H.TXT", tooBig, false},
+            {"L.TXT", lone, true}};
+}
+
+const std::vector<Fixture>& fixtures() {
+    static const std::vector<Fixture> all = makeFixtures();
+    return all;
+}
+
+bool writeWhole(const std::string& name, const std::string& bytes) {
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (f == nullptr) {
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// The folder every run happens in. Before each run, whatever the last run saved, renamed or
+// left behind is removed and the fixtures are put back as they were.
+struct Workplace {
+    std::map<std::string, struct stat> written;
+    std::string folder;
+
+    Workplace() {
+        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/pcpad-fuzz-XXXXXX";
+        std::vector<char> path(pattern.begin(), pattern.end());
+        path.push_back('\0');
+        if (mkdtemp(path.data()) == nullptr || chdir(path.data()) != 0) {
+            std::perror("pcpad fuzz folder");
+            std::abort();
+        }
+        folder = path.data();
+    }
+
+    ~Workplace() {
+        written.clear();
+        reset(false);
+        if (chdir("/") == 0) {
+            rmdir(folder.c_str());
+        }
+    }
+    Workplace(const Workplace&) = delete;
+    Workplace& operator=(const Workplace&) = delete;
+
+    void reset(bool refill = true) {
+        if (DIR* d = opendir(".")) {
+            while (dirent* entry = readdir(d)) {
+                std::string name = entry->d_name;
+                if (name == "." || name == "..") {
+                    continue;
+                }
+                auto known = written.find(name);
+                struct stat now {};
+                if (known != written.end() && lstat(name.c_str(), &now) == 0 &&
+                    S_ISREG(now.st_mode) && now.st_size == known->second.st_size &&
+                    now.st_mtim.tv_sec == known->second.st_mtim.tv_sec &&
+                    now.st_mtim.tv_nsec == known->second.st_mtim.tv_nsec &&
+                    now.st_ino == known->second.st_ino) {
+                    continue;
+                }
+                unlink(name.c_str());
+                written.erase(name);
+            }
+            closedir(d);
+        }
+        for (const Fixture& f : fixtures()) {
+            if (!refill || written.count(f.name) != 0) {
+                continue;
+            }
+            struct stat st {};
+            if (!writeWhole(f.name, f.bytes) || lstat(f.name, &st) != 0) {
+                std::perror(f.name);
+                std::abort();
+            }
+            written[f.name] = st;
+        }
+    }
+};
+
+// ---- Fuzz bytes to a key script ----------------------------------------------------------
+
+using platform::KeyCode;
+using scripted::ScriptItem;
+
+ScriptItem key(uint8_t character, uint8_t scan) { return {ScriptItem::Key, {character, scan}}; }
+
+// The keys a byte below 40h stands for; the last few take their details from the next bytes.
+std::vector<ScriptItem> namedKeys() {
+    std::vector<ScriptItem> k;
+    for (uint8_t f = 0; f < 10; ++f) {
+        k.push_back(key(0, static_cast<uint8_t>(0x3B + f)));  // F1..F10
+    }
+    for (uint8_t f = 0; f < 10; ++f) {
+        k.push_back(key(0, static_cast<uint8_t>(0x54 + f)));  // Shift-F1..F10
+    }
+    for (uint8_t f = 0; f < 10; ++f) {
+        k.push_back(key(0, static_cast<uint8_t>(0x5E + f)));  // Ctrl-F1..F10
+    }
+    const uint8_t grey[] = {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51,
+                            0x52, 0x53, 0x84, 0x76, 0x73, 0x74, 0x77, 0x75};
+    for (uint8_t scan : grey) {
+        k.push_back(key(0xE0, scan));
+    }
+    k.push_back(key(0x0D, 0x1C));  // Enter
+    k.push_back(key(0x0D, 0xE0));  // keypad Enter
+    k.push_back(key(0x09, 0x0F));  // Tab
+    k.push_back(key(0x1B, 0x01));  // Esc
+    k.push_back(key(0x08, 0x0E));  // Backspace
+    k.push_back(key(0x7F, 0x0E));  // Ctrl-Backspace
+    k.push_back({ScriptItem::Pause, {0, 0}});
+    k.push_back({ScriptItem::Break, {0, 0}});
+    k.push_back(key('y', 0x15));
+    k.push_back(key('n', 0x31));
+    k.push_back(key(0, platform::kResizeScan));
+    k.push_back(key(0, platform::kHangUpScan));
+    return k;  // 58 keys; 3Ah..3Fh are the escapes below
+}
+
+constexpr uint8_t kAnyExtended = 0x3A;  // next byte: the scan code of an extended key
+constexpr uint8_t kAnyKey = 0x3B;       // next two bytes: character and scan code
+constexpr uint8_t kCharacter = 0x3C;    // next byte: a character, any value
+constexpr uint8_t kRepeat = 0x3D;       // next byte: the previous key again, 1..64 times
+constexpr uint8_t kGreyAsPlain = 0x3E;  // next byte: a grey key's scan with character 00h
+constexpr uint8_t kLongRun = 0x3F;      // next byte: that many copies of 'x' (long lines)
+
+// A character the fuzz input typed. A '/' is never typed: names stay inside the folder. In
+// strict runs no CR or LF is typed other than through Enter.
+bool acceptable(const Decoded& d, uint8_t character, uint8_t scan) {
+    if (character == '/') {
+        return false;
+    }
+    if (d.strict && (character == 0x0A || (character == 0x0D && scan != 0x1C))) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Decoded decode(const uint8_t* data, size_t size) {
+    static const std::vector<ScriptItem> kNamed = namedKeys();
+    Decoded d;
+    size_t i = 0;
+    auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
+
+    // Four header bytes: the start, the screen, the faults.
+    uint8_t start = next();
+    uint8_t columns = next();
+    uint8_t rows = next();
+    uint8_t fault = next();
+    const char* tails[] = {"", "T.TXT", "B.TXT", "F.TXT", "H.TXT", "L.TXT", "NEW.TXT", "T.TXT"};
+    d.machine.commandTail = tails[start & 7];
+    d.strict = (start & 0x08) == 0 && (start & 7) != 5;
+    if ((start & 0x10) != 0) {
+        d.machine.crtPort = 0x3B4;  // monochrome adapter
+    }
+    if ((start & 0x20) != 0) {
+        // A CGA: no EGA answer, so the editor keeps its 25 rows.
+        d.machine.egaAnswers = false;
+        d.machine.rowsMinusOne = 24;
+    } else {
+        d.machine.rowsMinusOne = static_cast<uint8_t>(1 + rows % 60);
+    }
+    d.machine.columns = columns == 0 ? 80 : columns;
+    if ((start & 0x40) != 0) {
+        d.machine.attributeUnderCursor = rows;
+    }
+    switch (fault & 0x0F) {
+        case 1:
+            d.faults.refuseAllocation = 1 + (fault >> 7);
+            break;
+        case 2:
+            d.faults.readFails = true;
+            break;
+        case 3:
+            d.faults.failingRead = fault >> 6;
+            d.faults.failingReadStores = 100;
+            break;
+        case 4:
+            d.faults.writeLimit = fault >> 4;
+            break;
+        case 5:
+            d.faults.writeFails = true;
+            break;
+        case 6:
+            d.faults.closeFails = true;
+            break;
+        case 7:
+            d.faults.createFails = {"T.$$$", "NEW.$$$"};
+            break;
+        case 8:
+            d.faults.renameFails = {"T.TXT", "NEW.TXT", "T.BAK"};
+            break;
+        case 9:
+            d.faults.deleteFails = {"T.BAK"};
+            break;
+        case 10:
+            d.faults.printerStatus = 0x00;
+            break;
+        case 11:
+            d.faults.printerStatus = 0xB0;
+            break;
+        case 12:
+            d.faults.printReplies = {0x90, 0x90, 0x91};
+            break;
+        case 13:
+            d.faults.criticalErrorOnCall = fault >> 4;
+            break;
+        default:
+            break;
+    }
+
+    auto push = [&](const ScriptItem& item) {
+        if (item.kind != ScriptItem::Key || acceptable(d, item.key.character, item.key.scan)) {
+            d.items.push_back(item);
+        }
+    };
+    // A couple of thousand keys reach every limit (a full text, a long line); many more only
+    // slow the runs down. Some runs stay slow all the same: PgDn on a text whose last line is
+    // long scans the rest of the text once per row of the page, which costs milliseconds
+    // natively but many seconds under the sanitizers and the coverage counters.
+    while (i < size && d.items.size() < 2000) {
+        uint8_t b = next();
+        if (b < kNamed.size()) {
+            push(kNamed[b]);
+        } else if (b == kAnyExtended) {
+            push(key(0xE0, next()));
+        } else if (b == kAnyKey) {
+            uint8_t character = next();
+            push(key(character, next()));
+        } else if (b == kCharacter) {
+            push(key(next(), 0x02));
+        } else if (b == kRepeat) {
+            unsigned n = 1 + next() % 64;
+            if (!d.items.empty()) {
+                ScriptItem last = d.items.back();
+                d.items.insert(d.items.end(), n, last);
+            }
+        } else if (b == kGreyAsPlain) {
+            push(key(0x00, next()));
+        } else if (b == kLongRun) {
+            d.items.insert(d.items.end(), next(), key('x', 0x2D));
+        } else if (b < 0x80) {
+            push(key(b, 0x02));  // letters and the signs around them
+        } else if (b < 0xA0) {
+            push(key(static_cast<uint8_t>(b - 0x60), 0x02));  // blank, digits, '.', ...
+        } else {
+            push(key(b, 0x02));  // bytes above 7Fh are text like any other
+        }
+    }
+    return d;
+}
+
+// The decoded run in the key notation of the tests, for looking into a finding
+// (PCPAD_FUZZ_SHOW=1 prints it before the run).
+void show(const Decoded& d) {
+    static const std::vector<ScriptItem> kNamed = namedKeys();
+    static const char* const kNames[] = {
+        "F1",    "F2",    "F3",      "F4",    "F5",     "F6",     "F7",     "F8",      "F9",
+        "F10",   "S-F1",  "S-F2",    "S-F3",  "S-F4",   "S-F5",   "S-F6",   "S-F7",    "S-F8",
+        "S-F9",  "S-F10", "C-F1",    "C-F2",  "C-F3",   "C-F4",   "C-F5",   "C-F6",    "C-F7",
+        "C-F8",  "C-F9",  "C-F10",   "Home",  "Up",     "PgUp",   "Left",   "Right",   "End",
+        "Down",  "PgDn",  "Ins",     "Del",   "C-PgUp", "C-PgDn", "C-Left", "C-Right", "C-Home",
+        "C-End", "Enter", "KpEnter", "Tab",   "Esc",    "BS",     "C-BS",   "pause",   "break",
+        "y",     "n",     "resize",  "hangup"};
+    std::fprintf(stderr,
+                 "tail \"%s\" columns %u rows %u strict %d\nkeys: ", d.machine.commandTail.c_str(),
+                 d.machine.columns, d.machine.rowsMinusOne + 1u, d.strict ? 1 : 0);
+    for (const ScriptItem& item : d.items) {
+        const char* name = nullptr;
+        for (size_t n = 0; n < kNamed.size() && name == nullptr; ++n) {
+            const ScriptItem& k = kNamed[n];
+            if (k.kind == item.kind &&
+                (item.kind != ScriptItem::Key ||
+                 (k.key.character == item.key.character && k.key.scan == item.key.scan))) {
+                name = kNames[n];
+            }
+        }
+        uint8_t c = item.key.character;
+        if (name != nullptr) {
+            std::fprintf(stderr, "<%s>", name);
+        } else if (item.key.scan == 0x02 && c > 0x20 && c < 0x7F && c != '<') {
+            std::fputc(c, stderr);
+        } else {
+            std::fprintf(stderr, "<k%02X:%02X>", c, item.key.scan);
+        }
+    }
+    std::fputc('\n', stderr);
+}
+
+void resetWorkplace() {
+    static Workplace workplace;
+    workplace.reset();
+}
+
+}  // namespace fuzzrun
