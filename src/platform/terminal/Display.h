@@ -4,14 +4,9 @@
 
 #include <stdint.h>
 
-#include "platform/terminal/KeyDecoder.h"
 #include "platform/terminal/ScreenWriter.h"
 
 namespace terminal {
-
-// Sets up the keyboard side: the decoder for the terminal's family and its Esc wait.
-void startKeyboard(keys::Family family, uint32_t escapeDelayMs);
-
 namespace display {
 
 // Takes the terminal's size and the way cells are shown; the video memory is blank.

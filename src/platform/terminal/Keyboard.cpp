@@ -5,6 +5,7 @@
 
 #include "platform/Services.h"
 #include "platform/terminal/Display.h"
+#include "platform/terminal/Keyboard.h"
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
@@ -15,6 +16,7 @@ struct Keyboard {
     std::deque<platform::KeyCode> keys;  // decoded, not yet taken
     uint64_t lastByteMs = 0;
     bool resizeForCore = false;          // the core has yet to hear of a new size
+    bool answered = false;               // the device attributes came back
 };
 
 Keyboard& keyboard() {
@@ -32,6 +34,9 @@ void take(const keys::Event& event) {
             break;
         case keys::Event::KittyFlags:
             tty::pushKittyFlags();  // the terminal knows the protocol: make its keys exact
+            break;
+        case keys::Event::DeviceAttributes:
+            keyboard().answered = true;
             break;
         default:
             break;
@@ -117,6 +122,20 @@ platform::KeyCode nextKey(Want want) {
 void startKeyboard(keys::Family family, uint32_t escapeDelayMs) {
     static keys::KeyDecoder decoder(family, escapeDelayMs);
     keyboard().decoder = &decoder;
+}
+
+void awaitTerminalReplies() {
+    // Every terminal answers the device-attributes query at once; this bounds the wait for
+    // one that does not, or a slow link.
+    constexpr uint64_t kLimitMs = 500;
+    uint64_t end = tty::nowMs() + kLimitMs;
+    while (!keyboard().answered && !tty::hungUp()) {
+        uint64_t now = tty::nowMs();
+        if (now >= end) {
+            break;
+        }
+        gather(static_cast<int>(end - now));
+    }
 }
 
 }  // namespace terminal

@@ -239,6 +239,8 @@ bool takeStopAndContinue() {
     }
     bool kitty = gKittyPushed != 0;
     if (stop) {
+        // The shell's prompt goes on the bottom row while the editor is stopped.
+        send("\x1b[" + std::to_string(size().rows) + ";1H\x1b[0m\x1b[2K");
         restoreTerminal();
         gKittyPushed = 0;
         install(SIGTSTP, SIG_DFL, 0);
