@@ -8,12 +8,6 @@ namespace {
 
 using harness::TempFolder;
 
-scripted::Machine withTail(const std::string& tail) {
-    scripted::Machine m;
-    m.commandTail = tail;
-    return m;
-}
-
 TEST(Startup, NameFromTheCommandTail) {
     TempFolder folder;
     const struct {
@@ -28,7 +22,7 @@ TEST(Startup, NameFromTheCommandTail) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tail);
-        harness::Run run = harness::start(withTail(c.tail), "");
+        harness::Run run = harness::start(harness::machineOn(c.tail), "");
         EXPECT_STREQ(run.editor->mainName, c.name);
         EXPECT_EQ(run.editor->text.length, 0);
         EXPECT_FALSE(run.end.processEnded);
@@ -38,7 +32,7 @@ TEST(Startup, NameFromTheCommandTail) {
 TEST(Startup, ServicesInOrderWhenAFileLoads) {
     TempFolder folder;
     harness::writeFile("A.TXT", "hello");
-    harness::start(withTail("A.TXT"), "");
+    harness::start(harness::machineOn("A.TXT"), "");
     std::vector<std::string> services;
     for (const std::string& c : scripted::calls()) {
         if (c.rfind("bios", 0) != 0 && c.rfind("teletype", 0) != 0) {
@@ -55,7 +49,7 @@ TEST(Startup, ServicesInOrderWhenAFileLoads) {
 TEST(Startup, FirstScreenOfAFile) {
     TempFolder folder;
     harness::writeFile("A.TXT", "first\r\n\tsecond\r\n");
-    harness::Run run = harness::start(withTail("A.TXT"), "");
+    harness::Run run = harness::start(harness::machineOn("A.TXT"), "");
     EXPECT_EQ(run.trimmedRow(0), "first");
     EXPECT_EQ(run.trimmedRow(1), "        second");
     EXPECT_EQ(run.trimmedRow(2), "");
@@ -70,12 +64,12 @@ TEST(Startup, FirstScreenOfAFile) {
 TEST(Startup, LoadLimits) {
     TempFolder folder;
     harness::writeFile("OK.TXT", std::string(65533, 'a'));
-    harness::Run fits = harness::start(withTail("OK.TXT"), "");
+    harness::Run fits = harness::start(harness::machineOn("OK.TXT"), "");
     EXPECT_EQ(fits.editor->text.length, 65533);
     EXPECT_FALSE(fits.end.processEnded);
 
     harness::writeFile("BIG.TXT", std::string(65534, 'a'));
-    harness::Run big = harness::start(withTail("BIG.TXT"), "");
+    harness::Run big = harness::start(harness::machineOn("BIG.TXT"), "");
     EXPECT_TRUE(big.end.processEnded);
     EXPECT_EQ(big.end.exitCode, 1);
     EXPECT_EQ(scripted::messages(), "File too big");
@@ -86,13 +80,13 @@ TEST(Startup, FailuresEndWithAMessageAndStatusOne) {
     harness::writeFile("A.TXT", "x");
     scripted::Faults noMemory;
     noMemory.refuseAllocation = 2;
-    harness::Run memory = harness::start(withTail("A.TXT"), "", noMemory);
+    harness::Run memory = harness::start(harness::machineOn("A.TXT"), "", noMemory);
     EXPECT_EQ(scripted::messages(), "Not enough memory");
     EXPECT_EQ(memory.end.exitCode, 1);
 
     scripted::Faults unreadable;
     unreadable.readFails = true;
-    harness::Run read = harness::start(withTail("A.TXT"), "", unreadable);
+    harness::Run read = harness::start(harness::machineOn("A.TXT"), "", unreadable);
     EXPECT_EQ(scripted::messages(), "Read error");
     EXPECT_TRUE(read.end.processEnded);
     EXPECT_EQ(read.end.exitCode, 1);
@@ -100,7 +94,7 @@ TEST(Startup, FailuresEndWithAMessageAndStatusOne) {
 
 TEST(Startup, MissingFileStartsEmptyAndKeepsItsName) {
     TempFolder folder;
-    harness::Run run = harness::start(withTail("NEW.TXT"), "");
+    harness::Run run = harness::start(harness::machineOn("NEW.TXT"), "");
     EXPECT_STREQ(run.editor->mainName, "NEW.TXT");
     EXPECT_EQ(run.editor->text.length, 0);
     EXPECT_FALSE(run.end.processEnded);

@@ -96,6 +96,20 @@ Run edit(const std::string& before, const std::string& keys, const scripted::Fau
     return start(m, moves + keys, faults);
 }
 
+std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "line" + std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+scripted::Machine machineOn(const std::string& file) {
+    scripted::Machine m;
+    m.commandTail = file;
+    return m;
+}
+
 TextBuffer textOf(const std::string& bytes) {
     hosted::releaseAllBlocks();
     TextBuffer t;

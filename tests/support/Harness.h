@@ -51,6 +51,11 @@ Run edit(const std::string& before, const std::string& keys,
          const scripted::Faults& faults = scripted::Faults{},
          const scripted::Machine& machine = scripted::Machine{});
 
+// "line1" CR LF "line2" CR LF ... up to `count`.
+std::string numberedLines(int count);
+// A machine whose command tail names `file`.
+scripted::Machine machineOn(const std::string& file);
+
 // A text in a fresh block, for the tests of the text model and of drawing.
 TextBuffer textOf(const std::string& bytes);
 

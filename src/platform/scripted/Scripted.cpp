@@ -31,6 +31,7 @@ struct State {
     platform::FarAddress chainedCriticalError = 0;
     bool hookRedraw = false;
     int fileCalls = 0;
+    int reads = 0;
     uint8_t tail[4096] = {};
 };
 
@@ -49,12 +50,29 @@ std::string hex(unsigned value) {
 
 [[noreturn]] void scriptRanOut() { throw EndOfRun{RunEnd{false, 0}}; }
 
-// Moves past pauses and breaks; a break runs the break hook, as Ctrl-Break would.
+// A break item runs the break hook, as Ctrl-Break would.
+void pressBreak() {
+    State& s = state();
+    if (s.breakHook) {
+        s.hookRedraw = true;
+    }
+}
+
+// Runs the breaks ahead; stops at a pause or a key.
+void takeBreaks() {
+    State& s = state();
+    while (s.next < s.script.size() && s.script[s.next].kind == ScriptItem::Break) {
+        pressBreak();
+        ++s.next;
+    }
+}
+
+// Moves past pauses and breaks to the next key.
 void skipToKey() {
     State& s = state();
     while (s.next < s.script.size() && s.script[s.next].kind != ScriptItem::Key) {
-        if (s.script[s.next].kind == ScriptItem::Break && s.breakHook) {
-            s.hookRedraw = true;
+        if (s.script[s.next].kind == ScriptItem::Break) {
+            pressBreak();
         }
         ++s.next;
     }
@@ -66,7 +84,13 @@ platform::KeyCode takeKey() {
     if (s.next == s.script.size()) {
         scriptRanOut();
     }
-    return s.script[s.next++].key;
+    const ScriptItem& item = s.script[s.next++];
+    if (item.resizeColumns != 0) {
+        s.machine.columns = item.resizeColumns;
+        s.machine.rowsMinusOne = static_cast<uint8_t>(item.resizeRows - 1);
+        s.video.assign(static_cast<size_t>(item.resizeColumns) * item.resizeRows, Cell{0, 0});
+    }
+    return item.key;
 }
 
 // A critical error raised during a file service: the hook posts a redraw, puts the cursor at
@@ -147,6 +171,11 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
             item.kind = ScriptItem::Pause;
         } else if (name == "break") {
             item.kind = ScriptItem::Break;
+        } else if (name.rfind("resize:", 0) == 0) {
+            size_t by = name.find('x', 7);
+            item.key = {0, platform::kResizeScan};
+            item.resizeColumns = static_cast<uint16_t>(std::stoul(name.substr(7, by - 7)));
+            item.resizeRows = static_cast<uint8_t>(std::stoul(name.substr(by + 1)));
         } else if (name.size() == 3 && name[0] == 'x') {
             item.key = {static_cast<uint8_t>(std::stoul(name.substr(1), nullptr, 16)), 0};
         } else if (name.size() == 6 && name[0] == 'k' && name[3] == ':') {
@@ -204,8 +233,13 @@ unsigned beeps() { return state().beeps; }
 std::string messages() { return state().messages; }
 std::string printed() { return state().printed; }
 bool keysLeft() {
-    skipToKey();
-    return state().next < state().script.size();
+    const State& s = state();
+    for (size_t i = s.next; i < s.script.size(); ++i) {
+        if (s.script[i].kind == ScriptItem::Key) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace scripted
@@ -220,8 +254,9 @@ using scripted::state;
 KeyCode readKeyExtended() { return scripted::takeKey(); }
 
 bool keyWaiting() {
-    scripted::skipToKey();
-    return state().next < state().script.size();
+    scripted::takeBreaks();
+    const scripted::State& s = state();
+    return s.next < s.script.size() && s.script[s.next].kind == scripted::ScriptItem::Key;
 }
 
 KeyCode readKey() {
@@ -349,8 +384,8 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
         got = 0;
         return scripted::kAccessDenied;
     }
-    if (f.readFailsAfterBytes >= 0) {
-        posixfiles::readFile(file, block, at, static_cast<uint16_t>(f.readFailsAfterBytes), got);
+    if (state().reads++ == f.failingRead) {
+        posixfiles::readFile(file, block, at, f.failingReadStores, got);
         return scripted::kAccessDenied;
     }
     return posixfiles::readFile(file, block, at, count, got);

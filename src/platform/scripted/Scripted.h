@@ -28,7 +28,8 @@ struct Machine {
 struct Faults {
     int refuseAllocation = 0;          // 1: the first allocation fails, 2: the second
     bool readFails = false;            // every read reports an error
-    int readFailsAfterBytes = -1;      // a read fails after storing this many bytes
+    int failingRead = -1;              // this read (0-based) fails, after storing
+    uint16_t failingReadStores = 0;    // this many bytes
     int writeLimit = -1;               // a write stores at most this many bytes (a full disk)
     bool writeFails = false;
     bool closeFails = false;
@@ -45,6 +46,8 @@ struct Faults {
 struct ScriptItem {
     enum Kind { Key, Pause, Break } kind;
     platform::KeyCode key;
+    uint16_t resizeColumns = 0;  // a resize event: the display takes this size
+    uint8_t resizeRows = 0;
 };
 
 // Parses the key notation: plain characters stand for themselves; <Name> for a named key:
@@ -52,7 +55,8 @@ struct ScriptItem {
 // <Ins> <Del>, <C-PgUp> <C-PgDn> <C-Left> <C-Right>, <Enter> <KpEnter> <Tab> <Esc> <BS>
 // <C-BS>, <C-A>..<C-Z> (Ctrl-letters with their PC scan codes), <lt> for '<', <xHH> a character
 // HH with scan 00h, <kHH:SS> any character HH with scan SS, <pause> (no key waiting at that
-// point), <break> (Ctrl-Break pressed). <NxKey> repeats a named key N times: <10xDown>.
+// point), <break> (Ctrl-Break pressed), <resize:CCxRR> (the display takes CC columns and RR
+// rows and the resize event arrives). <NxKey> repeats a named key N times: <10xDown>.
 std::vector<ScriptItem> parseKeys(std::string_view script);
 
 // Why a run ended.

@@ -7,26 +7,22 @@
 
 #include <string>
 
+#include "KeyHelp.h"
 #include "app/Startup.h"
 #include "platform/terminal/TerminalPlatform.h"
 
 namespace {
 
-const char kUsage[] =
+const char kUsageHead[] =
     "Usage: pcpad [FILE]\n"
     "Edits FILE (a new text when it does not exist) in the whole terminal.\n"
+    "\n";
+const char kUsageTail[] =
     "\n"
-    "  F1  abort (asks first)   F2  cut block       F3  print block    F4  mark block\n"
-    "  F5  copy block           F6  paste           F7  save and exit  F8  find\n"
-    "  F9  delete line          F10 undelete line   Shift-F8  find and replace\n"
-    "  Ctrl-F1  open file       Ctrl-F2  new text   Ctrl-F5  write block to a file\n"
-    "  Ctrl-F6  merge a file    Ctrl-F7  save       Ctrl-F8  find next\n"
-    "  Ins  insert/overwrite    Ctrl-PgUp/PgDn  start/end of text\n"
-    "  Ctrl-Left/Right  scroll sideways by 8 columns\n"
-    "\n"
-    "The whole command line is the file name: pcpad ./--help opens a file of that name.\n"
-    "Environment: NO_COLOR (no colours), ESCDELAY (ms to tell Esc from a key's sequence,\n"
-    "50 by default), PCPAD_PRINTER (the printer's file or device, /dev/lp0 by default).\n";
+    "The whole command line is the file name: pcpad ./--help opens that file.\n"
+    "Environment: NO_COLOR (no colours), ESCDELAY (ms to tell Esc from a key's\n"
+    "sequence, 50 by default), PCPAD_PRINTER (the printer, /dev/lp0 by default).\n"
+    "More in the manual: man pcpad\n";
 
 bool utf8Locale() {
     const char* codeset = nl_langinfo(CODESET);
@@ -39,7 +35,9 @@ Editor editor;
 
 int main(int argc, char** argv) {
     if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsage, stdout);
+        fputs(kUsageHead, stdout);
+        fputs(kKeyHelp, stdout);
+        fputs(kUsageTail, stdout);
         return 0;
     }
     if (argc == 2 && strcmp(argv[1], "--version") == 0) {

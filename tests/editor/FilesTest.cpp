@@ -1,0 +1,242 @@
+// The name prompt, saving through a temporary file with a backup, opening and merging, and
+// what each failure leaves on the disk.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/Harness.h"
+
+namespace {
+
+using harness::fileExists;
+using harness::readFile;
+using harness::TempFolder;
+using harness::writeFile;
+
+TEST(NamePrompt, EditsTheNameInPlace) {
+    TempFolder folder;
+    writeFile("A.TXT", "old");
+    harness::Run shown = harness::start(harness::machineOn("A.TXT"), "<F7><pause>");
+    EXPECT_EQ(shown.trimmedRow(24), "E-Save as: A.TXT");
+    EXPECT_EQ(scripted::hardwareCursor().column, 16);
+    EXPECT_EQ(scripted::cell(24, 11).attribute, 0x70);
+    EXPECT_EQ(scripted::cell(24, 16).attribute, 0x17);
+
+    harness::Run edited = harness::start(harness::machineOn("A.TXT"), "<F7><BS><BS><BS>X<F1><Up><C-BS><Tab><Esc>");
+    EXPECT_STREQ(edited.editor->mainName, "A.X\x7F\t");  // Esc keeps the edit
+    EXPECT_EQ(readFile("A.TXT"), "old");
+    EXPECT_EQ(edited.row(24).substr(0, 7), "F1ABORT");
+
+    std::string longest(56, 'n');
+    harness::Run full = harness::start(harness::machineOn(""), "<F7>" + longest + "m<Esc>");
+    EXPECT_EQ(std::string(full.editor->mainName), longest);
+    harness::Run empty = harness::start(harness::machineOn(""), "<F7><BS><Esc>");
+    EXPECT_STREQ(empty.editor->mainName, "");
+
+    // A longer name from the command line takes no character until it is short enough.
+    std::string given(60, 'g');
+    harness::Run longer = harness::start(harness::machineOn(given), "<F7>x<BS><BS><BS><BS><BS>yz<Esc>");
+    EXPECT_EQ(std::string(longer.editor->mainName), std::string(55, 'g') + "y");
+}
+
+TEST(Save, ExitKeepsTheOldFileAsBackup) {
+    TempFolder folder;
+    writeFile("A.TXT", "old");
+    harness::Run run = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter>");
+    EXPECT_TRUE(run.end.processEnded);
+    EXPECT_EQ(run.end.exitCode, 0);
+    EXPECT_EQ(readFile("A.TXT"), "new old");
+    EXPECT_EQ(readFile("A.BAK"), "old");
+    EXPECT_FALSE(fileExists("A.$$$"));
+
+    // An old backup is replaced.
+    harness::Run again = harness::start(harness::machineOn("A.TXT"), "2<C-F7><Enter>");
+    EXPECT_FALSE(again.end.processEnded);
+    EXPECT_EQ(readFile("A.TXT"), "2new old");
+    EXPECT_EQ(readFile("A.BAK"), "new old");
+    EXPECT_EQ(again.row(24).substr(0, 7), "F1ABORT");
+}
+
+TEST(Save, ANewFileAndOtherNames) {
+    TempFolder folder;
+    harness::Run created = harness::start(harness::machineOn("NEW"), "x<F7><Enter>");
+    EXPECT_EQ(readFile("NEW"), "x");
+    EXPECT_FALSE(fileExists("NEW.BAK"));
+    EXPECT_FALSE(fileExists("NEW.$$$"));
+    const std::vector<std::string>& calls = scripted::calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "create(NEW.$$$)"), calls.end());
+
+    // Saving under a new name changes the name from then on.
+    harness::Run renamed = harness::start(harness::machineOn("NEW"), "<C-F7><BS><BS><BS>B.TXT<Enter>y<C-F7><Enter>");
+    EXPECT_STREQ(renamed.editor->mainName, "B.TXT");
+    EXPECT_EQ(readFile("B.TXT"), "yx");
+
+    // The first dot anywhere counts: the temporary file lands in this folder.
+    mkdir("sub", 0755);
+    harness::Run dotted = harness::start(harness::machineOn("./sub/F.TXT"), "d<F7><Enter>");
+    EXPECT_EQ(readFile("sub/F.TXT"), "d");
+    const std::vector<std::string>& dottedCalls = scripted::calls();
+    EXPECT_NE(std::find(dottedCalls.begin(), dottedCalls.end(), "create(.$$$)"),
+              dottedCalls.end());
+}
+
+TEST(Save, FailuresBeepAndAskAgainLeavingTheOldFile) {
+    TempFolder folder;
+    writeFile("A.TXT", "old");
+    struct {
+        const char* name;
+        scripted::Faults faults;
+        bool temporaryLeft;
+    } cases[] = {
+        {"a full disk", [] { scripted::Faults f; f.writeLimit = 2; return f; }(), true},
+        {"a failed write", [] { scripted::Faults f; f.writeFails = true; return f; }(), true},
+        {"a failed create", [] { scripted::Faults f; f.createFails = {"A.$$$"}; return f; }(), false},
+        {"a failed close", [] { scripted::Faults f; f.closeFails = true; return f; }(), true},
+        {"a critical error", [] { scripted::Faults f; f.criticalErrorOnCall = 3; return f; }(), false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove("A.$$$");
+        harness::Run run = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><pause>", c.faults);
+        EXPECT_FALSE(run.end.processEnded);
+        EXPECT_EQ(scripted::beeps(), 1u);
+        EXPECT_EQ(run.trimmedRow(24), "E-Save as: A.TXT");
+        EXPECT_EQ(readFile("A.TXT"), "old");
+        EXPECT_FALSE(fileExists("A.BAK"));
+        EXPECT_EQ(fileExists("A.$$$"), c.temporaryLeft);
+    }
+    // A folder that does not exist: beep and the prompt again, nothing touched.
+    harness::Run missing = harness::start(harness::machineOn("nowhere/A.TXT"), "x<F7><Enter><pause>");
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_EQ(missing.trimmedRow(24), "E-Save as: nowhere/A.TXT");
+    const std::vector<std::string>& calls = scripted::calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& s) { return s.rfind("create", 0) == 0; }),
+              0);
+}
+
+TEST(Save, ALastRenameThatFailsIsNotASave) {
+    TempFolder folder;
+    writeFile("A.TXT", "old");
+    scripted::Faults stuck;
+    stuck.deleteFails = {"A.BAK"};
+    stuck.renameFails = {"A.BAK", "A.TXT"};
+    harness::Run run = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><pause>", stuck);
+    EXPECT_FALSE(run.end.processEnded);  // the editor goes on: the text is not under its name
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_EQ(readFile("A.TXT"), "old");
+    EXPECT_EQ(readFile("A.$$$"), "new old");  // the new text waits in the temporary file
+    harness::Run esc = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><Esc><pause>", stuck);
+    EXPECT_FALSE(esc.end.processEnded);
+}
+
+TEST(Save, KeepsPermissionsAndNeverFollowsALinkAtTheTemporaryName) {
+    TempFolder folder;
+    writeFile("A.TXT", "old");
+    chmod("A.TXT", 0640);
+    writeFile("victim", "precious");
+    symlink("victim", "A.$$$");
+    harness::Run run = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter>");
+    EXPECT_TRUE(run.end.processEnded);
+    EXPECT_EQ(readFile("victim"), "precious");
+    EXPECT_EQ(readFile("A.TXT"), "new old");
+    struct stat st {};
+    stat("A.TXT", &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(Save, CopyToFileWritesTheBlock) {
+    TempFolder folder;
+    harness::Run unmarked = harness::start(harness::machineOn(""), "abc<C-F5><pause>");
+    EXPECT_EQ(unmarked.row(24).substr(0, 7), "F1ABORT");
+    const std::vector<std::string>& calls = scripted::calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& s) { return s.rfind("attributes", 0) == 0; }),
+              0);
+
+    harness::Run block = harness::start(harness::machineOn(""), "abc<F4><Left><Left><C-F5>B.TXT<Enter>");
+    EXPECT_EQ(readFile("B.TXT"), "bc");
+    EXPECT_FALSE(block.editor->block.markActive);
+    EXPECT_STREQ(block.editor->otherName, "B.TXT");
+    EXPECT_STREQ(block.editor->mainName, "");
+
+    harness::Run empty = harness::start(harness::machineOn(""), "<F4><C-F5>B.TXT<Enter>");
+    EXPECT_EQ(readFile("B.TXT"), "");
+    EXPECT_EQ(readFile("B.BAK"), "bc");
+    EXPECT_FALSE(empty.editor->block.markActive);
+}
+
+TEST(OpenNew, ReplacesTheTextOrKeepsItUnderTheNewName) {
+    TempFolder folder;
+    writeFile("A.TXT", "first");
+    writeFile("B.TXT", "second\r\nfile");
+    harness::Run opened = harness::start(harness::machineOn("A.TXT"), "<End><F4><C-F1><BS><BS><BS><BS><BS>B.TXT<Enter>");
+    EXPECT_EQ(opened.text(), "second\r\nfile");
+    EXPECT_EQ(opened.editor->view.cursor, 0);
+    EXPECT_TRUE(opened.editor->block.markActive);  // marking stays on
+    EXPECT_TRUE(harness::invariantsHold(*opened.editor));
+
+    harness::Run missing = harness::start(harness::machineOn("A.TXT"), "<End><C-F1><BS><BS><BS><BS><BS>C.TXT<Enter>z<C-F7><Enter>");
+    EXPECT_EQ(readFile("C.TXT"), "zfirst");
+    EXPECT_EQ(readFile("A.TXT"), "first");
+
+    writeFile("BIG", std::string(65534, 'b'));
+    harness::Run big = harness::start(harness::machineOn("A.TXT"), "<C-F1><BS><BS><BS><BS><BS>BIG<Enter>");
+    EXPECT_TRUE(big.end.processEnded);
+    EXPECT_EQ(scripted::messages(), "File too big");
+    EXPECT_EQ(big.trimmedRow(24), "Open New : BIG");
+}
+
+TEST(Merge, InsertsAFileAtTheCursor) {
+    TempFolder folder;
+    writeFile("Z", "zz\r\n");
+    harness::Run merged = harness::edit("a|b", "<C-F6>Z<Enter>");
+    EXPECT_EQ(merged.textWithCursor(), "azz\r\n|b");
+    EXPECT_EQ(merged.editor->view.row, 0);
+    EXPECT_EQ(merged.editor->paste.pasteLength, 0);
+    EXPECT_EQ(merged.trimmedRow(0), "b");
+
+    harness::Run missing = harness::edit("ab|", "<F4><Left><F5><C-F6>NONE<Enter><F6>");
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_EQ(missing.text(), "abb");  // the paste buffer is still there
+
+    writeFile("EMPTY", "");
+    harness::Run empty = harness::edit("ab|", "<C-F6>EMPTY<Enter>");
+    EXPECT_EQ(empty.text(), "ab");
+    EXPECT_EQ(scripted::beeps(), 0u);
+
+    writeFile("HUGE", std::string(65534, 'h'));
+    harness::Run huge = harness::edit("ab|", "<C-F6>HUGE<Enter>");
+    EXPECT_EQ(huge.text(), "ab");
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_EQ(huge.editor->paste.pasteLength, 65534);
+
+    writeFile("LARGE", std::string(65000, 'l'));
+    harness::Run noRoom = harness::edit(std::string(1000, 'x'), "<F4><Right><F5><C-F6>LARGE<Enter>");
+    EXPECT_EQ(noRoom.text().size(), 1000u);
+    EXPECT_EQ(scripted::beeps(), 0u);
+    EXPECT_EQ(noRoom.editor->paste.pasteLength, 0);
+
+    scripted::Faults partly;
+    partly.failingRead = 1;  // the merge's read, after the start-up's
+    partly.failingReadStores = 1;
+    harness::Run failed = harness::edit("ab|", "<F4><Left><F5><C-F6>Z<Enter>", partly);
+    EXPECT_EQ(failed.editor->paste.pasteLength, 1);  // the length it had before
+    EXPECT_EQ(scripted::beeps(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Hooks, ACriticalErrorRedrawsAndChainsToTheOldHandler) {
+    harness::TempFolder folder;
+    scripted::Faults fault;
+    fault.criticalErrorOnCall = 2;  // the merge's open, after the start-up's open and read
+    harness::edit("ab", "<pause><C-F6>Z<Enter>", fault);
+    const std::vector<std::string>& calls = scripted::calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "criticalError->F0001234"), calls.end());
+    EXPECT_EQ(scripted::beeps(), 1u);  // the open failed
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Typing, Enter, Del and Backspace, insert and overwrite, and a full text.
+#include <gtest/gtest.h>
+
+#include "support/Harness.h"
+
+namespace {
+
+using harness::TempFolder;
+
+struct EditCase {
+    const char* name;
+    std::string before;
+    const char* keys;
+    std::string after;
+};
+
+TEST(Typing, EditsTheText) {
+    TempFolder folder;
+    const EditCase cases[] = {
+        {"insert", "a|c", "b", "ab|c"},
+        {"overwrite replaces", "|abc\r\n", "<Ins>x", "x|bc\r\n"},
+        {"overwrite on a line's CR inserts", "xbc|\r\n", "<Ins>y", "xbcy|\r\n"},
+        {"overwrite on a lone CR replaces it", "a|\rb", "<Ins>x", "ax|b"},
+        {"overwrite on a final CR inserts", "a|\r", "<Ins>x", "ax|\r"},
+        {"overwrite: Enter still inserts", "ab|cd", "<Ins><Enter>", "ab\r\n|cd"},
+        {"Enter splits", "ab|cd", "<Enter>", "ab\r\n|cd"},
+        {"Enter at the end of a text without a final break", "ab|", "<Enter>", "ab\r\n|"},
+        {"Ctrl-M types a CR byte", "ab|", "<C-M>", "ab\r|"},
+        {"keypad Enter types a CR byte", "ab|", "<KpEnter>", "ab\r|"},
+        {"Del at a line end joins", "ab|\r\ncd", "<Del>", "ab|cd"},
+        {"Del on a lone CR removes only it", "a|\r\rb", "<Del>", "a|\rb"},
+        {"Del on a final CR removes it", "a|\r", "<Del>", "a|"},
+        {"Del at the end does nothing", "ab|", "<Del>", "ab|"},
+        {"Backspace at a line start joins", "ab\r\n|cd", "<BS>", "ab|cd"},
+        {"Ctrl-Backspace is Backspace", "ab|", "<C-BS>", "a|"},
+        {"Ctrl-H types byte 08h", "ab|", "<C-H>", "ab\x08|"},
+        {"TAB is a byte", "a|", "<Tab>", "a\t|"},
+        {"E0h with scan 00h types E0h", "a|", "<kE0:00>", "a\xE0|"},
+        {"unbound extended keys do nothing", "a|", "<C-Home><C-End><k00:1E><k00:68><k00:45>",
+         "a|"},
+        {"Esc and control characters are typed", "|", "<Esc><C-A>", "\x1B\x01|"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Run run = harness::edit(c.before, c.keys);
+        EXPECT_EQ(run.textWithCursor(), c.after);
+        EXPECT_TRUE(harness::invariantsHold(*run.editor));
+    }
+}
+
+TEST(Typing, ColumnsAfterTypingAndEnter) {
+    TempFolder folder;
+    harness::Run tab = harness::edit("|", "<Tab>");
+    EXPECT_EQ(tab.editor->view.column, 8);
+    harness::Run split = harness::edit("ab|cdefghijklmnop", "<C-Right><Enter>");
+    EXPECT_EQ(split.editor->view.cursor, 12);
+    EXPECT_EQ(split.editor->view.column, 0);
+    EXPECT_EQ(split.editor->view.horizontalOffset, 8);
+    EXPECT_EQ(split.editor->view.row, 1);
+}
+
+TEST(Typing, InsertIndicator) {
+    TempFolder folder;
+    harness::Run on = harness::edit("", "");
+    EXPECT_EQ(scripted::cell(24, 79).character, 'I');
+    harness::Run off = harness::edit("", "<Ins>");
+    EXPECT_EQ(scripted::cell(24, 79).character, 'O');
+}
+
+TEST(Typing, AFullTextRefusesInsertionButOverwrites) {
+    TempFolder folder;
+    const std::string largest(65533, 'a');  // the largest file that loads; two keys fill it
+    harness::Run typed = harness::edit(largest, "xyz<Enter>");
+    EXPECT_EQ(typed.text().size(), 65535u);
+    EXPECT_EQ(typed.text().substr(0, 3), "xya");
+    harness::Run over = harness::edit(largest, "xy<Ins>z");
+    EXPECT_EQ(over.text().substr(0, 4), "xyza");
+    EXPECT_EQ(over.text().size(), 65535u);
+    harness::Run split = harness::edit(largest, "x<Enter>");
+    EXPECT_EQ(split.text().size(), 65534u);  // Enter needs two bytes
+}
+
+TEST(Typing, EnterAndJoinDrawTheRowsBelowAtOnce) {
+    TempFolder folder;
+    // With a key waiting, RedrawAll is put off; the split draws the rows below itself.
+    harness::Run run = harness::edit("ab|cd\r\nef", "<Enter><pause>");
+    EXPECT_EQ(run.trimmedRow(0), "ab");
+    EXPECT_EQ(run.trimmedRow(1), "cd");
+    EXPECT_EQ(run.trimmedRow(2), "ef");
+    harness::Run join = harness::edit("ab|\r\ncd\r\nef", "<Del>");
+    EXPECT_EQ(join.trimmedRow(0), "abcd");
+    EXPECT_EQ(join.trimmedRow(1), "ef");
+    EXPECT_EQ(join.trimmedRow(2), "");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and packages it: the tree holds the program and
+# its manual, the manual renders without warnings, the .deb names its dependencies, and
+# --help and --version answer as the manual says.
+# Usage: check-package.sh BUILD_DIR
+set -u
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {
+    if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+check "the program is installed" '[ -x "$work/prefix/bin/pcpad" ]'
+check "the manual is installed" '[ -f "$work/prefix/share/man/man1/pcpad.1" ]'
+
+MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/pcpad.1" >"$work/man.txt" 2>"$work/man.err"
+check "the manual renders" '[ -s "$work/man.txt" ]'
+check "the manual renders without warnings" '[ ! -s "$work/man.err" ]'
+check "the manual has the key table" 'grep -q "Ctrl-F7" "$work/man.txt"'
+
+"$work/prefix/bin/pcpad" --help >"$work/help.txt" 2>&1
+helpStatus=$?
+check "--help exits 0" '[ $helpStatus -eq 0 ]'
+check "--help prints the key table" 'grep -q "Ctrl-F7" "$work/help.txt" && grep -q "Shift-F8" "$work/help.txt"'
+version=$("$work/prefix/bin/pcpad" --version 2>&1)
+versionStatus=$?
+manVersion=$(sed -n 's/^\.TH .*"pcpad \([0-9.]*\)".*/\1/p' "$work/prefix/share/man/man1/pcpad.1")
+check "--version exits 0" '[ $versionStatus -eq 0 ]'
+check "--version prints the version of the manual" \
+    '[ -n "$manVersion" ] && case "$version" in *"$manVersion"*) true ;; *) false ;; esac'
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null 2>"$work/cpack.err")
+deb=$(ls "$work"/pcpad_*.deb 2>/dev/null | head -n 1)
+check "the .deb builds" '[ -n "$deb" ]'
+if [ -n "$deb" ]; then
+    dpkg-deb -f "$deb" Package Version Depends >"$work/control.txt"
+    check "the .deb is named pcpad" 'grep -q "^Package: pcpad$" "$work/control.txt"'
+    check "the .deb depends on the C library" 'grep -q "^Depends:.*libc6" "$work/control.txt"'
+    check "the .deb holds the program and the manual" \
+        'dpkg-deb -c "$deb" | grep -q "bin/pcpad$" && dpkg-deb -c "$deb" | grep -q "man1/pcpad.1"'
+fi
+[ "$failures" -eq 0 ]
