@@ -55,6 +55,26 @@ TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
     ASSERT_TRUE(t.waitForText(0, "!third"));
 }
 
+TEST(TerminalSignals, ResizeDuringAPromptWaitsForItsEnd) {
+    Folder folder;
+    folder.write("r.txt", "text\r\n");
+    PtyTerminal t({"r.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("\x1b[18~");  // F7: the name prompt reads keys itself
+    ASSERT_TRUE(t.waitForText(24, "E-Save as: r.txt"));
+    t.resize(20, 60);
+    // The screen is painted again as it was, as far as the terminal reaches (the prompt's row
+    // is beyond it now)...
+    ASSERT_TRUE(t.waitForText(0, "text"));
+    t.send("\x1b");
+    // ...and once it is over, the editor takes the new size.
+    ASSERT_TRUE(t.waitForText(19, "F1ABORT"));
+    t.settle();
+    EXPECT_EQ(t.cell(19, 59).character, static_cast<uint32_t>('I'));
+    EXPECT_EQ(t.trimmedRow(0), "text");
+    EXPECT_FALSE(folder.exists("r.BAK"));
+}
+
 TEST(TerminalSignals, BreakOnlyRedraws) {
     Folder folder;
     folder.write("b.txt", "text\r\n");
