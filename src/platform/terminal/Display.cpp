@@ -16,7 +16,8 @@ constexpr uint16_t kMinRows = 2;
 struct Display {
     screen::Style style;
     screen::Grid video;   // what the core stored
-    screen::Grid shown;   // what the terminal shows
+    screen::Grid wanted;  // the video memory as it fits the terminal's real size
+    screen::Grid shown;   // what the terminal shows, of that size
     screen::TerminalState state;
     tty::Size visible{25, 80};  // the terminal's real size
     bool clearFirst = true;
@@ -39,10 +40,42 @@ void sizeVideoMemory() {
     uint16_t rows = clamp(s.visible.rows, kMinRows, kMaxRows);
     uint16_t columns = clamp(s.visible.columns, 1, kMaxColumns);
     s.video.resize(rows, columns, screen::kBlank);
-    s.shown.resize(rows, columns, screen::kBlank);
     s.clearFirst = true;
     s.cursorRow = clamp(s.cursorRow, 0, static_cast<uint16_t>(rows - 1));
     s.cursorColumn = clamp(s.cursorColumn, 0, static_cast<uint16_t>(columns - 1));
+}
+
+// Terminal row `row` of `rows` shows this row of the video memory, or none (-1). The status
+// row is always the terminal's last: while the video memory has another size than the
+// terminal (a resize the core has not taken yet, or more rows than it can address), the
+// prompt there stays in sight.
+int videoRowOf(uint16_t row, uint16_t rows, uint16_t videoRows) {
+    if (row + 1u == rows) {
+        return videoRows - 1;
+    }
+    return row + 1u < videoRows ? row : -1;
+}
+
+// The wanted grid: the video memory mapped onto the terminal's real size.
+void project() {
+    Display& s = d();
+    uint16_t rows = s.visible.rows;
+    uint16_t columns = s.visible.columns;
+    if (s.wanted.rows != rows || s.wanted.columns != columns) {
+        s.wanted.resize(rows, columns, screen::kBlank);
+    }
+    if (s.shown.rows != rows || s.shown.columns != columns) {
+        s.shown.resize(rows, columns, screen::kBlank);
+        s.clearFirst = true;
+    }
+    for (uint16_t r = 0; r < rows; ++r) {
+        int from = videoRowOf(r, rows, s.video.rows);
+        for (uint16_t c = 0; c < columns; ++c) {
+            s.wanted.at(r, c) = from >= 0 && c < s.video.columns
+                                    ? s.video.at(static_cast<uint16_t>(from), c)
+                                    : screen::kBlank;
+        }
+    }
 }
 
 void advanceCursor() {
@@ -62,14 +95,16 @@ void start(screen::Style style) {
 
 void flush() {
     Display& s = d();
+    project();
     screen::Frame frame;
-    frame.cursorRow = s.cursorRow;
+    bool onStatusRow = s.cursorRow + 1u == s.video.rows;
+    frame.cursorRow = onStatusRow ? static_cast<uint16_t>(s.visible.rows - 1) : s.cursorRow;
     frame.cursorColumn = s.cursorColumn;
     frame.visibleRows = s.visible.rows;
     frame.visibleColumns = s.visible.columns;
     frame.clearFirst = s.clearFirst;
     std::string out;
-    screen::writeFrame(out, s.shown, s.video, frame, s.style, s.state);
+    screen::writeFrame(out, s.shown, s.wanted, frame, s.style, s.state);
     s.clearFirst = false;
     tty::send(out);
 }

@@ -31,18 +31,21 @@ TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
     t.settle();
 
     t.resize(30, 100);
-    ASSERT_TRUE(t.waitForText(29, "F10UDEL L"));
+    ASSERT_TRUE(t.waitFor([&] {
+        return t.row(29).find("F10UDEL L") != std::string::npos &&
+               t.cell(29, 99).character == static_cast<uint32_t>('I');
+    }));
     t.settle();
-    EXPECT_EQ(t.cell(29, 99).character, static_cast<uint32_t>('I'));
     EXPECT_EQ(t.trimmedRow(2), "third");
     EXPECT_EQ(t.cell(28, 99).background, 4);  // the text area reaches the new corner
     EXPECT_EQ(t.trimmedRow(24), "");          // the old status row is text area now
 
     t.resize(2, 40);  // one text row: the cursor's row is kept inside it
-    ASSERT_TRUE(t.waitForText(1, "F1ABORT"));
-    t.settle();
-    EXPECT_EQ(t.trimmedRow(0), "third");
-    EXPECT_EQ(t.cell(1, 39).character, static_cast<uint32_t>('I'));
+    // (The emulator scrolls its old rows up on a shrink: wait for the new picture itself.)
+    ASSERT_TRUE(t.waitFor([&] {
+        return t.trimmedRow(0) == "third" && t.row(1).find("F1ABORT") == 0 &&
+               t.cell(1, 39).character == static_cast<uint32_t>('I');
+    })) << t.row(0) << "|" << t.row(1);
 
     t.resize(1, 1);  // too small for the editor: it must only survive
     t.settle();
@@ -63,9 +66,12 @@ TEST(TerminalSignals, ResizeDuringAPromptWaitsForItsEnd) {
     t.send("\x1b[18~");  // F7: the name prompt reads keys itself
     ASSERT_TRUE(t.waitForText(24, "E-Save as: r.txt"));
     t.resize(20, 60);
-    // The screen is painted again as it was, as far as the terminal reaches (the prompt's row
-    // is beyond it now)...
-    ASSERT_TRUE(t.waitForText(0, "text"));
+    // The prompt stays in sight on the new bottom row, the text above as far as it reaches...
+    ASSERT_TRUE(t.waitFor([&] {
+        return t.trimmedRow(0) == "text" && t.row(19).find("E-Save as: r.txt") == 0;
+    }));
+    t.settle();
+    EXPECT_EQ(t.cursorRow(), 19);
     t.send("\x1b");
     // ...and once it is over, the editor takes the new size.
     ASSERT_TRUE(t.waitForText(19, "F1ABORT"));
