@@ -155,7 +155,9 @@ void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame,
                 Style style, TerminalState& state) {
     if (frame.clearFirst) {
-        out += "\x1b[0m\x1b[H\x1b[2J";
+        // The whole screen as the scrolling region, so that a line feed can only scroll at
+        // the bottom row (where it is never sent), whatever a program before left behind.
+        out += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
         state = TerminalState{true, 0, 0, true, 0x07};
         for (Cell& c : shown.cells) {
             c = kBlank;

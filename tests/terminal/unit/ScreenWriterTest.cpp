@@ -129,7 +129,7 @@ TEST(ScreenWriter, ClearFirstThenPaintsWhatIsNotBlank) {
     f.clearFirst = true;
     std::string out;
     screen::writeFrame(out, shown, wanted, f, colour16(), state);
-    EXPECT_EQ(out, "\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[2;3H\x1b[0;37;44m \x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(out, "\x1b[0m\x1b[r\x1b[H\x1b[2J\x1b[?25l\x1b[2;3H\x1b[0;37;44m \x1b[1;1H\x1b[?25h");
 }
 
 TEST(ScreenWriter, LastColumnForcesAFullMove) {
