@@ -105,7 +105,9 @@ DosError fileAttributes(const char* name, uint16_t& attributes);
 
 void writeString(const char* text);  // DOS 09h; `text` ends with '$'
 // DOS 0Ah: buffer[0] is the room including the final CR; on return buffer[1] holds the count
-// typed and the characters follow from buffer[2], ended by CR.
+// typed and the characters follow from buffer[2], ended by CR. A platform whose echo of the
+// typed characters can disturb the text rows (DOS's scrolls the screen at the end of the row)
+// posts a full redraw, collected with takeHookRedraw() like the hooks' own.
 void bufferedInput(uint8_t* buffer);
 
 // The two hooks the editor installs. They run asynchronously and only post a full redraw,
@@ -114,7 +116,7 @@ void bufferedInput(uint8_t* buffer);
 enum class Hook : uint8_t { Break, CriticalError };
 FarAddress getVector(uint8_t number);
 void setVector(uint8_t number, Hook hook, FarAddress chainTo);
-bool takeHookRedraw();  // true once for every run of hooks since the last call
+bool takeHookRedraw();  // true once for every redraw posted since the last call
 
 // The characters typed after the program name, as DOS leaves them in the program segment
 // prefix (no count byte, no NUL). Valid for the whole run.

@@ -15,6 +15,7 @@ check() {
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check "the program is installed" '[ -x "$work/prefix/bin/pcpad" ]'
 check "the manual is installed" '[ -f "$work/prefix/share/man/man1/pcpad.1" ]'
+check "the DOS build is installed beside them" '[ -f "$work/prefix/share/pcpad/PCPAD.COM" ]'
 
 MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/pcpad.1" >"$work/man.txt" 2>"$work/man.err"
 check "the manual renders" '[ -s "$work/man.txt" ]'

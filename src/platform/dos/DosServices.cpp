@@ -1,0 +1,250 @@
+// The platform services on DOS and the PC BIOS: keyboard (INT 16h), video (INT 10h, the BIOS
+// data area, video memory, the CRT status port), printer (INT 17h), memory blocks (INT 21h
+// 4Ah, 48h) reached through segment registers, console output and input, interrupt vectors and
+// the hooks, the command tail and the end of the process.
+#include "platform/Services.h"
+#include "platform/dos/Interrupts.h"
+
+// From the linker script and Crt0.S.
+extern "C" {
+extern char __program_paragraphs[];  // an absolute symbol: its address is the count
+extern volatile uint8_t pcpadHookRedraw;
+extern volatile uint32_t pcpadChainedCriticalError;
+void pcpadBreakHook();
+void pcpadCriticalErrorHook();
+}
+
+namespace platform {
+
+using dos::Registers;
+
+namespace {
+
+constexpr Segment kBiosData = 0x0040;
+constexpr uint16_t kPspTailCount = 0x80;
+constexpr uint16_t kPspTailText = 0x81;
+constexpr uint16_t kMaxTail = 127;
+
+KeyCode keyOf(uint16_t ax) {
+    return KeyCode{static_cast<uint8_t>(ax & 0xFF), static_cast<uint8_t>(ax >> 8)};
+}
+
+uint8_t high(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
+
+}  // namespace
+
+// ---- Keyboard ------------------------------------------------------------------------------
+
+KeyCode readKeyExtended() {
+    Registers r;
+    r.ax = 0x1000;
+    dos::keyboard(r);
+    return keyOf(r.ax);
+}
+
+bool keyWaiting() {
+    Registers r;
+    r.ax = 0x0100;
+    return !dos::keyboard(r);
+}
+
+KeyCode readKey() {
+    Registers r;
+    r.ax = 0x0000;
+    dos::keyboard(r);
+    return keyOf(r.ax);
+}
+
+// ---- Video ---------------------------------------------------------------------------------
+
+void setVideoMode(uint8_t mode) {
+    Registers r;
+    r.ax = mode;
+    dos::video(r);
+}
+
+bool egaInformationAnswered() {
+    Registers r;
+    r.ax = 0x1200;
+    r.bx = 0x0010;
+    dos::video(r);
+    return (r.bx & 0xFF) != 0x10;
+}
+
+uint8_t biosDataByte(uint16_t offset) { return dos::farByte(kBiosData, offset); }
+
+uint16_t biosDataWord(uint16_t offset) { return dos::farWord(kBiosData, offset); }
+
+uint8_t attributeUnderCursor() {
+    Registers r;
+    r.ax = 0x0800;
+    r.bx = 0x0000;
+    dos::video(r);
+    return high(r.ax);
+}
+
+void setCursorPosition(uint8_t row, uint8_t column) {
+    Registers r;
+    r.ax = 0x0200;
+    r.bx = 0x0000;
+    r.dx = static_cast<uint16_t>(row << 8 | column);
+    dos::video(r);
+}
+
+void teletypeOutput(uint8_t character) {
+    Registers r;
+    r.ax = static_cast<uint16_t>(0x0E00 | character);
+    r.bx = 0x0007;
+    dos::video(r);
+}
+
+uint8_t readPort(uint16_t port) {
+    uint8_t value;
+    asm volatile("inb %w1, %0" : "=a"(value) : "d"(port));
+    return value;
+}
+
+void storeVideoCell(Segment video, uint16_t cellIndex, uint8_t character, uint8_t attribute) {
+    dos::setFarWord(video, static_cast<uint16_t>(cellIndex * 2u),
+                    static_cast<uint16_t>(attribute << 8 | character));
+}
+
+// ---- Printer (first parallel port, DX = 0) ---------------------------------------------------
+
+uint8_t printerStatus() {
+    Registers r;
+    r.ax = 0x0200;
+    dos::printer(r);
+    return high(r.ax);
+}
+
+uint8_t printByte(uint8_t byte) {
+    Registers r;
+    r.ax = byte;
+    dos::printer(r);
+    return high(r.ax);
+}
+
+// ---- Memory --------------------------------------------------------------------------------
+
+// The editor names the size its buffers and stack need; this build's code is larger than that,
+// so the block keeps at least what the linker laid out (code, data and stack).
+DosError shrinkProgramBlock(uint16_t paragraphs) {
+    uint16_t needed = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__program_paragraphs));
+    Registers r;
+    r.ax = 0x4A00;
+    r.bx = paragraphs > needed ? paragraphs : needed;
+    return dos::dosCall(r) ? r.ax : kOk;  // ES is the program's segment, its PSP
+}
+
+DosError allocateBlock(uint16_t paragraphs, Segment& block) {
+    Registers r;
+    r.ax = 0x4800;
+    r.bx = paragraphs;
+    if (dos::dosCall(r)) {
+        return r.ax;
+    }
+    block = r.ax;
+    return kOk;
+}
+
+uint8_t blockByte(Segment block, Offset at) { return dos::farByte(block, at); }
+
+void setBlockByte(Segment block, Offset at, uint8_t byte) { dos::setFarByte(block, at, byte); }
+
+void moveInBlock(Segment block, Offset to, Offset from, uint16_t count) {
+    if (count == 0 || to == from) {
+        return;
+    }
+    if (to < from) {
+        dos::copyUp(block, to, block, from, count);
+    } else {
+        // Overlapping with the destination above: copy from the top down.
+        dos::copyDown(block, static_cast<Offset>(to + (count - 1u)),
+                      static_cast<Offset>(from + (count - 1u)), count);
+    }
+}
+
+void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count) {
+    dos::copyUp(block, to, dos::programSegment(), dos::nearOffset(from), count);
+}
+
+void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count) {
+    dos::copyUp(dos::programSegment(), dos::nearOffset(to), block, from, count);
+}
+
+void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from, uint16_t count) {
+    dos::copyUp(toBlock, to, fromBlock, from, count);
+}
+
+// ---- Console, vectors, process -------------------------------------------------------------
+
+void writeString(const char* text) {
+    Registers r;
+    r.ax = 0x0900;
+    r.dx = dos::nearOffset(text);
+    dos::dosCall(r);
+}
+
+// DOS echoes what is typed at the hardware cursor; on the status row a long line wraps and
+// scrolls the whole screen up, so the text rows are drawn again afterwards.
+void bufferedInput(uint8_t* buffer) {
+    Registers r;
+    r.ax = 0x0A00;
+    r.dx = dos::nearOffset(buffer);
+    dos::dosCall(r);
+    pcpadHookRedraw = 1;
+}
+
+FarAddress getVector(uint8_t number) {
+    uint16_t segment;
+    uint16_t offset;
+    asm volatile("int $0x21\n\tmovw %%es, %w0\n\tpushw %%ds\n\tpopw %%es"
+                 : "=r"(segment), "=b"(offset)
+                 : "a"(static_cast<uint16_t>(0x3500 | number))
+                 : "memory", "cc");
+    return static_cast<FarAddress>(segment) << 16 | offset;
+}
+
+void setVector(uint8_t number, Hook hook, FarAddress chainTo) {
+    void (*handler)() = pcpadBreakHook;
+    if (hook == Hook::CriticalError) {
+        pcpadChainedCriticalError = chainTo;  // in place before the hook can run
+        handler = pcpadCriticalErrorHook;
+    }
+    Registers r;
+    r.ax = static_cast<uint16_t>(0x2500 | number);
+    r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler));
+    dos::dosCall(r);  // DS:DX, and DS is the program's segment
+}
+
+bool takeHookRedraw() {
+    uint8_t posted = 0;
+    asm volatile("xchgb %0, %1" : "+q"(posted), "+m"(pcpadHookRedraw) : : "memory");
+    return posted != 0;
+}
+
+// DOS also uses the tail's place in the PSP as the default transfer area, so it is copied
+// out once, before any file service could touch it.
+const uint8_t* commandTail(uint16_t& count) {
+    static uint8_t tail[kMaxTail];
+    static uint16_t length = 0;
+    static bool copied = false;
+    if (!copied) {
+        uint8_t n = dos::farByte(dos::programSegment(), kPspTailCount);
+        length = n > kMaxTail ? kMaxTail : n;
+        for (uint16_t i = 0; i < length; ++i) {
+            tail[i] = dos::farByte(dos::programSegment(), static_cast<uint16_t>(kPspTailText + i));
+        }
+        copied = true;
+    }
+    count = length;
+    return tail;
+}
+
+void endProcess(uint8_t exitCode) {
+    asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | exitCode)) : "memory");
+    __builtin_unreachable();
+}
+
+}  // namespace platform

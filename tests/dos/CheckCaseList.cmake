@@ -1,0 +1,10 @@
+# Fails when the cases that CMake registers differ from those dos_differential knows.
+execute_process(COMMAND ${TOOL} --list OUTPUT_VARIABLE listed RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dos_differential --list failed")
+endif()
+string(STRIP "${listed}" listed)
+string(REPLACE "\n" ";" listed "${listed}")
+if(NOT "${listed}" STREQUAL "${EXPECTED}")
+    message(FATAL_ERROR "cases differ:\n  tool:  ${listed}\n  cmake: ${EXPECTED}")
+endif()

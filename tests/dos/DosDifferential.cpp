@@ -1,0 +1,515 @@
+// Runs one key script on the scripted platform and on PCPAD.COM under DOSBox, and compares the
+// two: the screen (characters, attributes, cursor), the exit code and every file left behind.
+// Usage: dos_differential CASE WORK_FOLDER PCPAD.COM KEYFEED.COM RUN_DOSBOX
+//        dos_differential --list
+// The two runs' folders are kept when they differ, or always when PCPAD_KEEP_RUNS is set.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "platform/scripted/Scripted.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- The cases ------------------------------------------------------------------------------
+
+struct File {
+    const char* name;
+    std::string bytes;
+};
+
+// What the comparison is: the same outcome on both platforms, or, where only DOS has the
+// behaviour, a check of the DOS run alone.
+enum class Kind { SameOnBoth, DosOnly };
+
+struct Case {
+    const char* name;
+    const char* machine;  // DOSBox machine type
+    const char* tail;     // what follows the program name on the command line
+    std::vector<File> files;
+    const char* keys;  // in the scripted platform's notation
+    Kind kind = Kind::SameOnBoth;
+    const char* before = "";  // put in front of the DOS command line (DOS-only cases)
+};
+
+std::string sampleText() {
+    std::string t;
+    const char* words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+    for (int i = 1; i <= 40; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "line %02d %s", i, words[i % 8]);
+        t += line;
+        if (i == 3) {
+            t += "\tafter a tab\tand another";
+        }
+        if (i == 5) {
+            t += " " + std::string(100, 'w') + " end";  // runs past the right edge
+        }
+        if (i == 7) {
+            t += " lone\rCR, lone\nLF, high \xB0\xDB bytes";
+        }
+        t += "\r\n";
+    }
+    return t;
+}
+
+std::string largestText() {
+    std::string t;
+    while (t.size() + 64 <= 65533) {
+        t += std::string(62, static_cast<char>('a' + t.size() / 64 % 26)) + "\r\n";
+    }
+    t += std::string(65533 - t.size(), 'z');
+    return t;
+}
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = [] {
+        const File t{"T.TXT", sampleText()};
+        const File m{"M.TXT", "merged one\r\nmerged two\r\n"};
+        const File a{"A.TXT", "first version\r\n"};
+        // clang-format off
+        std::vector<Case> c = {
+            {"typing", "svga_s3", " NEW.TXT", {},
+             "Hello<KpEnter><C-H><C-M><Enter><Tab>tabbed<Enter>abc<Left><Left><BS>X<Ins>YZ<Ins>"
+             "<End><Enter><Enter>last<Up><Del><C-F7><Enter>more<Home><Del><C-BS>"},
+            {"movement", "svga_s3", " T.TXT", {t},
+             "<PgDn><Down><Down><End><Up><Up><Right><PgDn><C-PgDn><Up><Home><C-PgUp><3xDown>"
+             "<10xRight><Down><Down><End><Down><Left>"},
+            {"sideways", "svga_s3", " T.TXT", {t},
+             "<4xDown><5xC-Right><pause><Down><Down><C-Left><60xRight>"},
+            {"block_copy_paste", "svga_s3", " T.TXT", {t},
+             "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><F6><Up><F4><Down><Right><Right>"},
+            {"block_cut_and_save", "svga_s3", " T.TXT", {t},
+             "<F4><3xDown><F2><Down><F6><C-F7><Enter><F4><Right><F2>"},
+            {"print_block", "svga_s3", " T.TXT", {t}, "<2xDown><F4><2xDown><End><F3>x"},
+            {"search_shows_match", "svga_s3", " T.TXT", {t}, "<F8>GAMX<BS>MA<Enter>"},
+            // The DOS line input echoes what is typed; a replacement of 65 characters after the
+            // 16 of its prompt passes the end of the status row and scrolls the screen.
+            {"long_replacement_text", "svga_s3", " T.TXT", {t},
+             "<pause><S-F8>nowhere<Enter>"
+             "01234567890123456789012345678901234567890123456789012345678901234<Enter>"},
+            {"replace_and_save", "svga_s3", " T.TXT", {t},
+             "<S-F8>line 1<Enter>LINE<Enter>y<C-F8>n<C-F8>Y<C-F8><Esc><C-F8><Left><C-F7><Enter>"},
+            {"edit_save_with_backup_and_exit", "svga_s3", " A.TXT", {a}, "new <pause><F7><Enter>"},
+            {"save_keeps_backup", "svga_s3", " A.TXT", {a},
+             "new first line<Enter><C-F7><Enter>again <C-F7><Enter><Down>"},
+            {"save_as_and_exit", "svga_s3", " A.TXT", {a},
+             "changed <pause><F7><Up><End><5xBS>B.TXT<Del><Enter>"},
+            {"merge", "svga_s3", " T.TXT", {t, m},
+             "<Down><C-F6>M.TXT<Enter><Down><C-F6><5xBS>NOPE.TXT<Enter>x"},
+            {"copy_block_to_file", "svga_s3", " T.TXT", {t},
+             "<Down><F4><Down><Down><C-F5>BLK.TXT<Enter><Down>"},
+            {"open_new_file", "svga_s3", " T.TXT", {t, m},
+             "<Down><C-F1><5xBS>M.TXT<Enter><Down>x<C-F1><5xBS>NONE.TXT<Enter>"},
+            {"delete_and_undelete_lines", "svga_s3", " T.TXT", {t},
+             "<Down><F9><F9><Down><F10><F10><3xDown><F9><C-F7><Enter>"},
+            {"new_file_then_abort", "svga_s3", " T.TXT", {t}, "<C-F2>ytyped<F1>n<F1>y"},
+            {"break_keeps_editing", "svga_s3", " A.TXT", {a}, "<break>ab<break><Enter>cd"},
+            {"largest_file", "svga_s3", " BIG.TXT", {{"BIG.TXT", largestText()}},
+             "<C-PgUp>z<Del><Del><C-PgDn><End>xyw<C-PgUp>q<F4><10xDown><F2><C-PgDn><F6>"
+             "<C-F7><Enter>"},
+            {"cga_block", "cga", " T.TXT", {t},
+             "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><Up><F4><Down><Right><Right>"},
+            {"cga_search_and_save", "cga", " T.TXT", {t},
+             "<F8>delta<Enter>x<C-F7><Enter><F8>theta<Enter>"},
+            {"hercules_block", "hercules", " T.TXT", {t},
+             "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><Up><F4><Down><Right><Right>"},
+            {"hercules_search_and_exit", "hercules", " T.TXT", {t},
+             "<F8>delta<Enter>x<pause><F7><Enter>"},
+            {"vgaonly_typing", "vgaonly", " NEW.TXT", {},
+             "Hello<Enter><Tab>tabbed<Enter><F7><Enter>"},
+            // DOS refuses names of devices for the temporary file; each save beeps and asks again.
+            {"device_names_refused", "svga_s3", " A.TXT", {a},
+             "x<C-F7><5xBS>PRN.TXT<Enter><Esc><C-F7><7xBS>nul<Enter><Esc>"
+             "<C-F7><3xBS>LPT1<Enter><Esc><C-F7><4xBS>COM1.DOC<Enter><Esc>"
+             "<C-F7><8xBS>C:\\AUX<Enter><Esc><F4><C-F5>CON.X<Enter><Esc>",
+             Kind::DosOnly},
+            // The critical-error hook moves the cursor and hands on everything it received.
+            {"critical_error_hook", "svga_s3", " A.TXT", {a}, "ab<critical>cd", Kind::DosOnly},
+            // With 520 KB taken there is no room for the two 64 KiB blocks.
+            {"not_enough_memory", "svga_s3", "", {}, "x", Kind::DosOnly, "LOADFIX -520 "},
+            {"file_too_big", "svga_s3", " BIG.TXT", {{"BIG.TXT", std::string(65534, 'b')}}, "x",
+             Kind::DosOnly},
+        };
+        // clang-format on
+        return c;
+    }();
+    return all;
+}
+
+const Case* findCase(const std::string& name) {
+    for (const Case& c : cases()) {
+        if (name == c.name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Files ----------------------------------------------------------------------------------
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the runs leave that is not the editor's doing.
+const std::set<std::string> kRunFiles = {"KEYS.BIN",    "SCREEN.DMP",  "CRIT.DMP",   "PCPAD.COM",
+                                         "KEYFEED.COM", "dosbox.conf", "dosbox.log", ".home"};
+
+std::map<std::string, std::string> editorFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (kRunFiles.count(name) == 0) {
+            files[name] = entry.is_regular_file() ? readBytes(entry.path()) : "<not a file>";
+        }
+    }
+    return files;
+}
+
+void prepareFolder(const Case& c, const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const File& f : c.files) {
+        writeBytes(folder / f.name, f.bytes);
+    }
+}
+
+// The key feeder's words: scan << 8 | character; FFFFh a pause, FFFEh Ctrl-Break, FFFDh a
+// critical error, which only the feeder can raise and which is written <critical>.
+std::string keyWords(const std::string& keys) {
+    const std::string critical = "<critical>";
+    std::string words;
+    auto add = [&words](uint16_t word) {
+        words += static_cast<char>(word & 0xFF);
+        words += static_cast<char>(word >> 8);
+    };
+    size_t from = 0;
+    for (;;) {
+        size_t at = keys.find(critical, from);
+        for (const scripted::ScriptItem& item :
+             scripted::parseKeys(std::string_view(keys).substr(from, at - from))) {
+            if (item.kind == scripted::ScriptItem::Break) {
+                add(0xFFFE);
+            } else if (item.kind == scripted::ScriptItem::Pause) {
+                add(0xFFFF);
+            } else if (item.resizeColumns != 0) {
+                std::fprintf(stderr, "a PC screen does not change size\n");
+                std::exit(2);
+            } else {
+                uint16_t word = static_cast<uint16_t>(item.key.scan << 8 | item.key.character);
+                if (word >= 0xFFFD) {
+                    std::fprintf(stderr, "a key that the feeder cannot send\n");
+                    std::exit(2);
+                }
+                add(word);
+            }
+        }
+        if (at == std::string::npos) {
+            return words;
+        }
+        add(0xFFFD);
+        from = at + critical.size();
+    }
+}
+
+// ---- The screen -----------------------------------------------------------------------------
+
+// A screen as the key feeder records it: a 10-byte header, then character/attribute pairs.
+struct ScreenRecord {
+    unsigned columns = 0;
+    unsigned rows = 0;
+    unsigned cursorColumn = 0;
+    unsigned cursorRow = 0;
+    unsigned exitCode = 0;
+    std::string cells;
+
+    uint8_t character(unsigned r, unsigned c) const {
+        return static_cast<uint8_t>(cells.at(2 * (r * columns + c)));
+    }
+    uint8_t attribute(unsigned r, unsigned c) const {
+        return static_cast<uint8_t>(cells.at(2 * (r * columns + c) + 1));
+    }
+};
+
+bool readScreen(const fs::path& path, ScreenRecord& s) {
+    std::string bytes = readBytes(path);
+    if (bytes.size() < 10 || bytes.compare(0, 4, "PCSD") != 0) {
+        return false;
+    }
+    s.columns = static_cast<uint8_t>(bytes[4]);
+    s.rows = static_cast<uint8_t>(bytes[5]);
+    s.cursorColumn = static_cast<uint8_t>(bytes[6]);
+    s.cursorRow = static_cast<uint8_t>(bytes[7]);
+    s.exitCode = static_cast<uint8_t>(bytes[8]);
+    s.cells = bytes.substr(10);
+    return s.cells.size() == 2u * s.columns * s.rows;
+}
+
+std::string rowText(const ScreenRecord& s, unsigned r) {
+    std::string text;
+    for (unsigned c = 0; c < s.columns; ++c) {
+        uint8_t ch = s.character(r, c);
+        text += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '.';
+    }
+    return text;
+}
+
+std::string rowAttributes(const ScreenRecord& s, unsigned r) {
+    std::string text;
+    for (unsigned c = 0; c < s.columns; ++c) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", s.attribute(r, c));
+        text += hex;
+    }
+    return text;
+}
+
+// ---- The scripted run -----------------------------------------------------------------------
+
+scripted::Machine machineOf(const Case& c) {
+    scripted::Machine m;
+    std::string type = c.machine;
+    if (type == "cga") {
+        m.egaAnswers = false;
+    } else if (type == "hercules") {
+        m.egaAnswers = false;
+        m.crtPort = 0x3B4;
+    }
+    m.commandTail = c.tail;
+    return m;
+}
+
+// Runs the case in `folder` and records the screen there as the key feeder would. Cells the
+// editor never stored show what the mode set left: blanks in attribute 07h.
+void runScripted(const Case& c, const fs::path& folder) {
+    fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    scripted::prepare(machineOf(c), scripted::parseKeys(c.keys));
+    auto editor = std::make_unique<Editor>();
+    Editor& e = *editor;
+    scripted::RunEnd end = scripted::run([&e] { runEditor(e); });
+    std::string dump = "PCSD";
+    dump += static_cast<char>(scripted::screenColumns());
+    dump += static_cast<char>(scripted::screenRows());
+    dump += static_cast<char>(scripted::hardwareCursor().column);
+    dump += static_cast<char>(scripted::hardwareCursor().row);
+    dump += static_cast<char>(end.processEnded ? end.exitCode : 0xEE);
+    dump += '\0';
+    for (unsigned r = 0; r < scripted::screenRows(); ++r) {
+        for (unsigned col = 0; col < scripted::screenColumns(); ++col) {
+            scripted::Cell cell = scripted::cell(r, col);
+            bool stored = cell.character != 0 || cell.attribute != 0;
+            dump += static_cast<char>(stored ? cell.character : ' ');
+            dump += static_cast<char>(stored ? cell.attribute : 0x07);
+        }
+    }
+    if (!scripted::printed().empty()) {
+        writeBytes("PRINTER.OUT", scripted::printed());
+    }
+    writeBytes("SCREEN.DMP", dump);
+    fs::current_path(previous);
+}
+
+// ---- The DOS run ----------------------------------------------------------------------------
+
+bool runDos(const Case& c, const fs::path& folder, const char* pcpad, const char* feeder,
+            const char* runner) {
+    writeBytes(folder / "KEYS.BIN", keyWords(c.keys));
+    fs::copy_file(pcpad, folder / "PCPAD.COM", fs::copy_options::overwrite_existing);
+    fs::copy_file(feeder, folder / "KEYFEED.COM", fs::copy_options::overwrite_existing);
+    std::string command = std::string("'") + runner + "' '" + folder.string() + "' " + c.machine +
+                          " 'KEYFEED KEYS.BIN' '" + c.before + "PCPAD.COM" + c.tail + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// ---- Comparing ------------------------------------------------------------------------------
+
+bool sameScreens(const ScreenRecord& host, const ScreenRecord& dos) {
+    bool same = true;
+    if (host.columns != dos.columns || host.rows != dos.rows) {
+        std::printf("geometry: scripted %ux%u, DOS %ux%u\n", host.columns, host.rows, dos.columns,
+                    dos.rows);
+        return false;
+    }
+    if (host.cursorRow != dos.cursorRow || host.cursorColumn != dos.cursorColumn) {
+        std::printf("cursor: scripted %u,%u, DOS %u,%u\n", host.cursorRow, host.cursorColumn,
+                    dos.cursorRow, dos.cursorColumn);
+        same = false;
+    }
+    if (host.exitCode != dos.exitCode) {
+        std::printf("exit code: scripted %02Xh, DOS %02Xh\n", host.exitCode, dos.exitCode);
+        same = false;
+    }
+    for (unsigned r = 0; r < host.rows; ++r) {
+        if (rowText(host, r) != rowText(dos, r) ||
+            rowAttributes(host, r) != rowAttributes(dos, r) ||
+            host.cells.compare(2 * r * host.columns, 2 * host.columns, dos.cells,
+                               2 * r * dos.columns, 2 * dos.columns) != 0) {
+            std::printf(
+                "row %u differs\n  scripted |%s|\n  DOS      |%s|\n  scripted %s\n  DOS      %s\n",
+                r, rowText(host, r).c_str(), rowText(dos, r).c_str(),
+                rowAttributes(host, r).c_str(), rowAttributes(dos, r).c_str());
+            same = false;
+        }
+    }
+    return same;
+}
+
+bool sameFiles(const fs::path& hostFolder, const fs::path& dosFolder) {
+    std::map<std::string, std::string> host = editorFiles(hostFolder);
+    std::map<std::string, std::string> dos = editorFiles(dosFolder);
+    bool same = true;
+    for (const auto& [name, bytes] : host) {
+        auto found = dos.find(name);
+        if (found == dos.end()) {
+            std::printf("file %s: only after the scripted run\n", name.c_str());
+            same = false;
+        } else if (found->second != bytes) {
+            std::printf("file %s: %zu bytes after the scripted run, %zu different ones on DOS\n",
+                        name.c_str(), bytes.size(), found->second.size());
+            same = false;
+        }
+    }
+    for (const auto& [name, bytes] : dos) {
+        if (host.count(name) == 0) {
+            std::printf("file %s: only after the DOS run\n", name.c_str());
+            same = false;
+        }
+    }
+    return same;
+}
+
+// ---- Checks of behaviour that only DOS has ----------------------------------------------------
+
+bool rowStartsWith(const ScreenRecord& s, unsigned r, const std::string& text) {
+    return rowText(s, r).compare(0, text.size(), text) == 0;
+}
+
+bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos) {
+    std::map<std::string, std::string> files = editorFiles(folder);
+    std::string name = c.name;
+    bool ok = true;
+    auto expect = [&ok](bool condition, const char* what) {
+        if (!condition) {
+            std::printf("not so: %s\n", what);
+            ok = false;
+        }
+    };
+    if (name == "device_names_refused") {
+        expect(files.size() == 1 && files.count("A.TXT") == 1, "only A.TXT is left in the folder");
+        expect(files["A.TXT"] == "first version\r\n", "A.TXT is unchanged");
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 24, "F1ABORT F2CUT"), "the status line is back");
+        expect(rowStartsWith(dos, 0, "xfirst version"), "the text is on the screen");
+    } else if (name == "critical_error_hook") {
+        std::string record = readBytes(folder / "CRIT.DMP");
+        expect(record.size() == 30 && record.compare(0, 4, "PC24") == 0,
+               "the handler found at start-up was reached");
+        if (record.size() == 30) {
+            auto word = [&record](size_t i) {
+                return static_cast<unsigned>(static_cast<uint8_t>(record[4 + 2 * i]) |
+                                             static_cast<uint8_t>(record[5 + 2 * i]) << 8);
+            };
+            const unsigned raised[] = {0x0102, 0x9ABC, 0xDEF0, 0x1357, 0x5678,
+                                       0x0002, 0x1234, 0x2468, 0x3579};
+            for (size_t i = 0; i < 9; ++i) {
+                if (word(i) != raised[i]) {
+                    std::printf("register %zu: %04X reached the old handler, %04X was raised\n", i,
+                                word(i), raised[i]);
+                    ok = false;
+                }
+            }
+            expect((word(9) & 0x0FFF) == 0x08D7, "the flags reached it unchanged");
+            expect(word(10) == word(11) - 6, "the stack held only the interrupt's own frame");
+            expect(word(12) == 0, "the hardware cursor stood at the top-left corner");
+        }
+        expect(files["A.TXT"] == "first version\r\n", "A.TXT is unchanged");
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 0, "abcdfirst version"), "the keys after it were typed");
+        expect(rowStartsWith(dos, 24, "F1ABORT F2CUT"), "the status line is drawn");
+    } else if (name == "not_enough_memory") {
+        expect(rowStartsWith(dos, 0, "Not enough memory"),
+               "the message stands at the top-left corner");
+        expect(dos.exitCode == 1, "the process ended with exit code 1");
+        expect(files.empty(), "no file was written");
+    } else if (name == "file_too_big") {
+        expect(rowStartsWith(dos, 0, "File too big"), "the message stands at the top-left corner");
+        expect(dos.exitCode == 1, "the process ended with exit code 1");
+        expect(files.size() == 1, "no file was written");
+    }
+    if (!ok) {
+        for (unsigned r = 0; r < dos.rows; ++r) {
+            std::printf("  |%s|\n", rowText(dos, r).c_str());
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        for (const Case& c : cases()) {
+            std::printf("%s\n", c.name);
+        }
+        return 0;
+    }
+    if (argc != 6) {
+        std::fprintf(stderr,
+                     "usage: dos_differential CASE WORK_FOLDER PCPAD.COM KEYFEED.COM RUN_DOSBOX\n");
+        return 2;
+    }
+    const Case* c = findCase(argv[1]);
+    if (c == nullptr) {
+        std::fprintf(stderr, "no case %s\n", argv[1]);
+        return 2;
+    }
+    fs::path work = fs::absolute(argv[2]) / c->name;
+    fs::remove_all(work);
+    fs::path hostFolder = work / "scripted";
+    fs::path dosFolder = work / "dos";
+    prepareFolder(*c, dosFolder);
+    if (!runDos(*c, dosFolder, argv[3], argv[4], argv[5])) {
+        return 1;
+    }
+    ScreenRecord dos;
+    if (!readScreen(dosFolder / "SCREEN.DMP", dos)) {
+        std::printf("the DOS run left no screen record (see %s)\n", dosFolder.c_str());
+        return 1;
+    }
+    bool ok = true;
+    if (c->kind == Kind::DosOnly) {
+        ok = checkDosOnly(*c, dosFolder, dos);
+    } else {
+        prepareFolder(*c, hostFolder);
+        runScripted(*c, hostFolder);
+        ScreenRecord host;
+        readScreen(hostFolder / "SCREEN.DMP", host);
+        ok = sameScreens(host, dos);
+        ok = sameFiles(hostFolder, dosFolder) && ok;
+    }
+    if (ok && std::getenv("PCPAD_KEEP_RUNS") == nullptr) {
+        fs::remove_all(work);
+        return 0;
+    }
+    std::printf("the runs are kept in %s\n", work.c_str());
+    return ok ? 0 : 1;
+}
