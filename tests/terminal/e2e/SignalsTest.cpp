@@ -193,20 +193,36 @@ TEST(TerminalSignals, StopAndContinueRepaint) {
     ASSERT_TRUE(t.waitForText(0, "xbefore"));
 }
 
-TEST(TerminalSignals, PrintingToAFileGivesTheBlockAndCr) {
-    Folder folder;
-    folder.write("p.txt", "one\r\ntwo\r\n");
-    Options o = in(folder);
-    o.environment = {"PCPAD_PRINTER=" + folder.file("printer.out")};
-    PtyTerminal t({"p.txt"}, o);
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-    t.send("\x1bOS");  // F4: mark
-    t.settle();
-    t.send("\x1b[B");  // Down
-    t.settle();
-    t.send("\x1bOR");  // F3: print
-    ASSERT_TRUE(t.waitFor([&] { return folder.read("printer.out") == "one\r\n\r"; }))
-        << folder.read("printer.out");
+TEST(TerminalSignals, Printing) {
+    const struct {
+        const char* name;
+        const char* printer;  // "" for a file in the test's folder
+    } cases[] = {
+        {"to a file: the block's bytes and a CR", ""},
+        {"to a port that cannot be opened: not ready, nothing happens", "/nonexistent/lp"},
+        {"to a device whose writes fail: a time-out", "/dev/full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("p.txt", "one\r\ntwo\r\n");
+        Options o = in(folder);
+        std::string printer = *c.printer == '\0' ? folder.file("printer.out") : c.printer;
+        o.environment = {"PCPAD_PRINTER=" + printer};
+        PtyTerminal t({"p.txt"}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("\x1bOS");  // F4: mark
+        t.settle();
+        t.send("\x1b[B");  // Down
+        ASSERT_TRUE(t.waitFor([&] { return t.cell(0, 0).background == 7; }));  // marked
+        t.send("\x1bOR");  // F3: print; marking ends
+        ASSERT_TRUE(t.waitFor([&] { return t.cell(0, 0).background == 4; }));
+        if (*c.printer == '\0') {
+            EXPECT_EQ(folder.read("printer.out"), "one\r\n\r");
+        }
+        t.send("x");
+        ASSERT_TRUE(t.waitForText(1, "xtwo"));
+    }
 }
 
 }  // namespace
