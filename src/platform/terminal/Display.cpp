@@ -23,6 +23,7 @@ struct Display {
     bool clearFirst = true;
     uint16_t cursorRow = 0;
     uint16_t cursorColumn = 0;
+    uint16_t echoStart = 0;  // the column where the line input began
 };
 
 Display& d() {
@@ -78,11 +79,11 @@ void project() {
     }
 }
 
-void advanceCursor() {
+// The cursor at a column of the echoed line, kept within the row.
+void placeEchoCursor(uint32_t column) {
     Display& s = d();
-    if (s.cursorColumn + 1u < s.video.columns) {
-        ++s.cursorColumn;
-    }
+    uint32_t last = s.video.columns > 0 ? s.video.columns - 1u : 0u;
+    s.cursorColumn = static_cast<decltype(s.cursorColumn)>(column < last ? column : last);
 }
 
 }  // namespace
@@ -124,15 +125,28 @@ void takeNewGeometry() {
 void echo(uint8_t character) {
     Display& s = d();
     s.video.at(s.cursorRow, s.cursorColumn).character = character;
-    advanceCursor();
+    placeEchoCursor(s.cursorColumn + 1u);
 }
 
-void eraseEchoed(uint8_t count) {
+void startEcho() { d().echoStart = d().cursorColumn; }
+
+void echoAt(uint16_t index, uint8_t character) {
     Display& s = d();
-    for (uint8_t i = 0; i < count && s.cursorColumn > 0; ++i) {
-        --s.cursorColumn;
-        s.video.at(s.cursorRow, s.cursorColumn).character = ' ';
+    uint32_t column = s.echoStart + index;
+    if (column < s.video.columns) {
+        s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = character;
     }
+    placeEchoCursor(column + 1);
+}
+
+void eraseEchoed(uint16_t from, uint16_t to) {
+    Display& s = d();
+    for (uint32_t column = s.echoStart + from; column < s.echoStart + to; ++column) {
+        if (column < s.video.columns) {
+            s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = ' ';
+        }
+    }
+    placeEchoCursor(s.echoStart + from);
 }
 
 }  // namespace display

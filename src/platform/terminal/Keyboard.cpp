@@ -169,6 +169,7 @@ bool keyWaiting() {
 void bufferedInput(uint8_t* buffer) {
     uint8_t room = buffer[0];
     uint8_t count = 0;
+    terminal::display::startEcho();
     for (;;) {
         KeyCode key = terminal::nextKey(terminal::Want::Plain);
         if (tty::hungUp()) {
@@ -184,11 +185,11 @@ void bufferedInput(uint8_t* buffer) {
         }
         if (ch == 0x08 || ch == 0x1B) {
             uint8_t erase = ch == 0x08 ? (count > 0 ? 1 : 0) : count;
-            terminal::display::eraseEchoed(erase);
+            terminal::display::eraseEchoed(static_cast<uint8_t>(count - erase), count);
             count = static_cast<uint8_t>(count - erase);
         } else if (count + 1 < room) {
+            terminal::display::echoAt(count, ch);
             buffer[2 + count++] = ch;
-            terminal::display::echo(ch);
         } else {
             tty::send("\a");
         }
