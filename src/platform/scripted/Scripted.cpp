@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "platform/hosted/HostedMemory.h"
 #include "platform/hosted/PosixFiles.h"
