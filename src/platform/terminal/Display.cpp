@@ -16,12 +16,14 @@ constexpr uint16_t kMinRows = 2;
 struct Display {
     screen::Style style;
     screen::Grid video;   // what the core stored
-    screen::Grid shown;   // what the terminal shows
+    screen::Grid wanted;  // the video memory as it fits the terminal's real size
+    screen::Grid shown;   // what the terminal shows, of that size
     screen::TerminalState state;
     tty::Size visible{25, 80};  // the terminal's real size
     bool clearFirst = true;
     uint16_t cursorRow = 0;
     uint16_t cursorColumn = 0;
+    uint16_t echoStart = 0;  // the column where the line input began
 };
 
 Display& d() {
@@ -39,17 +41,49 @@ void sizeVideoMemory() {
     uint16_t rows = clamp(s.visible.rows, kMinRows, kMaxRows);
     uint16_t columns = clamp(s.visible.columns, 1, kMaxColumns);
     s.video.resize(rows, columns, screen::kBlank);
-    s.shown.resize(rows, columns, screen::kBlank);
     s.clearFirst = true;
     s.cursorRow = clamp(s.cursorRow, 0, static_cast<uint16_t>(rows - 1));
     s.cursorColumn = clamp(s.cursorColumn, 0, static_cast<uint16_t>(columns - 1));
 }
 
-void advanceCursor() {
-    Display& s = d();
-    if (s.cursorColumn + 1u < s.video.columns) {
-        ++s.cursorColumn;
+// Terminal row `row` of `rows` shows this row of the video memory, or none (-1). The status
+// row is always the terminal's last: while the video memory has another size than the
+// terminal (a resize the core has not taken yet, or more rows than it can address), the
+// prompt there stays in sight.
+int videoRowOf(uint16_t row, uint16_t rows, uint16_t videoRows) {
+    if (row + 1u == rows) {
+        return videoRows - 1;
     }
+    return row + 1u < videoRows ? row : -1;
+}
+
+// The wanted grid: the video memory mapped onto the terminal's real size.
+void project() {
+    Display& s = d();
+    uint16_t rows = s.visible.rows;
+    uint16_t columns = s.visible.columns;
+    if (s.wanted.rows != rows || s.wanted.columns != columns) {
+        s.wanted.resize(rows, columns, screen::kBlank);
+    }
+    if (s.shown.rows != rows || s.shown.columns != columns) {
+        s.shown.resize(rows, columns, screen::kBlank);
+        s.clearFirst = true;
+    }
+    for (uint16_t r = 0; r < rows; ++r) {
+        int from = videoRowOf(r, rows, s.video.rows);
+        for (uint16_t c = 0; c < columns; ++c) {
+            s.wanted.at(r, c) = from >= 0 && c < s.video.columns
+                                    ? s.video.at(static_cast<uint16_t>(from), c)
+                                    : screen::kBlank;
+        }
+    }
+}
+
+// The cursor at a column of the echoed line, kept within the row.
+void placeEchoCursor(uint32_t column) {
+    Display& s = d();
+    uint32_t last = s.video.columns > 0 ? s.video.columns - 1u : 0u;
+    s.cursorColumn = static_cast<decltype(s.cursorColumn)>(column < last ? column : last);
 }
 
 }  // namespace
@@ -62,14 +96,16 @@ void start(screen::Style style) {
 
 void flush() {
     Display& s = d();
+    project();
     screen::Frame frame;
-    frame.cursorRow = s.cursorRow;
+    bool onStatusRow = s.cursorRow + 1u == s.video.rows;
+    frame.cursorRow = onStatusRow ? static_cast<uint16_t>(s.visible.rows - 1) : s.cursorRow;
     frame.cursorColumn = s.cursorColumn;
     frame.visibleRows = s.visible.rows;
     frame.visibleColumns = s.visible.columns;
     frame.clearFirst = s.clearFirst;
     std::string out;
-    screen::writeFrame(out, s.shown, s.video, frame, s.style, s.state);
+    screen::writeFrame(out, s.shown, s.wanted, frame, s.style, s.state);
     s.clearFirst = false;
     tty::send(out);
 }
@@ -89,15 +125,28 @@ void takeNewGeometry() {
 void echo(uint8_t character) {
     Display& s = d();
     s.video.at(s.cursorRow, s.cursorColumn).character = character;
-    advanceCursor();
+    placeEchoCursor(s.cursorColumn + 1u);
 }
 
-void eraseEchoed(uint8_t count) {
+void startEcho() { d().echoStart = d().cursorColumn; }
+
+void echoAt(uint16_t index, uint8_t character) {
     Display& s = d();
-    for (uint8_t i = 0; i < count && s.cursorColumn > 0; ++i) {
-        --s.cursorColumn;
-        s.video.at(s.cursorRow, s.cursorColumn).character = ' ';
+    uint32_t column = s.echoStart + index;
+    if (column < s.video.columns) {
+        s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = character;
     }
+    placeEchoCursor(column + 1);
+}
+
+void eraseEchoed(uint16_t from, uint16_t to) {
+    Display& s = d();
+    for (uint32_t column = s.echoStart + from; column < s.echoStart + to; ++column) {
+        if (column < s.video.columns) {
+            s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = ' ';
+        }
+    }
+    placeEchoCursor(s.echoStart + from);
 }
 
 }  // namespace display

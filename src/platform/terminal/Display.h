@@ -4,14 +4,9 @@
 
 #include <stdint.h>
 
-#include "platform/terminal/KeyDecoder.h"
 #include "platform/terminal/ScreenWriter.h"
 
 namespace terminal {
-
-// Sets up the keyboard side: the decoder for the terminal's family and its Esc wait.
-void startKeyboard(keys::Family family, uint32_t escapeDelayMs);
-
 namespace display {
 
 // Takes the terminal's size and the way cells are shown; the video memory is blank.
@@ -28,10 +23,16 @@ void terminalResized();
 // Video memory and the BIOS data take the terminal's size (the core reads it on a resize key).
 void takeNewGeometry();
 
-// DOS line input's echo at the cursor: the character in the cell's own attribute, then the
-// cursor one column on; and erasing the last `count` echoed characters.
+// DOS line input's echo. The line starts where the cursor stood when input began
+// (startEcho); echoAt stores the character typed at position `index` of the line in the cell's
+// own attribute and puts the cursor after it; eraseEchoed blanks positions from..to-1 and puts
+// the cursor at `from`. Positions past the row's end are accepted but not shown, and the
+// cursor stays in the row's last column, so the row never wraps.
+void startEcho();
+// The character at the cursor, the cursor one column on within the row (string output).
 void echo(uint8_t character);
-void eraseEchoed(uint8_t count);
+void echoAt(uint16_t index, uint8_t character);
+void eraseEchoed(uint16_t from, uint16_t to);
 
 }  // namespace display
 }  // namespace terminal

@@ -5,6 +5,7 @@
 
 #include "platform/Services.h"
 #include "platform/terminal/Display.h"
+#include "platform/terminal/Keyboard.h"
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
@@ -15,6 +16,7 @@ struct Keyboard {
     std::deque<platform::KeyCode> keys;  // decoded, not yet taken
     uint64_t lastByteMs = 0;
     bool resizeForCore = false;          // the core has yet to hear of a new size
+    bool answered = false;               // the device attributes came back
 };
 
 Keyboard& keyboard() {
@@ -32,6 +34,9 @@ void take(const keys::Event& event) {
             break;
         case keys::Event::KittyFlags:
             tty::pushKittyFlags();  // the terminal knows the protocol: make its keys exact
+            break;
+        case keys::Event::DeviceAttributes:
+            keyboard().answered = true;
             break;
         default:
             break;
@@ -119,6 +124,20 @@ void startKeyboard(keys::Family family, uint32_t escapeDelayMs) {
     keyboard().decoder = &decoder;
 }
 
+void awaitTerminalReplies() {
+    // Every terminal answers the device-attributes query at once; this bounds the wait for
+    // one that does not, or a slow link.
+    constexpr uint64_t kLimitMs = 500;
+    uint64_t end = tty::nowMs() + kLimitMs;
+    while (!keyboard().answered && !tty::hungUp()) {
+        uint64_t now = tty::nowMs();
+        if (now >= end) {
+            break;
+        }
+        gather(static_cast<int>(end - now));
+    }
+}
+
 }  // namespace terminal
 
 namespace platform {
@@ -150,6 +169,7 @@ bool keyWaiting() {
 void bufferedInput(uint8_t* buffer) {
     uint8_t room = buffer[0];
     uint8_t count = 0;
+    terminal::display::startEcho();
     for (;;) {
         KeyCode key = terminal::nextKey(terminal::Want::Plain);
         if (tty::hungUp()) {
@@ -165,11 +185,11 @@ void bufferedInput(uint8_t* buffer) {
         }
         if (ch == 0x08 || ch == 0x1B) {
             uint8_t erase = ch == 0x08 ? (count > 0 ? 1 : 0) : count;
-            terminal::display::eraseEchoed(erase);
+            terminal::display::eraseEchoed(static_cast<uint8_t>(count - erase), count);
             count = static_cast<uint8_t>(count - erase);
         } else if (count + 1 < room) {
+            terminal::display::echoAt(count, ch);
             buffer[2 + count++] = ch;
-            terminal::display::echo(ch);
         } else {
             tty::send("\a");
         }

@@ -50,15 +50,68 @@ void appendNumber(std::string& out, unsigned value) {
     }
 }
 
-void moveTo(std::string& out, TerminalState& state, uint16_t row, uint16_t column) {
+std::string sequence(unsigned count, char final) {
+    std::string text = "\x1b[";
+    if (count != 1) {
+        appendNumber(text, count);
+    }
+    return text + final;
+}
+
+void consider(std::string& best, const std::string& candidate) {
+    if (candidate.size() < best.size()) {
+        best = candidate;
+    }
+}
+
+// The cells from `from` up to `to` of a row, written again as the terminal shows them, when
+// they all look like the current SGR: as a forward move that is often shorter than a sequence.
+bool rewriteGap(const Grid& shown, const TerminalState& state, Style style, uint16_t row,
+                uint16_t from, uint16_t to, size_t limit, std::string& text) {
+    if (!state.attributeKnown) {
+        return false;
+    }
+    for (uint16_t c = from; c < to; ++c) {
+        Cell cell = shown.at(row, c);
+        if (look(cell.attribute, style) != look(state.attribute, style) || text.size() >= limit) {
+            return false;
+        }
+        char glyph[3];
+        text.append(glyph, cp437::encodeGlyph(cell.character, style.utf8, glyph));
+    }
+    return text.size() < limit;
+}
+
+// The shortest of the moves every terminal served here understands: CUP, CR, CR LF to the
+// next row's start, the relative moves, and rewriting a short stretch of cells.
+void moveTo(std::string& out, TerminalState& state, const Grid& shown, Style style, uint16_t row,
+            uint16_t column) {
     if (state.cursorKnown && state.row == row && state.column == column) {
         return;
     }
-    out += "\x1b[";
-    appendNumber(out, row + 1u);
-    out += ';';
-    appendNumber(out, column + 1u);
-    out += 'H';
+    std::string best = "\x1b[";
+    appendNumber(best, row + 1u);
+    best += ';';
+    appendNumber(best, column + 1u);
+    best += 'H';
+    if (state.cursorKnown && row == state.row) {
+        if (column > state.column) {
+            consider(best, sequence(column - state.column, 'C'));
+            std::string gap;
+            if (rewriteGap(shown, state, style, row, state.column, column, best.size(), gap)) {
+                best = gap;
+            }
+        } else {
+            consider(best, sequence(state.column - column, 'D'));
+            consider(best, column == 0 ? "\r" : "\r" + sequence(column, 'C'));
+        }
+    } else if (state.cursorKnown && column == state.column) {
+        consider(best, row > state.row ? sequence(row - state.row, 'B')
+                                       : sequence(state.row - row, 'A'));
+    } else if (state.cursorKnown && row == state.row + 1u && column == 0) {
+        best = "\r\n";  // never at the bottom row, where LF would scroll: row is below it
+    }
+    out += best;
     state.cursorKnown = true;
     state.row = row;
     state.column = column;
@@ -101,9 +154,10 @@ void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
 
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame,
                 Style style, TerminalState& state) {
-    size_t start = out.size();
     if (frame.clearFirst) {
-        out += "\x1b[0m\x1b[H\x1b[2J";
+        // The whole screen as the scrolling region, so that a line feed can only scroll at
+        // the bottom row (where it is never sent), whatever a program before left behind.
+        out += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
         state = TerminalState{true, 0, 0, true, 0x07};
         for (Cell& c : shown.cells) {
             c = kBlank;
@@ -123,7 +177,7 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
                 out += "\x1b[?25l";  // no cursor flickering across the screen while painting
                 hidden = true;
             }
-            moveTo(out, state, r, c);
+            moveTo(out, state, shown, style, r, c);
             if (!state.attributeKnown || look(state.attribute, style) != look(want.attribute, style)) {
                 out += sgrFor(want.attribute, style);
                 state.attributeKnown = true;
@@ -145,12 +199,11 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
         uint16_t column = frame.cursorColumn < columns ? frame.cursorColumn
                                                        : static_cast<uint16_t>(columns - 1);
-        moveTo(out, state, row, column);
+        moveTo(out, state, shown, style, row, column);
     }
     if (hidden) {
         out += "\x1b[?25h";
     }
-    (void)start;
 }
 
 }  // namespace screen

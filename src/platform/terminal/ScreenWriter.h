@@ -3,8 +3,9 @@
 //
 // It sends only the cells that differ, each blank painted as a cell (terminals such as tmux,
 // screen and kitty do not fill erased cells with the background colour), with autowrap off
-// on the terminal. Room for later: shorter cursor moves, erasing to the end of a row where
-// the terminal is known to erase in the current background, scrolling regions.
+// on the terminal, and moves the cursor the shortest way it knows. Room for later: erasing
+// to the end of a row where the terminal is known to erase in the current background, and
+// scrolling regions for a text that scrolls by a line.
 #pragma once
 
 #include <stdint.h>

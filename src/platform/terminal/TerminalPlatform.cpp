@@ -12,6 +12,7 @@
 #include "platform/hosted/HostedMemory.h"
 #include "platform/hosted/PosixFiles.h"
 #include "platform/terminal/Display.h"
+#include "platform/terminal/Keyboard.h"
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
@@ -132,6 +133,7 @@ const uint8_t* commandTail(uint16_t& count) {
 
 void endProcess(uint8_t exitCode) {
     terminal::display::flush();
+    terminal::awaitTerminalReplies();
     // The command processor starts its prompt on a new line, as the PC's does: below the text.
     tty::send("\r\n");
     tty::leave();

@@ -93,12 +93,24 @@ void onSignal(int number) {
     wake();
 }
 
-// A signal that ends the process: the terminal is restored, then the signal does its usual
-// work (its handler was reset on entry, and it is delivered again once this returns).
-void onFatal(int number) {
+// What handled each fatal signal before (a sanitizer's reporter, say): it still runs.
+struct sigaction gPrevious[NSIG];
+
+// A signal that ends the process: the terminal is restored, then the handler found at start
+// runs, or the signal does its usual work (its handler was reset on entry, and it is
+// delivered again once this returns).
+void onFatal(int number, siginfo_t* info, void* context) {
     int saved = errno;
     restoreTerminal();
-    raise(number);
+    const struct sigaction& previous = gPrevious[number];
+    if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
+        previous.sa_sigaction(number, info, context);
+    } else if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
+               previous.sa_handler != SIG_IGN && previous.sa_handler != nullptr) {
+        previous.sa_handler(number);
+    } else {
+        raise(number);
+    }
     errno = saved;
 }
 
@@ -111,13 +123,22 @@ void install(int number, void (*handler)(int), int flags) {
     sigaction(number, &action, nullptr);
 }
 
+void installFatal(int number) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_sigaction = onFatal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
+    sigaction(number, &action, &gPrevious[number]);
+}
+
 void installHandlers() {
     for (int number : {SIGWINCH, SIGINT, SIGHUP, SIGTERM, SIGTSTP, SIGCONT}) {
         install(number, onSignal, 0);
     }
     for (int number : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS,
                        SIGXCPU, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2}) {
-        install(number, onFatal, static_cast<int>(SA_RESETHAND));
+        installFatal(number);
     }
     // Writing to a terminal that went away must not end the process before the text is kept.
     install(SIGPIPE, SIG_IGN, 0);
@@ -239,6 +260,8 @@ bool takeStopAndContinue() {
     }
     bool kitty = gKittyPushed != 0;
     if (stop) {
+        // The shell's prompt goes on the bottom row while the editor is stopped.
+        send("\x1b[" + std::to_string(size().rows) + ";1H\x1b[0m\x1b[2K");
         restoreTerminal();
         gKittyPushed = 0;
         install(SIGTSTP, SIG_DFL, 0);

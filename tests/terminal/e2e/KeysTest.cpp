@@ -137,4 +137,29 @@ TEST(TerminalKeys, LoneEscCancelsAPrompt) {
     }
 }
 
+TEST(TerminalKeys, LineInputNeverWrapsTheStatusRow) {
+    Folder folder;
+    folder.write("l.txt", "x\r\n");
+    Options o;
+    o.folder = folder.path();
+    PtyTerminal t({"l.txt"}, o);
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("\x1b[19~");  // F8
+    ASSERT_TRUE(t.waitForText(24, "SEARCH STRING>"));
+    // 15 columns of prompt and 65 characters: the last one lands in column 79, and one more
+    // would have nowhere to go.
+    const std::string typed = std::string(64, 'a') + "Z";
+    t.send(typed);
+    ASSERT_TRUE(t.waitForText(24, "SEARCH STRING> " + typed));
+    EXPECT_EQ(t.cursorColumn(), 79);
+    t.send("\x7f\x7f");  // two Backspaces take off Z and one a
+    ASSERT_TRUE(t.waitFor([&] { return t.trimmedRow(24) == "SEARCH STRING> " + std::string(63, 'a'); }));
+    EXPECT_EQ(t.cursorColumn(), 78);
+    t.send("\x1b");
+    t.settle(150);
+    EXPECT_EQ(t.trimmedRow(24), "SEARCH STRING>");
+    EXPECT_EQ(t.cursorColumn(), 15);
+    EXPECT_EQ(t.trimmedRow(0), "x");
+}
+
 }  // namespace

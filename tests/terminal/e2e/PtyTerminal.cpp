@@ -99,12 +99,17 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& arguments, const Option
             }
         }
         std::vector<char*> argv;
+        if (options.underShell) {
+            argv.push_back(const_cast<char*>("/bin/sh"));
+            argv.push_back(const_cast<char*>("-c"));
+            argv.push_back(const_cast<char*>("\"$0\" \"$@\"; s=$?; sleep 5; exit $s"));
+        }
         argv.push_back(const_cast<char*>(PCPAD_BINARY));
         for (const std::string& a : arguments) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }
         argv.push_back(nullptr);
-        execv(PCPAD_BINARY, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     vt_ = vterm_new(rows_, columns_);
@@ -279,6 +284,12 @@ struct termios PtyTerminal::modes() const {
     memset(&t, 0, sizeof t);
     tcgetattr(slave_, &t);
     return t;
+}
+
+int PtyTerminal::unreadInput() const {
+    int n = 0;
+    ioctl(slave_, FIONREAD, &n);
+    return n;
 }
 
 Folder::Folder() {

@@ -20,6 +20,7 @@ struct Options {
     std::vector<std::string> environment;  // "NAME=value" more, or "NAME" to unset
     std::string folder;                    // the current directory of the program
     bool answerKittyQuery = false;         // act as a terminal with the keyboard protocol
+    bool underShell = false;               // started by a shell that stays after it (sleeping)
 };
 
 struct CellView {
@@ -62,6 +63,7 @@ public:
     bool waitExit(int& status, int limitMs = 15000);
     bool running();
     struct termios modes() const;  // the terminal's modes as the program left them
+    int unreadInput() const;       // bytes waiting to be read on the program's side
 
 private:
     void pump(int timeoutMs);

@@ -31,18 +31,21 @@ TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
     t.settle();
 
     t.resize(30, 100);
-    ASSERT_TRUE(t.waitForText(29, "F10UDEL L"));
+    ASSERT_TRUE(t.waitFor([&] {
+        return t.row(29).find("F10UDEL L") != std::string::npos &&
+               t.cell(29, 99).character == static_cast<uint32_t>('I');
+    }));
     t.settle();
-    EXPECT_EQ(t.cell(29, 99).character, static_cast<uint32_t>('I'));
     EXPECT_EQ(t.trimmedRow(2), "third");
     EXPECT_EQ(t.cell(28, 99).background, 4);  // the text area reaches the new corner
     EXPECT_EQ(t.trimmedRow(24), "");          // the old status row is text area now
 
     t.resize(2, 40);  // one text row: the cursor's row is kept inside it
-    ASSERT_TRUE(t.waitForText(1, "F1ABORT"));
-    t.settle();
-    EXPECT_EQ(t.trimmedRow(0), "third");
-    EXPECT_EQ(t.cell(1, 39).character, static_cast<uint32_t>('I'));
+    // (The emulator scrolls its old rows up on a shrink: wait for the new picture itself.)
+    ASSERT_TRUE(t.waitFor([&] {
+        return t.trimmedRow(0) == "third" && t.row(1).find("F1ABORT") == 0 &&
+               t.cell(1, 39).character == static_cast<uint32_t>('I');
+    })) << t.row(0) << "|" << t.row(1);
 
     t.resize(1, 1);  // too small for the editor: it must only survive
     t.settle();
@@ -53,6 +56,29 @@ TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
     EXPECT_EQ(t.trimmedRow(0), "third");
     t.send("!");
     ASSERT_TRUE(t.waitForText(0, "!third"));
+}
+
+TEST(TerminalSignals, ResizeDuringAPromptWaitsForItsEnd) {
+    Folder folder;
+    folder.write("r.txt", "text\r\n");
+    PtyTerminal t({"r.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("\x1b[18~");  // F7: the name prompt reads keys itself
+    ASSERT_TRUE(t.waitForText(24, "E-Save as: r.txt"));
+    t.resize(20, 60);
+    // The prompt stays in sight on the new bottom row, the text above as far as it reaches...
+    ASSERT_TRUE(t.waitFor([&] {
+        return t.trimmedRow(0) == "text" && t.row(19).find("E-Save as: r.txt") == 0;
+    }));
+    t.settle();
+    EXPECT_EQ(t.cursorRow(), 19);
+    t.send("\x1b");
+    // ...and once it is over, the editor takes the new size.
+    ASSERT_TRUE(t.waitForText(19, "F1ABORT"));
+    t.settle();
+    EXPECT_EQ(t.cell(19, 59).character, static_cast<uint32_t>('I'));
+    EXPECT_EQ(t.trimmedRow(0), "text");
+    EXPECT_FALSE(folder.exists("r.BAK"));
 }
 
 TEST(TerminalSignals, BreakOnlyRedraws) {
@@ -167,20 +193,36 @@ TEST(TerminalSignals, StopAndContinueRepaint) {
     ASSERT_TRUE(t.waitForText(0, "xbefore"));
 }
 
-TEST(TerminalSignals, PrintingToAFileGivesTheBlockAndCr) {
-    Folder folder;
-    folder.write("p.txt", "one\r\ntwo\r\n");
-    Options o = in(folder);
-    o.environment = {"PCPAD_PRINTER=" + folder.file("printer.out")};
-    PtyTerminal t({"p.txt"}, o);
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-    t.send("\x1bOS");  // F4: mark
-    t.settle();
-    t.send("\x1b[B");  // Down
-    t.settle();
-    t.send("\x1bOR");  // F3: print
-    ASSERT_TRUE(t.waitFor([&] { return folder.read("printer.out") == "one\r\n\r"; }))
-        << folder.read("printer.out");
+TEST(TerminalSignals, Printing) {
+    const struct {
+        const char* name;
+        const char* printer;  // "" for a file in the test's folder
+    } cases[] = {
+        {"to a file: the block's bytes and a CR", ""},
+        {"to a port that cannot be opened: not ready, nothing happens", "/nonexistent/lp"},
+        {"to a device whose writes fail: a time-out", "/dev/full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("p.txt", "one\r\ntwo\r\n");
+        Options o = in(folder);
+        std::string printer = *c.printer == '\0' ? folder.file("printer.out") : c.printer;
+        o.environment = {"PCPAD_PRINTER=" + printer};
+        PtyTerminal t({"p.txt"}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("\x1bOS");  // F4: mark
+        t.settle();
+        t.send("\x1b[B");  // Down
+        ASSERT_TRUE(t.waitFor([&] { return t.cell(0, 0).background == 7; }));  // marked
+        t.send("\x1bOR");  // F3: print; marking ends
+        ASSERT_TRUE(t.waitFor([&] { return t.cell(0, 0).background == 4; }));
+        if (*c.printer == '\0') {
+            EXPECT_EQ(folder.read("printer.out"), "one\r\n\r");
+        }
+        t.send("x");
+        ASSERT_TRUE(t.waitForText(1, "xtwo"));
+    }
 }
 
 }  // namespace

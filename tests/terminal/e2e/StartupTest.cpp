@@ -171,6 +171,17 @@ TEST(TerminalStartup, RefusesTerminalsWithoutAScreen) {
     EXPECT_EQ(WEXITSTATUS(pclose(p)), 1);  // input is not a terminal
 }
 
+TEST(TerminalStartup, AnswersToItsQueriesDoNotReachTheShell) {
+    Folder folder;
+    folder.write("big.txt", std::string(65534, 'x'));
+    Options o = in(folder);
+    o.underShell = true;
+    PtyTerminal t({"big.txt"}, o);
+    ASSERT_TRUE(t.waitFor([&] { return t.output().find("\x1b[?7h") != std::string::npos; }));
+    t.settle(300);
+    EXPECT_EQ(t.unreadInput(), 0);
+}
+
 TEST(TerminalStartup, FileTooBigEndsWithItsMessageAndStatusOne) {
     Folder folder;
     folder.write("big.txt", std::string(65534, 'x'));

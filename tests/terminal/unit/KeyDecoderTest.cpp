@@ -2,6 +2,7 @@
 // on the lone Esc, refused characters, replies and sequences it does not know.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,36 @@ TEST(KeyDecoder, FullBufferIsDecidedWithoutWaiting) {
     }
     EXPECT_EQ(keys, KeyDecoder::kCapacity - 1);
     EXPECT_EQ(drain(d, 50), "1B/01");
+}
+
+// Random streams made mostly of the bytes sequences are built from: however they are split
+// into reads, they decode to the same events, and the decoder always ends empty.
+TEST(KeyDecoder, AnySplitGivesTheSameEvents) {
+    const std::string alphabet = std::string("\x1b\x1b\x1b[[O;;0123456789~u^$@ABCDHFPQRSZ?>abcd") +
+                                 "\xc3\xa9\xe2\x98\xba\x80\xff\r\n\t\x7f\x08 x";
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        size_t length = random() % 40;
+        for (size_t i = 0; i < length; ++i) {
+            bytes += alphabet[random() % alphabet.size()];
+        }
+        std::string whole = decodeWhole(Family::Xterm, bytes);
+        KeyDecoder d(Family::Xterm, 50);
+        std::string split;
+        for (size_t at = 0; at < bytes.size();) {
+            size_t n = 1 + random() % 6;
+            n = n > bytes.size() - at ? bytes.size() - at : n;
+            d.push(reinterpret_cast<const uint8_t*>(bytes.data() + at), n);
+            at += n;
+            std::string got = drain(d, 0);
+            split += (split.empty() || got.empty() ? "" : " ") + got;
+        }
+        std::string later = drain(d, kLongQuiet);
+        split += (split.empty() || later.empty() ? "" : " ") + later;
+        ASSERT_EQ(split, whole) << "round " << round;
+        ASSERT_TRUE(d.empty());
+    }
 }
 
 }  // namespace

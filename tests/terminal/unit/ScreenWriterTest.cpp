@@ -79,13 +79,13 @@ TEST(ScreenWriter, SendsOnlyChangedCells) {
     } cases[] = {
         {"one cell", {{6, {'X', 0x17}}}, "\x1b[?25l\x1b[2;3HX\x1b[1;1H\x1b[?25h"},
         {"a run needs one move", {{4, {'A', 0x17}}, {5, {'B', 0x17}}},
-         "\x1b[?25l\x1b[2;1HAB\x1b[1;1H\x1b[?25h"},
+         "\x1b[?25l\x1b[BAB\x1b[1;1H\x1b[?25h"},
         {"attribute changes within a run", {{0, {'a', 0x17}}, {1, {'b', 0x70}}, {2, {'c', 0x70}}},
-         "\x1b[?25l\x1b[1;2H\x1b[0;30;47mbc\x1b[1;1H\x1b[?25h"},
+         "\x1b[?25la\x1b[0;30;47mbc\r\x1b[?25h"},
         {"two places", {{1, {'x', 0x17}}, {11, {'y', 0xF4}}},
-         "\x1b[?25l\x1b[1;2Hx\x1b[3;4H\x1b[0;31;47;5my\x1b[1;1H\x1b[?25h"},
+         "\x1b[?25lax\x1b[3;4H\x1b[0;31;47;5my\x1b[1;1H\x1b[?25h"},
         {"glyphs in UTF-8", {{0, {0x01, 0x17}}, {1, {0x0D, 0x17}}, {2, {0xB0, 0x17}}},
-         "\x1b[?25l\xe2\x98\xba\xe2\x99\xaa\xe2\x96\x91\x1b[1;1H\x1b[?25h"},
+         "\x1b[?25l\xe2\x98\xba\xe2\x99\xaa\xe2\x96\x91\r\x1b[?25h"},
         {"00h and 20h look the same", {{1, {0x00, 0x17}}}, ""},
     };
     for (const auto& c : cases) {
@@ -129,7 +129,7 @@ TEST(ScreenWriter, ClearFirstThenPaintsWhatIsNotBlank) {
     f.clearFirst = true;
     std::string out;
     screen::writeFrame(out, shown, wanted, f, colour16(), state);
-    EXPECT_EQ(out, "\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[2;3H\x1b[0;37;44m \x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(out, "\x1b[0m\x1b[r\x1b[H\x1b[2J\x1b[?25l\x1b[2;3H\x1b[0;37;44m \x1b[1;1H\x1b[?25h");
 }
 
 TEST(ScreenWriter, LastColumnForcesAFullMove) {
@@ -140,7 +140,7 @@ TEST(ScreenWriter, LastColumnForcesAFullMove) {
     TerminalState state = knownState();
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(1, 1, 2, 3), colour16(), state);
-    EXPECT_EQ(out, "\x1b[?25l\x1b[1;3He\x1b[2;1Hn\x1b[?25h");
+    EXPECT_EQ(out, "\x1b[?25l  e\x1b[2;1Hn\x1b[?25h");
 }
 
 TEST(ScreenWriter, NothingBeyondTheVisibleSize) {
@@ -162,7 +162,37 @@ TEST(ScreenWriter, MonochromeSendsOnlyWhatLooksDifferent) {
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 2), Style{Colours::Monochrome, true},
                        state);
-    EXPECT_EQ(out, "\x1b[?25l\x1b[1;2H\x1b[0;7m \x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(out, "\x1b[?25l \x1b[0;7m \x1b[1;1H\x1b[?25h");
+}
+
+TEST(ScreenWriter, TheShortestMove) {
+    const struct {
+        const char* name;
+        uint16_t fromRow, fromColumn, toRow, toColumn;
+        const char* bytes;
+    } cases[] = {
+        {"rewriting two cells", 1, 1, 1, 3, "ab"},   // the cells there are "xaby..."
+        {"forward far", 1, 0, 1, 9, "\x1b[9C"},
+        {"back one", 1, 5, 1, 4, "\x1b[D"},
+        {"back to the start", 1, 7, 1, 0, "\r"},
+        {"start of the next row", 1, 6, 2, 0, "\r\n"},
+        {"straight down", 0, 4, 3, 4, "\x1b[3B"},
+        {"straight up", 3, 4, 2, 4, "\x1b[A"},
+        {"anywhere else", 0, 4, 3, 8, "\x1b[4;9H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = filled(4, 12, Cell{' ', 0x17});
+        const char* text = "xaby";
+        for (uint16_t i = 0; i < 4; ++i) {
+            shown.at(1, i) = Cell{static_cast<uint8_t>(text[i]), 0x17};
+        }
+        TerminalState state{true, c.fromRow, c.fromColumn, true, 0x17};
+        std::string out;
+        screen::writeFrame(out, shown, shown, frameAt(c.toRow, c.toColumn, 4, 12), colour16(),
+                           state);
+        EXPECT_EQ(out, c.bytes);
+    }
 }
 
 }  // namespace
