@@ -48,7 +48,7 @@ TEST(Block, EmptyBlocksEmptyThePasteBufferAndKeepMarking) {
 TEST(Block, PasteThatWouldOverflowDoesNothing) {
     TempFolder folder;
     std::string big(40000, 'a');
-    harness::Run run = harness::edit(big + "|", "<F4><C-PgUp><F5><F6>");
+    harness::Run run = harness::edit(big, "<End><F4><C-PgUp><F5><F6>");
     EXPECT_EQ(run.text().size(), 40000u);  // 80,000 bytes would not fit
 }
 

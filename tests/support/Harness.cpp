@@ -85,8 +85,13 @@ Run edit(const std::string& before, const std::string& keys, const scripted::Fau
                 lineStart = p + 2;
             }
         }
-        for (size_t p = lineStart; p < cursor; ++p) {
-            moves += "<Right>";
+        bool atLineEnd = cursor == text.size() || text.compare(cursor, 2, "\r\n") == 0;
+        if (atLineEnd && cursor > lineStart) {
+            moves += "<End>";  // each Right costs a scan of the line so far: a long line is slow
+        } else {
+            for (size_t p = lineStart; p < cursor; ++p) {
+                moves += "<Right>";
+            }
         }
         moves += "<pause>";
     }
