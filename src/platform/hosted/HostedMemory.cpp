@@ -40,6 +40,8 @@ bool allocateBlock(platform::Segment& block) {
     return true;
 }
 
+uint8_t* blockAddress(platform::Segment block) { return base(block); }
+
 void releaseAllBlocks() { blocks().used = 0; }
 
 }  // namespace hosted

@@ -8,6 +8,8 @@ namespace hosted {
 
 // Gives out the next free block, or returns false when all are taken.
 bool allocateBlock(platform::Segment& block);
+// Where a block's 65,536 bytes are, for the file services to read and write in one call.
+uint8_t* blockAddress(platform::Segment block);
 // Forgets every block (their contents become zero); for a fresh run of the editor in tests.
 void releaseAllBlocks();
 

@@ -1,6 +1,8 @@
 // DOS file services over POSIX calls, with errno turned into DOS error codes.
 #include "platform/hosted/PosixFiles.h"
 
+#include "platform/hosted/HostedMemory.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -139,10 +141,9 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
     if (f == nullptr) {
         return kInvalidHandle;
     }
-    uint8_t chunk[4096];
+    uint8_t* into = hosted::blockAddress(block) + at;
     while (got < count) {
-        size_t want = count - got < 4096 ? static_cast<size_t>(count - got) : 4096;
-        ssize_t n = read(f->fd, chunk, want);
+        ssize_t n = read(f->fd, into + got, static_cast<size_t>(count - got));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -152,8 +153,6 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
         if (n == 0) {
             break;
         }
-        platform::copyToBlock(block, static_cast<Offset>(at + got), chunk,
-                              static_cast<uint16_t>(n));
         got = static_cast<uint16_t>(got + n);
     }
     return platform::kOk;
@@ -165,11 +164,9 @@ DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, ui
     if (f == nullptr) {
         return kInvalidHandle;
     }
-    uint8_t chunk[4096];
+    const uint8_t* from = hosted::blockAddress(block) + at;
     while (wrote < count) {
-        uint16_t want = static_cast<uint16_t>(count - wrote < 4096 ? count - wrote : 4096);
-        platform::copyFromBlock(chunk, block, static_cast<Offset>(at + wrote), want);
-        ssize_t n = write(f->fd, chunk, want);
+        ssize_t n = write(f->fd, from + wrote, static_cast<size_t>(count - wrote));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -179,10 +176,10 @@ DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, ui
         if (n < 0) {
             return kAccessDenied;
         }
-        wrote = static_cast<uint16_t>(wrote + n);
-        if (n < want) {
+        if (n == 0) {
             break;
         }
+        wrote = static_cast<uint16_t>(wrote + n);
     }
     return platform::kOk;
 }
