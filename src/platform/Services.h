@@ -78,8 +78,18 @@ DosError shrinkProgramBlock(uint16_t paragraphs);
 DosError allocateBlock(uint16_t paragraphs, Segment& block);
 
 // Byte access to a block. Offsets and counts stay within the block (at most 65,536 bytes).
+#if defined(PCPAD_DOS16)
 uint8_t blockByte(Segment block, Offset at);
 void setBlockByte(Segment block, Offset at, uint8_t byte);
+#else
+// On a hosted system a block is a plain array, indexed here by its segment number: the byte
+// accesses of the text scans, made for every key, are then inlined instead of called.
+extern uint8_t* hostedBlockBase[8];
+inline uint8_t blockByte(Segment block, Offset at) { return hostedBlockBase[block][at]; }
+inline void setBlockByte(Segment block, Offset at, uint8_t byte) {
+    hostedBlockBase[block][at] = byte;
+}
+#endif
 void moveInBlock(Segment block, Offset to, Offset from, uint16_t count);  // overlap allowed
 void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count);
 void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count);

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr unsigned kBlockCount = 4;
+static_assert(kBlockCount < sizeof platform::hostedBlockBase / sizeof platform::hostedBlockBase[0]);
 constexpr size_t kBlockSize = 0x10000;
 
 struct Blocks {
@@ -37,6 +38,7 @@ bool allocateBlock(platform::Segment& block) {
     std::memset(all.bytes[all.used].get(), 0, kBlockSize);
     ++all.used;
     block = static_cast<platform::Segment>(all.used);
+    platform::hostedBlockBase[block] = all.bytes[all.used - 1].get();
     return true;
 }
 
@@ -48,9 +50,7 @@ void releaseAllBlocks() { blocks().used = 0; }
 
 namespace platform {
 
-uint8_t blockByte(Segment block, Offset at) { return base(block)[at]; }
-
-void setBlockByte(Segment block, Offset at, uint8_t byte) { base(block)[at] = byte; }
+uint8_t* hostedBlockBase[8] = {};
 
 void moveInBlock(Segment block, Offset to, Offset from, uint16_t count) {
     std::memmove(base(block) + to, base(block) + from, count);
