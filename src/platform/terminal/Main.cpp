@@ -1,6 +1,4 @@
 // The pcpad program: the command line, the terminal's kind, then the editor.
-#include <langinfo.h>
-#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,11 +22,6 @@ const char kUsageTail[] =
     "sequence, 50 by default), PCPAD_PRINTER (the printer, /dev/lp0 by default).\n"
     "More in the manual: man pcpad\n";
 
-bool utf8Locale() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
-}
-
 Editor editor;
 
 }  // namespace
@@ -50,10 +43,10 @@ int main(int argc, char** argv) {
         tail += i > 1 ? " " : "";
         tail += argv[i];
     }
-    setlocale(LC_CTYPE, "");
+    bool utf8 = terminal::utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     terminal::TerminalKind kind;
-    if (!terminal::terminalKind(getenv("TERM"), getenv("NO_COLOR"), getenv("ESCDELAY"),
-                                utf8Locale(), kind)) {
+    if (!terminal::terminalKind(getenv("TERM"), getenv("NO_COLOR"), getenv("ESCDELAY"), utf8,
+                                kind)) {
         fputs("pcpad: this terminal cannot show a full screen (TERM is unset or dumb)\n", stderr);
         return 1;
     }

@@ -1,6 +1,7 @@
 // Choosing the colours, the key family and the Esc wait from the environment.
 #include "platform/terminal/TerminalKind.h"
 
+#include <ctype.h>
 #include <string.h>
 
 namespace terminal {
@@ -63,6 +64,36 @@ bool terminalKind(const char* term, const char* noColor, const char* escapeDelay
     }
     kind.escapeDelayMs = escapeDelayFrom(escapeDelay);
     return true;
+}
+
+bool utf8Locale(const char* lcAll, const char* lcCtype, const char* lang) {
+    const char* name = lang;
+    if (lcAll != nullptr && lcAll[0] != '\0') {
+        name = lcAll;
+    } else if (lcCtype != nullptr && lcCtype[0] != '\0') {
+        name = lcCtype;
+    }
+    if (name == nullptr) {
+        return false;
+    }
+    const char* dot = strchr(name, '.');
+    if (dot == nullptr) {
+        return false;
+    }
+    // The codeset runs from the dot to a modifier ('@') or the end; case and '-' do not count.
+    char codeset[8];
+    size_t n = 0;
+    for (const char* p = dot + 1; *p != '\0' && *p != '@'; ++p) {
+        if (*p == '-') {
+            continue;
+        }
+        if (n == sizeof codeset - 1) {
+            return false;
+        }
+        codeset[n++] = static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+    }
+    codeset[n] = '\0';
+    return strcmp(codeset, "utf8") == 0;
 }
 
 }  // namespace terminal

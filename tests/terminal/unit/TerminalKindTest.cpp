@@ -55,4 +55,29 @@ TEST(TerminalKind, FromTheEnvironment) {
     EXPECT_FALSE(kind.style.utf8);
 }
 
+TEST(TerminalKind, Utf8FromTheLocaleNames) {
+    const struct {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        bool utf8;
+    } cases[] = {
+        {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "en_US.utf8", true},
+        {nullptr, nullptr, "de_DE.UTF-8@euro", true},
+        {nullptr, nullptr, "en_US.ISO-8859-1", false},
+        {nullptr, nullptr, "C", false},
+        {nullptr, nullptr, nullptr, false},
+        {"", "", "C.UTF-8", true},          // empty ones do not count
+        {"C", nullptr, "C.UTF-8", false},  // LC_ALL wins
+        {nullptr, "POSIX", "C.UTF-8", false},
+        {nullptr, "en_GB.UTF-8", "C", true},
+        {nullptr, nullptr, "xx.UTF-8-and-more", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang == nullptr ? "(no LANG)" : c.lang);
+        EXPECT_EQ(terminal::utf8Locale(c.lcAll, c.lcCtype, c.lang), c.utf8);
+    }
+}
+
 }  // namespace
