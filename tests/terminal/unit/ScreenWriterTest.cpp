@@ -38,13 +38,13 @@ TEST(ScreenWriter, AttributesAsSgr) {
         Colours colours;
         const char* sgr;
     } cases[] = {
-        {0x17, Colours::Sixteen, "\x1b[0;37;44m"},   // light grey on blue
-        {0x70, Colours::Sixteen, "\x1b[0;30;47m"},   // black on light grey
-        {0xF4, Colours::Sixteen, "\x1b[0;31;47;5m"}, // blinking red on light grey
-        {0x1F, Colours::Sixteen, "\x1b[0;97;44m"},   // bright white on blue
-        {0x63, Colours::Sixteen, "\x1b[0;36;43m"},   // cyan on brown: the orders differ
-        {0x52, Colours::Sixteen, "\x1b[0;32;45m"},   // green on magenta
-        {0x07, Colours::Sixteen, "\x1b[0m"},         // the terminal's own colours
+        {0x17, Colours::Sixteen, "\x1b[0;37;44m"},    // light grey on blue
+        {0x70, Colours::Sixteen, "\x1b[0;30;47m"},    // black on light grey
+        {0xF4, Colours::Sixteen, "\x1b[0;31;47;5m"},  // blinking red on light grey
+        {0x1F, Colours::Sixteen, "\x1b[0;97;44m"},    // bright white on blue
+        {0x63, Colours::Sixteen, "\x1b[0;36;43m"},    // cyan on brown: the orders differ
+        {0x52, Colours::Sixteen, "\x1b[0;32;45m"},    // green on magenta
+        {0x07, Colours::Sixteen, "\x1b[0m"},          // the terminal's own colours
         {0x1F, Colours::EightWithBold, "\x1b[0;1;37;44m"},
         {0x07, Colours::EightWithBold, "\x1b[0m"},
         {0x17, Colours::Monochrome, "\x1b[0m"},
@@ -68,7 +68,7 @@ TEST(ScreenWriter, NothingChangedNothingSent) {
     EXPECT_EQ(out, "");
     // Only the cursor moved.
     screen::writeFrame(out, shown, wanted, frameAt(2, 3, 3, 4), colour16(), state);
-    EXPECT_EQ(out, "\x1b[3;4H");
+    EXPECT_EQ(out, "\n\naaa");  // two rows down, then over three cells: shorter than CUP
 }
 
 TEST(ScreenWriter, SendsOnlyChangedCells) {
@@ -77,15 +77,18 @@ TEST(ScreenWriter, SendsOnlyChangedCells) {
         std::vector<std::pair<unsigned, Cell>> changes;  // cell index and new cell
         const char* bytes;
     } cases[] = {
-        {"one cell", {{6, {'X', 0x17}}}, "\x1b[?25l\x1b[2;3HX\x1b[1;1H\x1b[?25h"},
-        {"a run needs one move", {{4, {'A', 0x17}}, {5, {'B', 0x17}}},
-         "\x1b[?25l\x1b[BAB\x1b[1;1H\x1b[?25h"},
-        {"attribute changes within a run", {{0, {'a', 0x17}}, {1, {'b', 0x70}}, {2, {'c', 0x70}}},
-         "\x1b[?25la\x1b[0;30;47mbc\r\x1b[?25h"},
-        {"two places", {{1, {'x', 0x17}}, {11, {'y', 0xF4}}},
-         "\x1b[?25lax\x1b[3;4H\x1b[0;31;47;5my\x1b[1;1H\x1b[?25h"},
-        {"glyphs in UTF-8", {{0, {0x01, 0x17}}, {1, {0x0D, 0x17}}, {2, {0xB0, 0x17}}},
-         "\x1b[?25l\xe2\x98\xba\xe2\x99\xaa\xe2\x96\x91\r\x1b[?25h"},
+        // One stretch of cells needs no hiding of the cursor: it only passes along them.
+        {"one cell", {{6, {'X', 0x17}}}, "\n  X\x1b[H"},
+        {"a run needs one move", {{4, {'A', 0x17}}, {5, {'B', 0x17}}}, "\nAB\x1b[H"},
+        {"attribute changes within a run",
+         {{0, {'a', 0x17}}, {1, {'b', 0x70}}, {2, {'c', 0x70}}},
+         "a\x1b[30;47mbc\r"},
+        {"two places",
+         {{1, {'x', 0x17}}, {11, {'y', 0xF4}}},
+         "\x1b[?25lax\n\n \x1b[31;47;5my\x1b[H\x1b[?25h"},
+        {"glyphs in UTF-8",
+         {{0, {0x01, 0x17}}, {1, {0x0D, 0x17}}, {2, {0xB0, 0x17}}},
+         "\xe2\x98\xba\xe2\x99\xaa\xe2\x96\x91\r"},
         {"00h and 20h look the same", {{1, {0x00, 0x17}}}, ""},
     };
     for (const auto& c : cases) {
@@ -117,7 +120,7 @@ TEST(ScreenWriter, AsciiStandInsOutsideUtf8) {
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 4), Style{Colours::Sixteen, false},
                        state);
-    EXPECT_EQ(out, "\x1b[?25l-|+?\x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(out, "-|+?\x1b[H");
 }
 
 TEST(ScreenWriter, ClearFirstThenPaintsWhatIsNotBlank) {
@@ -129,7 +132,7 @@ TEST(ScreenWriter, ClearFirstThenPaintsWhatIsNotBlank) {
     f.clearFirst = true;
     std::string out;
     screen::writeFrame(out, shown, wanted, f, colour16(), state);
-    EXPECT_EQ(out, "\x1b[0m\x1b[r\x1b[H\x1b[2J\x1b[?25l\x1b[2;3H\x1b[0;37;44m \x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(out, "\x1b[?25l\x1b[r\x1b[0m\x1b[H\x1b[2J\n  \x1b[37;44m \x1b[H\x1b[?25h");
 }
 
 TEST(ScreenWriter, LastColumnForcesAFullMove) {
@@ -140,7 +143,7 @@ TEST(ScreenWriter, LastColumnForcesAFullMove) {
     TerminalState state = knownState();
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(1, 1, 2, 3), colour16(), state);
-    EXPECT_EQ(out, "\x1b[?25l  e\x1b[2;1Hn\x1b[?25h");
+    EXPECT_EQ(out, "\x1b[?25l  e\x1b[2Hn\x1b[?25h");
 }
 
 TEST(ScreenWriter, NothingBeyondTheVisibleSize) {
@@ -150,7 +153,7 @@ TEST(ScreenWriter, NothingBeyondTheVisibleSize) {
     std::string out;
     // The terminal shows 2 rows of 3 columns; the cursor is wanted outside it.
     screen::writeFrame(out, shown, wanted, frameAt(3, 5, 2, 3), colour16(), state);
-    EXPECT_EQ(out, "\x1b[?25lzzz\x1b[2;1Hzzz\x1b[2;3H\x1b[?25h");
+    EXPECT_EQ(out, "zzz\x1b[2Hzzz\x1b[2;3H");
     EXPECT_EQ(shown.at(3, 5).character, ' ');  // still to be sent once it can be seen
 }
 
@@ -162,7 +165,7 @@ TEST(ScreenWriter, MonochromeSendsOnlyWhatLooksDifferent) {
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 2), Style{Colours::Monochrome, true},
                        state);
-    EXPECT_EQ(out, "\x1b[?25l \x1b[0;7m \x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(out, " \x1b[7m \x1b[H");
 }
 
 TEST(ScreenWriter, TheShortestMove) {
@@ -171,13 +174,18 @@ TEST(ScreenWriter, TheShortestMove) {
         uint16_t fromRow, fromColumn, toRow, toColumn;
         const char* bytes;
     } cases[] = {
-        {"rewriting two cells", 1, 1, 1, 3, "ab"},   // the cells there are "xaby..."
+        {"rewriting two cells", 1, 1, 1, 3, "ab"},  // the cells there are "xaby..."
         {"forward far", 1, 0, 1, 9, "\x1b[9C"},
-        {"back one", 1, 5, 1, 4, "\x1b[D"},
+        {"back one", 1, 5, 1, 4, "\b"},
+        {"back four", 1, 9, 1, 5, "\x1b[4D"},
         {"back to the start", 1, 7, 1, 0, "\r"},
         {"start of the next row", 1, 6, 2, 0, "\r\n"},
-        {"straight down", 0, 4, 3, 4, "\x1b[3B"},
-        {"straight up", 3, 4, 2, 4, "\x1b[A"},
+        {"straight down", 0, 4, 3, 4, "\n\n\n"},
+        {"straight up", 3, 4, 2, 4, "\x1bM"},
+        {"up two", 3, 4, 1, 4, "\x1b[2A"},
+        {"down, then over cells", 0, 0, 1, 2, "\nxa"},
+        {"home", 3, 8, 0, 0, "\x1b[H"},
+        {"the start of a row two down", 0, 8, 2, 0, "\r\n\n"},
         {"anywhere else", 0, 4, 3, 8, "\x1b[4;9H"},
     };
     for (const auto& c : cases) {
