@@ -203,4 +203,137 @@ TEST(ScreenWriter, TheShortestMove) {
     }
 }
 
+TEST(ScreenWriter, SgrChangesOnlyWhatDiffers) {
+    const struct {
+        uint8_t from;
+        uint8_t to;
+        Colours colours;
+        const char* sgr;
+    } cases[] = {
+        {0x17, 0x70, Colours::Sixteen, "\x1b[30;47m"},
+        {0x70, 0x17, Colours::Sixteen, "\x1b[37;44m"},
+        {0x17, 0x1F, Colours::Sixteen, "\x1b[97m"},
+        {0x70, 0xF4, Colours::Sixteen, "\x1b[31;5m"},
+        {0xF4, 0x70, Colours::Sixteen, "\x1b[30;25m"},  // blink off
+        {0x17, 0x07, Colours::Sixteen, "\x1b[0m"},      // the default colours: a reset
+        {0x07, 0x17, Colours::Sixteen, "\x1b[37;44m"},
+        {0x07, 0xF4, Colours::Sixteen, "\x1b[31;47;5m"},
+        {0x17, 0x17, Colours::Sixteen, ""},
+        {0x17, 0x1F, Colours::EightWithBold, "\x1b[1m"},
+        {0x1F, 0x17, Colours::EightWithBold, "\x1b[22m"},
+        {0x07, 0x1F, Colours::EightWithBold, "\x1b[1;37;44m"},
+        {0x17, 0x70, Colours::Monochrome, "\x1b[7m"},
+        {0x70, 0xF4, Colours::Monochrome, "\x1b[5m"},
+        {0xF4, 0x70, Colours::Monochrome, "\x1b[0;7m"},  // nothing is turned off but by a reset
+        {0x70, 0x17, Colours::Monochrome, "\x1b[0m"},
+        {0x17, 0x07, Colours::Monochrome, ""},  // both plain
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.from} << "->" << int{c.to});
+        EXPECT_EQ(screen::sgrChange(c.from, c.to, Style{c.colours, true}), c.sgr);
+    }
+}
+
+Style withErase(bool bce, bool eraseCharacters = true) {
+    Style s = colour16();
+    s.erasesInBackground = bce;
+    s.eraseCharacters = eraseCharacters;
+    return s;
+}
+
+Grid rowOf(const char* text, uint8_t attribute) {
+    Grid g = filled(1, 12, Cell{' ', attribute});
+    for (uint16_t c = 0; text[c] != '\0'; ++c) {
+        g.at(0, c) = Cell{static_cast<uint8_t>(text[c]), attribute};
+    }
+    return g;
+}
+
+TEST(ScreenWriter, ErasesBlanksWhereTheResultIsCertain) {
+    const struct {
+        const char* name;
+        Style style;
+        const char* before;
+        const char* after;
+        uint8_t blankAttribute;  // of the blanks wanted
+        const char* bytes;
+    } cases[] = {
+        {"to the row's end, bce", withErase(true), "abcdefghij", "", 0x17, "\x1b[K"},
+        {"no bce: blanks in a colour are cells", withErase(false), "abcdefghij", "", 0x17,
+         "          \r"},
+        {"no bce: default blanks are erased", withErase(false), "abcdefghij", "", 0x07,
+         "\x1b[0m\x1b[K"},
+        {"within the row", withErase(true), "abcdefghijkl", "a          l", 0x17, "a\x1b[10X\b"},
+        {"within the row, no CSI X", withErase(true, false), "abcdefghijkl", "a          l", 0x17,
+         "a          \r"},
+        {"a short run is written", withErase(true), "abcdefghijkl", "abc  fghijkl", 0x17,
+         "abc  \r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = rowOf(c.before, 0x17);
+        Grid wanted = rowOf(c.after, 0x17);
+        for (Cell& cell : wanted.cells) {
+            cell.attribute = cell.character == ' ' ? c.blankAttribute : cell.attribute;
+        }
+        TerminalState state = knownState();
+        std::string out;
+        screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 12), c.style, state);
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
+TEST(ScreenWriter, FirstScreenClearedInItsColourWhereTheTerminalCan) {
+    Grid shown = filled(3, 4, Cell{'?', 0x70});
+    Grid wanted = filled(3, 4, Cell{' ', 0x17});
+    wanted.at(2, 0) = Cell{'F', 0x70};
+    wanted.at(2, 1) = Cell{'1', 0x70};
+    TerminalState state;
+    Frame f = frameAt(0, 0, 3, 4);
+    f.clearFirst = true;
+    std::string out;
+    screen::writeFrame(out, shown, wanted, f, withErase(true), state);
+    EXPECT_EQ(out, "\x1b[?25l\x1b[r\x1b[0;37;44m\x1b[H\x1b[2J\n\n\x1b[30;47mF1\x1b[H\x1b[?25h");
+}
+
+// Four text rows above a status row; the text moves by whole rows.
+TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
+    const char* const kRows[] = {"aaaaaa", "bbbbbb", "cccccc", "dddddd"};
+    const struct {
+        const char* name;
+        bool bce;
+        int shift;  // > 0: the text moves up
+        const char* bytes;
+    } cases[] = {
+        {"up one, bce", true, 1, "\x1b[?25l\x1b[1;4r\x1b[4H\n\x1b[r\x1b[H\x1b[?25h"},
+        {"up two, bce", true, 2, "\x1b[?25l\x1b[1;4r\x1b[4H\n\n\x1b[r\x1b[H\x1b[?25h"},
+        {"down one, bce", true, -1, "\x1b[?25l\x1b[1;4r\x1b[H\x1bM\x1b[r\x1b[H\x1b[?25h"},
+        // Without bce the rows come in default blanks, scrolled under SGR 0, then painted.
+        {"up one, no bce", false, 1,
+         "\x1b[?25l\x1b[0m\x1b[1;4r\x1b[4H\n\x1b[r\x1b[4H\x1b[37;44m      \x1b[H\x1b[?25h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = filled(5, 6, Cell{'S', 0x70});
+        Grid wanted = shown;
+        for (int r = 0; r < 4; ++r) {
+            int from = r + c.shift;
+            for (uint16_t col = 0; col < 6; ++col) {
+                auto row = static_cast<uint16_t>(r);
+                shown.at(row, col) = Cell{static_cast<uint8_t>(kRows[r][col]), 0x17};
+                wanted.at(row, col) = from >= 0 && from < 4
+                                          ? Cell{static_cast<uint8_t>(kRows[from][col]), 0x17}
+                                          : Cell{' ', 0x17};
+            }
+        }
+        TerminalState state = knownState();
+        Frame f = frameAt(0, 0, 5, 6);
+        f.scrollTop = 0;
+        f.scrollRows = 4;
+        std::string out;
+        screen::writeFrame(out, shown, wanted, f, withErase(c.bce), state);
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
 }  // namespace

@@ -5,8 +5,8 @@
 
 namespace {
 
-using screen::Colours;
 using keys::Family;
+using screen::Colours;
 
 TEST(TerminalKind, FromTheEnvironment) {
     const struct {
@@ -53,6 +53,27 @@ TEST(TerminalKind, FromTheEnvironment) {
     terminal::TerminalKind kind;
     ASSERT_TRUE(terminal::terminalKind("xterm", nullptr, nullptr, false, kind));
     EXPECT_FALSE(kind.style.utf8);
+}
+
+TEST(TerminalKind, WhichTerminalsEraseInTheBackground) {
+    const struct {
+        const char* term;
+        bool erasesInBackground;
+        bool eraseCharacters;
+    } cases[] = {
+        {"xterm-256color", true, true}, {"xterm", true, true},
+        {"vte-256color", true, true},   {"rxvt-unicode-256color", true, true},
+        {"linux", true, true},          {"xterm-kitty", false, true},
+        {"tmux-256color", false, true}, {"screen-256color", false, true},
+        {"vt100", false, false},        {"vt220", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        terminal::TerminalKind kind;
+        ASSERT_TRUE(terminal::terminalKind(c.term, nullptr, nullptr, true, kind));
+        EXPECT_EQ(kind.style.erasesInBackground, c.erasesInBackground);
+        EXPECT_EQ(kind.style.eraseCharacters, c.eraseCharacters);
+    }
 }
 
 }  // namespace
