@@ -3,9 +3,10 @@
 
 #include "platform/terminal/Cp437.h"
 #include "platform/terminal/Sgr.h"
+#include "platform/terminal/WriterParts.h"
 
 namespace screen {
-namespace {
+namespace writer {
 
 bool isBlank(uint8_t character) { return character == 0x20 || character == 0x00; }
 
@@ -35,15 +36,8 @@ std::string sequence(unsigned count, char final) {
     return text + final;
 }
 
-void consider(std::string& best, const std::string& candidate) {
-    if (candidate.size() < best.size()) {
-        best = candidate;
-    }
-}
-
-// What an erase or a scroll leaves in a cell under attribute `pen`, where that is certain: in
-// the default colours every terminal erases alike; in another colour only a bce terminal, and
-// it carries the background alone (not blink, nor reverse video on a monochrome one).
+// In the default colours every terminal erases alike; in another colour only a bce terminal,
+// and it carries the background alone (not blink, nor reverse video on a monochrome one).
 bool erasedCell(uint8_t pen, Style style, Cell& erased) {
     if (plainLook(pen, style)) {
         erased = Cell{0x20, pen};
@@ -56,17 +50,6 @@ bool erasedCell(uint8_t pen, Style style, Cell& erased) {
     return true;
 }
 
-struct Painter {
-    std::string& out;
-    Grid& shown;
-    const Grid& wanted;
-    Style style;
-    TerminalState& state;
-    uint16_t rows;  // the visible part
-    uint16_t columns;
-    unsigned moves = 0;  // cursor moves made to paint, the last one to place the cursor aside
-};
-
 void setAttribute(Painter& p, uint8_t attribute) {
     if (!p.state.attributeKnown) {
         p.out += sgrFor(attribute, p.style);
@@ -75,6 +58,14 @@ void setAttribute(Painter& p, uint8_t attribute) {
     }
     p.state.attributeKnown = true;
     p.state.attribute = attribute;
+}
+
+namespace {
+
+void consider(std::string& best, const std::string& candidate) {
+    if (candidate.size() < best.size()) {
+        best = candidate;
+    }
 }
 
 // The cells from `from` up to `to` of a row, written again as the terminal shows them, when
@@ -125,6 +116,8 @@ std::string columnMove(const Painter& p, uint16_t row, uint16_t from, uint16_t t
     return best;
 }
 
+}  // namespace
+
 // The shortest of the moves every terminal served here understands: CUP, LF, RI, CR, BS,
 // the relative moves, and rewriting a short stretch of cells. The scrolling region is the
 // whole screen here, and LF is only sent above the bottom row, so neither scrolls.
@@ -166,6 +159,8 @@ void moveTo(Painter& p, uint16_t row, uint16_t column) {
     state.column = column;
 }
 
+namespace {
+
 void putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
     moveTo(p, row, column);
     setAttribute(p, want.attribute);
@@ -204,7 +199,7 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     bool toRowEnd = end == p.columns;
     // Writing the span costs a byte a cell; an erase its sequence and usually a move after it.
     unsigned cost = toRowEnd ? 3u : 3u + (span == 1 ? 0u : digitsOf(span)) + 3u;
-    if (cost >= span || (!toRowEnd && !p.style.eraseCharacters)) {
+    if (cost >= span || (!toRowEnd && !p.style.editsCharacters)) {
         return false;
     }
     moveTo(p, row, column);
@@ -264,160 +259,8 @@ void clearScreen(Painter& p) {
     }
 }
 
-// ---- Scrolling the text area ----------------------------------------------------------
-
-uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) {
-    uint32_t hash = 2166136261u;
-    for (uint16_t c = 0; c < columns; ++c) {
-        Cell cell = grid.at(row, c);
-        hash = (hash ^ (cell.character == 0x00 ? 0x20u : cell.character)) * 16777619u;
-        hash = (hash ^ look(cell.attribute, style)) * 16777619u;
-    }
-    return hash;
-}
-
-// A rough price in bytes of painting `row` of the wanted grid over what the terminal would
-// show there: row `sourceRow` of the shown grid, or (`sourceRow` < 0) `erased` in every cell.
-// The cells that differ count a byte each, blanks an erase can do at most four, and a move.
-unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased) {
-    unsigned price = 0;
-    unsigned blanks = 0;
-    for (uint16_t c = 0; c < p.columns; ++c) {
-        Cell want = p.wanted.at(row, c);
-        Cell have = sourceRow >= 0 ? p.shown.at(static_cast<uint16_t>(sourceRow), c) : erased;
-        if (sameOnScreen(want, have, p.style)) {
-            continue;
-        }
-        Cell blank;
-        if (isBlank(want.character) && erasedCell(want.attribute, p.style, blank)) {
-            ++blanks;
-        } else {
-            ++price;
-        }
-    }
-    price += blanks < 4 ? blanks : 4;
-    return price == 0 ? 0 : price + 4;
-}
-
-struct Scroll {
-    uint16_t top;
-    uint16_t count;  // rows in the region
-    int shift;       // > 0: the text moves up by that many rows; < 0: down
-    uint8_t pen;     // the attribute the rows scrolled in are erased with
-};
-
-// The price of painting the region after `s`, the scroll's own bytes included.
-unsigned scrolledPrice(const Painter& p, const Scroll& s) {
-    unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
-    unsigned price = 16u + (s.shift > 0 ? magnitude : 2u * magnitude);
-    Cell erased{0x20, s.pen};
-    for (uint16_t i = 0; i < s.count; ++i) {
-        int from = i + s.shift;
-        uint16_t row = static_cast<uint16_t>(s.top + i);
-        price += rowPrice(p, row, from >= 0 && from < s.count ? s.top + from : -1, erased);
-    }
-    return price;
-}
-
-// The attribute to scroll in: what the first new row's last cell wants, where an erase gives
-// it for certain; else the default colours, which every terminal scrolls in alike.
-uint8_t scrollPen(const Painter& p, uint16_t newRow) {
-    Cell want = p.wanted.at(newRow, static_cast<uint16_t>(p.columns - 1));
-    Cell erased;
-    if (isBlank(want.character) && erasedCell(want.attribute, p.style, erased)) {
-        return want.attribute;
-    }
-    return 0x07;
-}
-
-// The shift of the region that most rows of the wanted grid match, when it beats painting.
-bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen) {
-    constexpr uint16_t kMaxRegion = 255;
-    uint32_t wantedHash[kMaxRegion];
-    uint32_t shownHash[kMaxRegion];
-    for (uint16_t i = 0; i < count; ++i) {
-        wantedHash[i] = rowHash(p.wanted, static_cast<uint16_t>(top + i), p.columns, p.style);
-        shownHash[i] = rowHash(p.shown, static_cast<uint16_t>(top + i), p.columns, p.style);
-    }
-    auto matches = [&](int shift) {
-        unsigned n = 0;
-        for (int i = 0; i < count; ++i) {
-            int from = i + shift;
-            n += from >= 0 && from < count && wantedHash[i] == shownHash[from] ? 1u : 0u;
-        }
-        return n;
-    };
-    unsigned unshifted = matches(0);
-    int bestShift = 0;
-    unsigned bestMatches = unshifted;
-    for (int magnitude = 1; magnitude < count; ++magnitude) {
-        for (int shift : {magnitude, -magnitude}) {
-            unsigned n = matches(shift);
-            if (n > bestMatches) {
-                bestMatches = n;
-                bestShift = shift;
-            }
-        }
-    }
-    if (bestShift == 0) {
-        return false;
-    }
-    uint16_t newRow = static_cast<uint16_t>(bestShift > 0 ? top + count - bestShift : top);
-    Scroll s{top, count, bestShift, scrollPen(p, newRow)};
-    unsigned painted = 0;
-    for (uint16_t i = 0; i < count; ++i) {
-        painted += rowPrice(p, static_cast<uint16_t>(top + i), top + i, Cell{});
-    }
-    if (scrolledPrice(p, s) >= painted) {
-        return false;
-    }
-    chosen = s;
-    return true;
-}
-
-// DECSTBM for the region, LF at its bottom row or RI at its top as often as it moves, then the
-// whole screen as the region again. The rows scrolled in are erased in `pen`.
-void scrollRegion(Painter& p, const Scroll& s) {
-    setAttribute(p, s.pen);
-    p.out += "\x1b[";
-    appendNumber(p.out, s.top + 1u);
-    p.out += ';';
-    appendNumber(p.out, s.top + s.count + 0u);
-    p.out += 'r';
-    p.state.cursorKnown = false;  // DECSTBM homes the cursor on most terminals, not all
-    unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
-    if (s.shift > 0) {
-        moveTo(p, static_cast<uint16_t>(s.top + s.count - 1), 0);
-        p.out.append(magnitude, '\n');
-    } else {
-        moveTo(p, s.top, 0);
-        for (unsigned i = 0; i < magnitude; ++i) {
-            p.out += "\x1bM";
-        }
-    }
-    p.out += "\x1b[r";
-    p.state.cursorKnown = false;
-    Cell erased{0x20, s.pen};
-    auto rowAt = [&](uint16_t i) { return &p.shown.at(static_cast<uint16_t>(s.top + i), 0); };
-    if (s.shift > 0) {
-        for (uint16_t i = 0; i < s.count; ++i) {
-            for (uint16_t c = 0; c < p.shown.columns; ++c) {
-                rowAt(i)[c] = i + magnitude < s.count
-                                  ? rowAt(static_cast<uint16_t>(i + magnitude))[c]
-                                  : erased;
-            }
-        }
-    } else {
-        for (uint16_t i = s.count; i-- > 0;) {
-            for (uint16_t c = 0; c < p.shown.columns; ++c) {
-                rowAt(i)[c] =
-                    i >= magnitude ? rowAt(static_cast<uint16_t>(i - magnitude))[c] : erased;
-            }
-        }
-    }
-}
-
 }  // namespace
+}  // namespace writer
 
 void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
     rows = newRows;
@@ -431,20 +274,19 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     uint16_t columns =
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
     std::string body;
-    Painter p{body, shown, wanted, style, state, rows, columns};
+    writer::Painter p{body, shown, wanted, style, state, rows, columns};
     bool wholeScreen = frame.clearFirst;
     if (frame.clearFirst) {
-        clearScreen(p);
+        writer::clearScreen(p);
     } else if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= rows &&
                columns == shown.columns && columns > 0) {
-        Scroll s;
-        if (chooseScroll(p, frame.scrollTop, frame.scrollRows, s)) {
-            scrollRegion(p, s);
-            wholeScreen = true;
-        }
+        wholeScreen = writer::scrollRows(p, frame.scrollTop, frame.scrollRows);
     }
     for (uint16_t r = 0; r < rows; ++r) {
-        paintRow(p, r);
+        if (!frame.clearFirst) {
+            writer::shiftRow(p, r);
+        }
+        writer::paintRow(p, r);
     }
     // No cursor flickering across the screen while painting: hidden when it goes to more than
     // one place.
@@ -453,7 +295,7 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);
-        moveTo(p, row, column);
+        writer::moveTo(p, row, column);
     }
     if (hide && body.size() > 0) {
         out += "\x1b[?25l";

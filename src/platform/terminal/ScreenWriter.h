@@ -35,7 +35,7 @@ struct Style {
     Colours colours = Colours::Sixteen;
     bool utf8 = true;                 // glyphs as UTF-8, else ASCII stand-ins
     bool erasesInBackground = false;  // erased and scrolled-in cells take the current background
-    bool eraseCharacters = true;      // CSI n X is known (not on the VT100 family)
+    bool editsCharacters = true;      // CSI n X, @ and P are known (not on the VT100 family)
 };
 
 // The SGR sequence that shows `attribute` whatever was set before. 07h (the PC's default) is

@@ -43,8 +43,8 @@ bool erasesInBackground(const char* term) {
     return false;
 }
 
-// The VT100 family has no CSI n X (it came with the VT220).
-bool knowsEraseCharacters(const char* term) {
+// The VT100 family has no CSI n X, @ or P (erase, insert and delete characters).
+bool knowsCharacterEditing(const char* term) {
     return !startsWith(term, "vt52") && !startsWith(term, "vt100") && !startsWith(term, "vt102");
 }
 
@@ -83,7 +83,7 @@ bool terminalKind(const char* term, const char* noColor, const char* escapeDelay
         kind.style.colours = screen::Colours::EightWithBold;
     }
     kind.style.erasesInBackground = erasesInBackground(term);
-    kind.style.eraseCharacters = knowsEraseCharacters(term);
+    kind.style.editsCharacters = knowsCharacterEditing(term);
     kind.escapeDelayMs = escapeDelayFrom(escapeDelay);
     return true;
 }

@@ -207,7 +207,8 @@ private:
 constexpr uint8_t kAttributes[] = {0x17, 0x70, 0xF4, 0x07, 0x1F, 0x63, 0x87};
 
 // The next frame: the text rows (all but the last) scrolled now and then by some rows, with
-// the rows that come in blank or written; then a few cells changed, or many, or none.
+// the rows that come in blank or written; a row's cells shifted sideways from a column on;
+// then a few cells changed, or many, or none.
 void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows) {
     auto blankRowOrText = [&](uint16_t row) {
         bool text = random() % 2 == 0;
@@ -233,6 +234,21 @@ void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows) {
             } else {
                 blankRowOrText(static_cast<uint16_t>(r));
             }
+        }
+    }
+    if (random() % 4 == 0) {
+        // Characters inserted into a row or deleted from it, or the row scrolled sideways.
+        auto row = static_cast<uint16_t>(random() % wanted.rows);
+        auto first = static_cast<int>(random() % wanted.columns);
+        int shift = 1 + static_cast<int>(random() % 10);
+        shift = random() % 2 == 0 ? shift : -shift;
+        Grid before = wanted;
+        for (int c = first; c < wanted.columns; ++c) {
+            int from = c - shift;
+            Cell brought{static_cast<uint8_t>(shift > 0 ? 'a' + random() % 26 : ' '), 0x17};
+            wanted.at(row, static_cast<uint16_t>(c)) =
+                from >= first && from < wanted.columns ? before.at(row, static_cast<uint16_t>(from))
+                                                       : brought;
         }
     }
     unsigned long changes = random() % 4 == 0 ? 40 : random() % 6;

@@ -234,10 +234,10 @@ TEST(ScreenWriter, SgrChangesOnlyWhatDiffers) {
     }
 }
 
-Style withErase(bool bce, bool eraseCharacters = true) {
+Style withErase(bool bce, bool editsCharacters = true) {
     Style s = colour16();
     s.erasesInBackground = bce;
-    s.eraseCharacters = eraseCharacters;
+    s.editsCharacters = editsCharacters;
     return s;
 }
 
@@ -332,6 +332,37 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         f.scrollRows = 4;
         std::string out;
         screen::writeFrame(out, shown, wanted, f, withErase(c.bce), state);
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
+// Cells that moved sideways within a row are moved by the terminal: CSI n @ inserts blanks,
+// CSI n P deletes characters; what comes in is painted unless an erase would leave it so.
+TEST(ScreenWriter, InsertsAndDeletesCharactersInARow) {
+    const struct {
+        const char* name;
+        Style style;
+        const char* before;
+        const char* after;
+        uint16_t cursor;  // where the cursor is wanted afterwards
+        const char* bytes;
+    } cases[] = {
+        {"a character typed", withErase(true), "abcdefgh", "abXcdefgh", 3, "ab\x1b[@X"},
+        {"a character deleted", withErase(true), "abcdefgh", "abdefgh", 2, "ab\x1b[P"},
+        {"scrolled by four columns", withErase(true), "abcdefghij", "efghij", 0, "\x1b[4P"},
+        // Without bce the cells brought in at the end under a colour are not known: painted.
+        {"no bce: the end is painted", withErase(false), "abcdefghij", "efghij", 0,
+         "\x1b[4P\x1b[8C    \x1b[H"},
+        {"no such sequences", withErase(true, false), "abcdefgh", "abXcdefgh", 3,
+         "abXcdefgh\x1b[6D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = rowOf(c.before, 0x17);
+        Grid wanted = rowOf(c.after, 0x17);
+        TerminalState state = knownState();
+        std::string out;
+        screen::writeFrame(out, shown, wanted, frameAt(0, c.cursor, 1, 12), c.style, state);
         EXPECT_EQ(out, c.bytes);
     }
 }

@@ -59,7 +59,7 @@ TEST(TerminalKind, WhichTerminalsEraseInTheBackground) {
     const struct {
         const char* term;
         bool erasesInBackground;
-        bool eraseCharacters;
+        bool editsCharacters;
     } cases[] = {
         {"xterm-256color", true, true}, {"xterm", true, true},
         {"vte-256color", true, true},   {"rxvt-unicode-256color", true, true},
@@ -72,7 +72,7 @@ TEST(TerminalKind, WhichTerminalsEraseInTheBackground) {
         terminal::TerminalKind kind;
         ASSERT_TRUE(terminal::terminalKind(c.term, nullptr, nullptr, true, kind));
         EXPECT_EQ(kind.style.erasesInBackground, c.erasesInBackground);
-        EXPECT_EQ(kind.style.eraseCharacters, c.eraseCharacters);
+        EXPECT_EQ(kind.style.editsCharacters, c.editsCharacters);
     }
 }
 
