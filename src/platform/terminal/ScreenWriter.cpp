@@ -10,7 +10,7 @@ namespace writer {
 
 bool isBlank(uint8_t character) { return character == 0x20 || character == 0x00; }
 
-bool sameOnScreen(Cell a, Cell b, Style style) {
+bool sameLook(Cell a, Cell b, Style style) {
     uint8_t ca = a.character == 0x00 ? uint8_t{0x20} : a.character;
     uint8_t cb = b.character == 0x00 ? uint8_t{0x20} : b.character;
     return ca == cb && look(a.attribute, style) == look(b.attribute, style);

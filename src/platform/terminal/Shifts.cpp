@@ -9,11 +9,14 @@ namespace writer {
 namespace {
 
 uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) {
+    bool monochrome = style.colours == Colours::Monochrome;
     uint32_t hash = 2166136261u;
+    const Cell* cells = &grid.at(row, 0);
     for (uint16_t c = 0; c < columns; ++c) {
-        Cell cell = grid.at(row, c);
+        Cell cell = cells[c];
+        uint8_t attribute = monochrome ? look(cell.attribute, style) : cell.attribute;
         hash = (hash ^ (cell.character == 0x00 ? 0x20u : cell.character)) * 16777619u;
-        hash = (hash ^ look(cell.attribute, style)) * 16777619u;
+        hash = (hash ^ attribute) * 16777619u;
     }
     return hash;
 }

@@ -23,8 +23,12 @@ struct Painter {
 };
 
 bool isBlank(uint8_t character);
-// Cells that look alike on this terminal (00h and 20h are both blank).
-bool sameOnScreen(Cell a, Cell b, Style style);
+// Cells that look alike on this terminal (00h and 20h are both blank). Most cells compared
+// are the same bytes: those are answered here without a call.
+bool sameLook(Cell a, Cell b, Style style);
+inline bool sameOnScreen(Cell a, Cell b, Style style) {
+    return (a.character == b.character && a.attribute == b.attribute) || sameLook(a, b, style);
+}
 void appendNumber(std::string& out, unsigned value);
 // CSI with a count (left out when 1) and a final byte.
 std::string sequence(unsigned count, char final);
