@@ -76,7 +76,24 @@ uint8_t scrollPen(const Painter& p, uint16_t newRow) {
 }
 
 // The shift of the region that most rows of the wanted grid match, when it beats painting.
+bool rowsDiffer(const Painter& p, uint16_t row) {
+    for (uint16_t c = 0; c < p.columns; ++c) {
+        if (!sameOnScreen(p.wanted.at(row, c), p.shown.at(row, c), p.style)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen) {
+    // A scroll can only help when at least two rows changed (typing changes one).
+    unsigned changed = 0;
+    for (uint16_t i = 0; i < count && changed < 2; ++i) {
+        changed += rowsDiffer(p, static_cast<uint16_t>(top + i)) ? 1u : 0u;
+    }
+    if (changed < 2) {
+        return false;
+    }
     constexpr uint16_t kMaxRegion = 255;
     uint32_t wantedHash[kMaxRegion];
     uint32_t shownHash[kMaxRegion];
@@ -237,6 +254,15 @@ void shiftRow(Painter& p, uint16_t row) {
         return;
     }
     auto start = static_cast<uint16_t>(first);
+    // Blanks alone from there on (a row being written afresh): moving them brings nothing.
+    bool onlyBlanks = true;
+    for (uint16_t c = start; c < p.columns && onlyBlanks; ++c) {
+        onlyBlanks = sameOnScreen(p.shown.at(row, c), p.shown.at(row, start), p.style) &&
+                     isBlank(p.shown.at(row, c).character);
+    }
+    if (onlyBlanks) {
+        return;
+    }
     Cell fill{0x20, 0x07};
     bool certain = p.state.attributeKnown && erasedCell(p.state.attribute, p.style, fill);
     unsigned bestPrice = shiftedPrice(p, row, start, 0, fill, certain);
