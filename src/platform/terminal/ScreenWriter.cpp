@@ -161,9 +161,30 @@ void moveTo(Painter& p, uint16_t row, uint16_t column) {
 
 namespace {
 
+// The few cells just before `column` in the row look like `attribute`: with the SGR changed
+// first, the move there can be made by writing them again.
+bool gapLooksLike(const Painter& p, uint16_t row, uint16_t column, uint8_t attribute) {
+    const TerminalState& state = p.state;
+    if (!state.cursorKnown || state.row != row || column <= state.column ||
+        column - state.column > 4) {
+        return false;
+    }
+    for (uint16_t c = state.column; c < column; ++c) {
+        if (look(p.shown.at(row, c).attribute, p.style) != look(attribute, p.style)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
-    moveTo(p, row, column);
-    setAttribute(p, want.attribute);
+    if (gapLooksLike(p, row, column, want.attribute)) {
+        setAttribute(p, want.attribute);
+        moveTo(p, row, column);
+    } else {
+        moveTo(p, row, column);
+        setAttribute(p, want.attribute);
+    }
     char glyph[3];
     p.out.append(glyph, cp437::encodeGlyph(want.character, p.style.utf8, glyph));
     p.shown.at(row, column) = want;

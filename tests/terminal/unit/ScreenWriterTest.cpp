@@ -367,4 +367,20 @@ TEST(ScreenWriter, InsertsAndDeletesCharactersInARow) {
     }
 }
 
+// Labels on a row of another colour (the status row): the blank between two labels is written
+// again in the colour after it, which is shorter than a move and then the SGR.
+TEST(ScreenWriter, ChangesTheSgrBeforeRewritingAGapInIt) {
+    Grid shown = filled(1, 8, Cell{' ', 0x17});
+    Grid wanted = shown;
+    const char* text = "F1AB F2";
+    for (uint16_t c = 0; text[c] != '\0'; ++c) {
+        wanted.at(0, c) =
+            Cell{static_cast<uint8_t>(text[c]), c == 2 || c == 3 ? uint8_t{0x70} : uint8_t{0x17}};
+    }
+    TerminalState state = knownState();
+    std::string out;
+    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 8), colour16(), state);
+    EXPECT_EQ(out, "F1\x1b[30;47mAB\x1b[37;44m F2\r");
+}
+
 }  // namespace
