@@ -1,6 +1,5 @@
 // Moving what the terminal shows instead of painting it again: the text rows scrolled as a
 // region, a row's cells shifted by inserting or deleting characters.
-#include "platform/terminal/Cp437.h"
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
 
@@ -8,6 +7,8 @@ namespace screen {
 namespace writer {
 namespace {
 
+// Row hashes only find the shifts worth pricing; the prices compare the cells themselves, so a
+// collision can cost bytes but never a wrong screen.
 uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) {
     bool monochrome = style.colours == Colours::Monochrome;
     uint32_t hash = 2166136261u;
@@ -75,7 +76,6 @@ uint8_t scrollPen(const Painter& p, uint16_t newRow) {
     return 0x07;
 }
 
-// The shift of the region that most rows of the wanted grid match, when it beats painting.
 bool rowsDiffer(const Painter& p, uint16_t row) {
     for (uint16_t c = 0; c < p.columns; ++c) {
         if (!sameOnScreen(p.wanted.at(row, c), p.shown.at(row, c), p.style)) {
@@ -85,7 +85,13 @@ bool rowsDiffer(const Painter& p, uint16_t row) {
     return false;
 }
 
+// The shift of the region that most rows of the wanted grid match, when it beats painting.
 bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen) {
+    // A terminal taller than the rows the core can address is painted, not scrolled.
+    constexpr uint16_t kMaxRegion = 255;
+    if (count > kMaxRegion) {
+        return false;
+    }
     // A scroll can only help when at least two rows changed (typing changes one).
     unsigned changed = 0;
     for (uint16_t i = 0; i < count && changed < 2; ++i) {
@@ -94,7 +100,6 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen
     if (changed < 2) {
         return false;
     }
-    constexpr uint16_t kMaxRegion = 255;
     uint32_t wantedHash[kMaxRegion];
     uint32_t shownHash[kMaxRegion];
     for (uint16_t i = 0; i < count; ++i) {

@@ -383,4 +383,25 @@ TEST(ScreenWriter, ChangesTheSgrBeforeRewritingAGapInIt) {
     EXPECT_EQ(out, "F1\x1b[30;47mAB\x1b[37;44m F2\r");
 }
 
+TEST(ScreenWriter, ATerminalTallerThanTheCoreRowsIsPaintedNotScrolled) {
+    constexpr uint16_t kRows = 300;
+    Grid shown = filled(kRows, 4, Cell{' ', 0x17});
+    for (uint16_t r = 0; r < kRows; ++r) {
+        shown.at(r, 0) = Cell{static_cast<uint8_t>('a' + r % 26), 0x17};
+    }
+    Grid wanted = shown;
+    for (uint16_t r = 0; r + 1 < kRows; ++r) {
+        wanted.at(r, 0) = shown.at(static_cast<uint16_t>(r + 1), 0);
+    }
+    TerminalState state = knownState();
+    Frame f = frameAt(0, 0, kRows, 4);
+    f.scrollRows = kRows - 1;
+    std::string out;
+    screen::writeFrame(out, shown, wanted, f, withErase(true), state);
+    EXPECT_EQ(out.find(";299r"), std::string::npos);  // no scrolling region set
+    for (size_t i = 0; i < wanted.cells.size(); ++i) {
+        EXPECT_EQ(shown.cells[i].character, wanted.cells[i].character) << i;
+    }
+}
+
 }  // namespace
