@@ -104,6 +104,9 @@ void flush() {
     frame.visibleRows = s.visible.rows;
     frame.visibleColumns = s.visible.columns;
     frame.clearFirst = s.clearFirst;
+    // The text rows, above the status row, scroll as a region when the text moved by rows.
+    frame.scrollTop = 0;
+    frame.scrollRows = s.visible.rows >= 3 ? static_cast<uint16_t>(s.visible.rows - 1) : 0;
     std::string out;
     screen::writeFrame(out, s.shown, s.wanted, frame, s.style, s.state);
     s.clearFirst = false;

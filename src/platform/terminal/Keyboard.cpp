@@ -44,9 +44,11 @@ void take(const keys::Event& event) {
 }
 
 // Reads what the terminal sent within `timeoutMs` (negative: no limit), and decodes it.
+// Everything the decoder has room for is taken in one read: keys typed ahead (a thousand
+// cursor keys pasted or repeated) then cost one system call, not one per key.
 void gather(int timeoutMs) {
     Keyboard& k = keyboard();
-    uint8_t bytes[1024];
+    uint8_t bytes[keys::KeyDecoder::kCapacity];
     size_t room = k.decoder->room() < sizeof bytes ? k.decoder->room() : sizeof bytes;
     size_t got = tty::receive(bytes, room, timeoutMs);
     uint64_t now = tty::nowMs();
@@ -158,6 +160,8 @@ bool keyWaiting() {
     if (tty::hungUp() || k.resizeForCore) {
         return true;
     }
+    // Keys typed ahead are answered from the queue without a system call; only an empty
+    // queue asks the terminal (a poll that does not wait).
     if (k.keys.empty()) {
         terminal::gather(0);
     }

@@ -2,37 +2,15 @@
 #include "platform/terminal/ScreenWriter.h"
 
 #include "platform/terminal/Cp437.h"
+#include "platform/terminal/Sgr.h"
+#include "platform/terminal/WriterParts.h"
 
 namespace screen {
-namespace {
+namespace writer {
 
-// The PC's colour order (blue is 1, red 4) in ANSI's (red is 1, blue 4).
-constexpr uint8_t kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+bool isBlank(uint8_t character) { return character == 0x20 || character == 0x00; }
 
-constexpr uint8_t kReverse = 1;
-constexpr uint8_t kBold = 2;
-constexpr uint8_t kBlink = 4;
-
-// On a monochrome terminal: a background lighter than the foreground is reverse video, a
-// bright foreground bold, bit 7 blink; the rest plain.
-uint8_t monochromeLook(uint8_t attribute) {
-    uint8_t foreground = attribute & 0x07;
-    uint8_t background = (attribute >> 4) & 0x07;
-    uint8_t look = background > foreground ? kReverse : 0;
-    look |= (attribute & 0x08) != 0 ? kBold : 0;
-    look |= (attribute & 0x80) != 0 ? kBlink : 0;
-    return look;
-}
-
-// Attributes that look alike on this terminal compare equal.
-uint8_t look(uint8_t attribute, Style style) {
-    if (style.colours == Colours::Monochrome) {
-        return monochromeLook(attribute);
-    }
-    return attribute;
-}
-
-bool sameOnScreen(Cell a, Cell b, Style style) {
+bool sameLook(Cell a, Cell b, Style style) {
     uint8_t ca = a.character == 0x00 ? uint8_t{0x20} : a.character;
     uint8_t cb = b.character == 0x00 ? uint8_t{0x20} : b.character;
     return ca == cb && look(a.attribute, style) == look(b.attribute, style);
@@ -58,6 +36,32 @@ std::string sequence(unsigned count, char final) {
     return text + final;
 }
 
+// In the default colours every terminal erases alike; in another colour only a bce terminal,
+// and it carries the background alone (not blink, nor reverse video on a monochrome one).
+bool erasedCell(uint8_t pen, Style style, Cell& erased) {
+    if (plainLook(pen, style)) {
+        erased = Cell{0x20, pen};
+        return true;
+    }
+    if (!style.erasesInBackground || style.colours == Colours::Monochrome || (pen & 0x80) != 0) {
+        return false;
+    }
+    erased = Cell{0x20, pen};
+    return true;
+}
+
+void setAttribute(Painter& p, uint8_t attribute) {
+    if (!p.state.attributeKnown) {
+        p.out += sgrFor(attribute, p.style);
+    } else {
+        p.out += sgrChange(p.state.attribute, attribute, p.style);
+    }
+    p.state.attributeKnown = true;
+    p.state.attribute = attribute;
+}
+
+namespace {
+
 void consider(std::string& best, const std::string& candidate) {
     if (candidate.size() < best.size()) {
         best = candidate;
@@ -66,85 +70,218 @@ void consider(std::string& best, const std::string& candidate) {
 
 // The cells from `from` up to `to` of a row, written again as the terminal shows them, when
 // they all look like the current SGR: as a forward move that is often shorter than a sequence.
-bool rewriteGap(const Grid& shown, const TerminalState& state, Style style, uint16_t row,
-                uint16_t from, uint16_t to, size_t limit, std::string& text) {
-    if (!state.attributeKnown) {
+bool rewriteGap(const Painter& p, uint16_t row, uint16_t from, uint16_t to, size_t limit,
+                std::string& text) {
+    if (!p.state.attributeKnown) {
         return false;
     }
     for (uint16_t c = from; c < to; ++c) {
-        Cell cell = shown.at(row, c);
-        if (look(cell.attribute, style) != look(state.attribute, style) || text.size() >= limit) {
+        Cell cell = p.shown.at(row, c);
+        if (look(cell.attribute, p.style) != look(p.state.attribute, p.style) ||
+            text.size() >= limit) {
             return false;
         }
         char glyph[3];
-        text.append(glyph, cp437::encodeGlyph(cell.character, style.utf8, glyph));
+        text.append(glyph, cp437::encodeGlyph(cell.character, p.style.utf8, glyph));
     }
     return text.size() < limit;
 }
 
-// The shortest of the moves every terminal served here understands: CUP, CR, CR LF to the
-// next row's start, the relative moves, and rewriting a short stretch of cells.
-void moveTo(std::string& out, TerminalState& state, const Grid& shown, Style style, uint16_t row,
-            uint16_t column) {
+// The move within a row from `from` to `to`, the rows already right: relative moves, BS, CR
+// and rewriting cells.
+std::string columnMove(const Painter& p, uint16_t row, uint16_t from, uint16_t to) {
+    if (to == from) {
+        return std::string();
+    }
+    if (to > from) {
+        std::string best = sequence(to - from, 'C');
+        std::string gap;
+        if (rewriteGap(p, row, from, to, best.size(), gap)) {
+            best = gap;
+        }
+        return best;
+    }
+    std::string best = sequence(from - to, 'D');
+    if (from - to <= 3) {
+        consider(best, std::string(from - to, '\b'));
+    }
+    std::string fromStart = "\r";
+    std::string gap = "\r";
+    if (to > 0 && rewriteGap(p, row, 0, to, best.size(), gap)) {
+        fromStart = gap;
+    } else if (to > 0) {
+        fromStart += sequence(to, 'C');
+    }
+    consider(best, fromStart);
+    return best;
+}
+
+}  // namespace
+
+// The shortest of the moves every terminal served here understands: CUP, LF, RI, CR, BS,
+// the relative moves, and rewriting a short stretch of cells. The scrolling region is the
+// whole screen here, and LF is only sent above the bottom row, so neither scrolls.
+void moveTo(Painter& p, uint16_t row, uint16_t column) {
+    TerminalState& state = p.state;
     if (state.cursorKnown && state.row == row && state.column == column) {
         return;
     }
     std::string best = "\x1b[";
-    appendNumber(best, row + 1u);
-    best += ';';
-    appendNumber(best, column + 1u);
-    best += 'H';
-    if (state.cursorKnown && row == state.row) {
-        if (column > state.column) {
-            consider(best, sequence(column - state.column, 'C'));
-            std::string gap;
-            if (rewriteGap(shown, state, style, row, state.column, column, best.size(), gap)) {
-                best = gap;
-            }
-        } else {
-            consider(best, sequence(state.column - column, 'D'));
-            consider(best, column == 0 ? "\r" : "\r" + sequence(column, 'C'));
-        }
-    } else if (state.cursorKnown && column == state.column) {
-        consider(best, row > state.row ? sequence(row - state.row, 'B')
-                                       : sequence(state.row - row, 'A'));
-    } else if (state.cursorKnown && row == state.row + 1u && column == 0) {
-        best = "\r\n";  // never at the bottom row, where LF would scroll: row is below it
+    if (row != 0 || column != 0) {
+        appendNumber(best, row + 1u);
     }
-    out += best;
+    if (column != 0) {
+        best += ';';
+        appendNumber(best, column + 1u);
+    }
+    best += 'H';
+    if (state.cursorKnown) {
+        std::string vertical;
+        if (row > state.row) {
+            unsigned down = row - state.row;
+            vertical = down <= 3 ? std::string(down, '\n') : sequence(down, 'B');
+        } else if (row + 1u == state.row) {
+            vertical = "\x1bM";  // RI: the row above exists, so it only moves
+        } else if (row < state.row) {
+            vertical = sequence(state.row - row, 'A');
+        }
+        std::string horizontal = columnMove(p, row, state.column, column);
+        if (!horizontal.empty() && horizontal[0] == '\r') {
+            consider(best, "\r" + vertical + horizontal.substr(1));
+        } else {
+            consider(best, vertical + horizontal);
+        }
+    }
+    p.out += best;
+    ++p.moves;
     state.cursorKnown = true;
     state.row = row;
     state.column = column;
 }
 
-}  // namespace
+namespace {
 
-std::string sgrFor(uint8_t attribute, Style style) {
-    std::string sgr = "\x1b[0";
-    if (style.colours == Colours::Monochrome) {
-        uint8_t l = monochromeLook(attribute);
-        sgr += (l & kBold) != 0 ? ";1" : "";
-        sgr += (l & kReverse) != 0 ? ";7" : "";
-        sgr += (l & kBlink) != 0 ? ";5" : "";
-        return sgr + "m";
+// The few cells just before `column` in the row look like `attribute`: with the SGR changed
+// first, the move there can be made by writing them again.
+bool gapLooksLike(const Painter& p, uint16_t row, uint16_t column, uint8_t attribute) {
+    const TerminalState& state = p.state;
+    if (!state.cursorKnown || state.row != row || column <= state.column ||
+        column - state.column > 4) {
+        return false;
     }
-    if (attribute == 0x07) {
-        return sgr + "m";
+    for (uint16_t c = state.column; c < column; ++c) {
+        if (look(p.shown.at(row, c).attribute, p.style) != look(attribute, p.style)) {
+            return false;
+        }
     }
-    uint8_t foreground = kAnsiOfCga[attribute & 0x07];
-    bool bright = (attribute & 0x08) != 0;
-    if (bright && style.colours == Colours::EightWithBold) {
-        sgr += ";1";
-    }
-    sgr += ';';
-    appendNumber(sgr, (bright && style.colours == Colours::Sixteen ? 90u : 30u) + foreground);
-    sgr += ';';
-    appendNumber(sgr, 40u + kAnsiOfCga[(attribute >> 4) & 0x07]);
-    if ((attribute & 0x80) != 0) {
-        sgr += ";5";
-    }
-    return sgr + "m";
+    return true;
 }
+
+void putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
+    if (gapLooksLike(p, row, column, want.attribute)) {
+        setAttribute(p, want.attribute);
+        moveTo(p, row, column);
+    } else {
+        moveTo(p, row, column);
+        setAttribute(p, want.attribute);
+    }
+    char glyph[3];
+    p.out.append(glyph, cp437::encodeGlyph(want.character, p.style.utf8, glyph));
+    p.shown.at(row, column) = want;
+    // In the last column the cursor stays put or waits to wrap, depending on the terminal:
+    // the next move is made in full.
+    if (column + 1u < p.columns) {
+        p.state.column = static_cast<uint16_t>(column + 1);
+    } else {
+        p.state.cursorKnown = false;
+    }
+}
+
+unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
+// At a cell that differs and is wanted blank: erases the run of blanks from there when that
+// is shorter than writing it (CSI K to the row's end, CSI n X within it). False when it is not.
+bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
+    Cell want = p.wanted.at(row, column);
+    Cell erased;
+    if (!isBlank(want.character) || !erasedCell(want.attribute, p.style, erased) ||
+        !sameOnScreen(erased, want, p.style)) {
+        return false;
+    }
+    uint16_t end = column;
+    uint16_t lastDiffering = column;
+    while (end < p.columns && sameOnScreen(p.wanted.at(row, end), want, p.style)) {
+        if (!sameOnScreen(p.shown.at(row, end), want, p.style)) {
+            lastDiffering = end;
+        }
+        ++end;
+    }
+    unsigned span = lastDiffering - column + 1u;
+    bool toRowEnd = end == p.columns;
+    // Writing the span costs a byte a cell; an erase its sequence and usually a move after it.
+    unsigned cost = toRowEnd ? 3u : 3u + (span == 1 ? 0u : digitsOf(span)) + 3u;
+    if (cost >= span || (!toRowEnd && !p.style.editsCharacters)) {
+        return false;
+    }
+    moveTo(p, row, column);
+    setAttribute(p, want.attribute);
+    uint16_t stop = toRowEnd ? p.columns : static_cast<uint16_t>(column + span);
+    p.out += toRowEnd ? std::string("\x1b[K") : sequence(span, 'X');
+    for (uint16_t c = column; c < stop; ++c) {
+        p.shown.at(row, c) = erased;
+    }
+    return true;
+}
+
+void paintRow(Painter& p, uint16_t row) {
+    uint16_t column = 0;
+    while (column < p.columns) {
+        Cell want = p.wanted.at(row, column);
+        if (sameOnScreen(want, p.shown.at(row, column), p.style)) {
+            ++column;
+        } else if (eraseRun(p, row, column)) {
+            // The erased cells now match; the loop steps over them.
+        } else {
+            putCell(p, row, column, want);
+            ++column;
+        }
+    }
+}
+
+// The screen cleared, in the colour most of its blanks want where the terminal clears in the
+// current background, and the scrolling region made the whole screen, so that a line feed can
+// only scroll at the bottom row (where it is never sent), whatever a program before left.
+void clearScreen(Painter& p) {
+    p.out += "\x1b[r";
+    p.state = TerminalState{};
+    uint8_t pen = 0x07;
+    if (p.style.erasesInBackground) {
+        unsigned counts[256] = {};
+        for (uint16_t r = 0; r < p.rows; ++r) {
+            for (uint16_t c = 0; c < p.columns; ++c) {
+                Cell cell = p.wanted.at(r, c);
+                if (isBlank(cell.character)) {
+                    ++counts[cell.attribute];
+                }
+            }
+        }
+        for (unsigned a = 0; a < 256; ++a) {
+            Cell erased;
+            if (counts[a] > counts[pen] && erasedCell(static_cast<uint8_t>(a), p.style, erased)) {
+                pen = static_cast<uint8_t>(a);
+            }
+        }
+    }
+    setAttribute(p, pen);
+    p.out += "\x1b[H\x1b[2J";
+    p.state.cursorKnown = true;
+    for (Cell& c : p.shown.cells) {
+        c = Cell{0x20, pen};
+    }
+}
+
+}  // namespace
+}  // namespace writer
 
 void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
     rows = newRows;
@@ -152,57 +289,41 @@ void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
     cells.assign(static_cast<size_t>(newRows) * newColumns, fill);
 }
 
-void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame,
-                Style style, TerminalState& state) {
-    if (frame.clearFirst) {
-        // The whole screen as the scrolling region, so that a line feed can only scroll at
-        // the bottom row (where it is never sent), whatever a program before left behind.
-        out += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
-        state = TerminalState{true, 0, 0, true, 0x07};
-        for (Cell& c : shown.cells) {
-            c = kBlank;
-        }
-    }
+void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame, Style style,
+                TerminalState& state) {
     uint16_t rows = wanted.rows < frame.visibleRows ? wanted.rows : frame.visibleRows;
-    uint16_t columns = wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
-    bool hidden = false;
-    for (uint16_t r = 0; r < rows; ++r) {
-        for (uint16_t c = 0; c < columns; ++c) {
-            Cell want = wanted.at(r, c);
-            Cell& have = shown.at(r, c);
-            if (sameOnScreen(want, have, style)) {
-                continue;
-            }
-            if (!hidden) {
-                out += "\x1b[?25l";  // no cursor flickering across the screen while painting
-                hidden = true;
-            }
-            moveTo(out, state, shown, style, r, c);
-            if (!state.attributeKnown || look(state.attribute, style) != look(want.attribute, style)) {
-                out += sgrFor(want.attribute, style);
-                state.attributeKnown = true;
-                state.attribute = want.attribute;
-            }
-            char glyph[3];
-            out.append(glyph, cp437::encodeGlyph(want.character, style.utf8, glyph));
-            have = want;
-            // In the last column the cursor stays put or waits to wrap, depending on the
-            // terminal: the next move is made in full.
-            if (c + 1u < frame.visibleColumns) {
-                state.column = static_cast<uint16_t>(c + 1);
-            } else {
-                state.cursorKnown = false;
-            }
-        }
+    uint16_t columns =
+        wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
+    std::string body;
+    writer::Painter p{body, shown, wanted, style, state, rows, columns};
+    bool wholeScreen = frame.clearFirst;
+    if (frame.clearFirst) {
+        writer::clearScreen(p);
+    } else if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= rows &&
+               columns == shown.columns && columns > 0) {
+        wholeScreen = writer::scrollRows(p, frame.scrollTop, frame.scrollRows);
     }
+    for (uint16_t r = 0; r < rows; ++r) {
+        if (!frame.clearFirst) {
+            writer::shiftRow(p, r);
+        }
+        writer::paintRow(p, r);
+    }
+    // No cursor flickering across the screen while painting: hidden when it goes to more than
+    // one place.
+    bool hide = wholeScreen || p.moves >= 2;
     if (rows > 0 && columns > 0) {
         uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
-        uint16_t column = frame.cursorColumn < columns ? frame.cursorColumn
-                                                       : static_cast<uint16_t>(columns - 1);
-        moveTo(out, state, shown, style, row, column);
+        uint16_t column =
+            frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);
+        writer::moveTo(p, row, column);
     }
-    if (hidden) {
+    if (hide && body.size() > 0) {
+        out += "\x1b[?25l";
+        out += body;
         out += "\x1b[?25h";
+    } else {
+        out += body;
     }
 }
 

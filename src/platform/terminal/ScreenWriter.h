@@ -1,11 +1,14 @@
 // The screen writer: from the cells the terminal shows and the cells it should show, the
-// bytes that make it so (cursor moves, SGR changes, glyphs). Pure: no input or output.
+// bytes that make it so (cursor moves, SGR changes, erases, scrolls, glyphs). Pure: no input
+// or output.
 //
-// It sends only the cells that differ, each blank painted as a cell (terminals such as tmux,
-// screen and kitty do not fill erased cells with the background colour), with autowrap off
-// on the terminal, and moves the cursor the shortest way it knows. Room for later: erasing
-// to the end of a row where the terminal is known to erase in the current background, and
-// scrolling regions for a text that scrolls by a line.
+// It sends only the cells that differ, with autowrap off on the terminal, moves the cursor the
+// shortest way it knows, and changes only the parts of the SGR that differ. Runs of blanks are
+// erased (CSI K, CSI n X) and the first screen cleared in its most common colour only where
+// the terminal fills erased cells with the current background (bce); elsewhere (tmux, screen,
+// kitty) only with the default colours, and blanks in a colour are painted as cells. A text
+// area that moved by whole rows is scrolled within a region (DECSTBM, then LF at its bottom
+// or RI at its top) instead of being painted again.
 #pragma once
 
 #include <stdint.h>
@@ -30,12 +33,20 @@ enum class Colours : uint8_t {
 
 struct Style {
     Colours colours = Colours::Sixteen;
-    bool utf8 = true;  // glyphs as UTF-8, else ASCII stand-ins
+    bool utf8 = true;                 // glyphs as UTF-8, else ASCII stand-ins
+    bool erasesInBackground = false;  // erased and scrolled-in cells take the current background
+    bool editsCharacters = true;      // CSI n X, @ and P are known (not on the VT100 family)
 };
 
-// The SGR sequence that shows `attribute`. 07h (the PC's default) is the terminal's own
-// default colours, SGR 0, so that what the editor leaves behind looks like the shell's.
+// The SGR sequence that shows `attribute` whatever was set before. 07h (the PC's default) is
+// the terminal's own default colours, SGR 0, so that what the editor leaves behind looks like
+// the shell's.
 std::string sgrFor(uint8_t attribute, Style style);
+// The shortest SGR sequence that turns `from` into `to`: only the parts that differ where the
+// terminal can turn each one off (colours are set outright; blink and bold off are SGR 25 and
+// 22, which the monochrome family may not know, so it resets instead). Empty when they look
+// alike.
+std::string sgrChange(uint8_t from, uint8_t to, Style style);
 
 // A grid of cells, row by row.
 struct Grid {
@@ -65,11 +76,14 @@ struct Frame {
     uint16_t visibleRows = 0;   // the terminal's real size: nothing is written beyond it
     uint16_t visibleColumns = 0;
     bool clearFirst = false;    // what the terminal shows is not known: clear it first
+    uint16_t scrollTop = 0;     // the rows that may be scrolled as a region (the text area);
+    uint16_t scrollRows = 0;    // 0: none
 };
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the
 // visible part, then place the cursor there; `shown` and `state` become what the terminal then
-// shows. Writes nothing when nothing changed.
+// shows. Writes nothing when nothing changed. A scroll leaves the terminal's scrolling region
+// the whole screen again.
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame,
                 Style style, TerminalState& state);
 

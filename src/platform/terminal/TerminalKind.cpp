@@ -28,6 +28,27 @@ bool monochromeTerm(const char* term) {
     return endsWith(term, "-mono") || endsWith(term, "-m") || strstr(term, "-mono-") != nullptr;
 }
 
+// Terminals known to fill erased and scrolled-in cells with the current background (bce in
+// their terminfo entries: xterm, VTE, rxvt, the Linux console). kitty's TERM begins like
+// xterm's but its entry has no bce; tmux and screen have none either.
+bool erasesInBackground(const char* term) {
+    if (startsWith(term, "xterm-kitty")) {
+        return false;
+    }
+    static const char* const kPrefixes[] = {"xterm", "vte", "gnome", "rxvt", "linux"};
+    for (const char* prefix : kPrefixes) {
+        if (startsWith(term, prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The VT100 family has no CSI n X, @ or P (erase, insert and delete characters).
+bool knowsCharacterEditing(const char* term) {
+    return !startsWith(term, "vt52") && !startsWith(term, "vt100") && !startsWith(term, "vt102");
+}
+
 // ESCDELAY in milliseconds, as ncurses reads it; anything else keeps the default.
 uint32_t escapeDelayFrom(const char* text) {
     if (text == nullptr || *text == '\0') {
@@ -62,6 +83,8 @@ bool terminalKind(const char* term, const char* noColor, const char* escapeDelay
     } else if (kind.family == keys::Family::Linux) {
         kind.style.colours = screen::Colours::EightWithBold;
     }
+    kind.style.erasesInBackground = erasesInBackground(term);
+    kind.style.editsCharacters = knowsCharacterEditing(term);
     kind.escapeDelayMs = escapeDelayFrom(escapeDelay);
     return true;
 }

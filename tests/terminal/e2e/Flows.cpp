@@ -19,6 +19,20 @@ const std::vector<Flow> kFlows = {
     {"files",
      "<F4><Down><C-F5>PART.TXT<Enter><C-PgDn><C-F6>PART.TXT<Enter><C-F7><Enter>"
      "<C-F2>y<C-F1>PART.TXT<Enter>more<C-F7>T.TXT<Enter>"},
+    // Lines typed past the bottom row, then the cursor over both edges: the text rows scroll.
+    {"scrolling by rows",
+     "<C-PgDn>"
+     "a<Enter>b<Enter>c<Enter>d<Enter>e<Enter>f<Enter>g<Enter>h<Enter>i<Enter>j<Enter>"
+     "a<Enter>b<Enter>c<Enter>d<Enter>e<Enter>f<Enter>g<Enter>h<Enter>i<Enter>j<Enter>"
+     "a<Enter>b<Enter>c<Enter>d<Enter>e<Enter>f<Enter>g<Enter>h<Enter>i<Enter>j<Enter>"
+     "<C-PgUp>"
+     "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+     "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+     "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+     "<Up><Up><Up><Up><Up><Up><Up><Up><Up><Up>"
+     "<Up><Up><Up><Up><Up><Up><Up><Up><Up><Up>"
+     "<Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><Up>"
+     "<PgDn><Down><Down><PgUp><C-F7><Enter>"},
 };
 
 namespace {
@@ -43,6 +57,9 @@ Outcome scriptedOutcome(const Flow& flow) {
     Outcome o;
     for (unsigned r = 0; r < scripted::screenRows(); ++r) {
         o.rows.push_back(glyphRow(r));
+        for (unsigned c = 0; c < scripted::screenColumns(); ++c) {
+            o.attributes.push_back(scripted::cell(r, c).attribute);
+        }
     }
     o.text = harness::readFile("T.TXT");
     o.backup = harness::readFile("T.BAK");

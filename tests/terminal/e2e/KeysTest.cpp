@@ -22,6 +22,25 @@ void typeKeys(PtyTerminal& t, const std::vector<std::string>& keys) {
     }
 }
 
+// The colours of every cell as the scripted platform has them: the background everywhere
+// (erased and scrolled-in blanks included), the foreground where there is a glyph. The Linux
+// console shows a bright foreground as bold.
+void expectColours(const PtyTerminal& t, const e2e::Outcome& want, bool eightColours) {
+    constexpr int kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 80; ++c) {
+            uint8_t a = want.attributes[static_cast<size_t>(r * 80 + c)];
+            e2e::CellView k = t.cell(r, c);
+            bool plain = a == 0x07;
+            EXPECT_EQ(k.background, plain ? -1 : kAnsiOfCga[(a >> 4) & 7]) << r << "," << c;
+            if (k.character != 0 && k.character != ' ') {
+                int bright = (a & 8) != 0 && !eightColours ? 8 : 0;
+                EXPECT_EQ(k.foreground, plain ? -1 : kAnsiOfCga[a & 7] + bright) << r << "," << c;
+            }
+        }
+    }
+}
+
 TEST(TerminalKeys, EveryFamilyAgreesWithTheScriptedPlatform) {
     for (const e2e::Flow& flow : e2e::kFlows) {
         e2e::Outcome want = e2e::scriptedOutcome(flow);
@@ -50,6 +69,7 @@ TEST(TerminalKeys, EveryFamilyAgreesWithTheScriptedPlatform) {
             for (int r = 0; r < 25; ++r) {
                 EXPECT_EQ(t.row(r), want.rows[static_cast<size_t>(r)]) << "row " << r;
             }
+            expectColours(t, want, encoding == Encoding::Linux);
             EXPECT_EQ(folder.read("T.BAK"), want.backup);
             EXPECT_EQ(folder.read("PART.TXT"), want.part);
             t.send("\x1b[18~\r");  // F7, Enter: save and leave

@@ -1,11 +1,15 @@
 // The screen writer's bytes as a real terminal emulator reads them: after any sequence of
-// frames, every visible cell shows the wanted glyph in the wanted colours, and the cursor is
-// where it was asked to be.
+// frames (cells changed, the text rows scrolled by some rows, the screen cleared), every
+// visible cell shows the wanted glyph in the wanted colours, and the cursor is where it was
+// asked to be. libvterm's own screen fills erased cells with the current background (bce);
+// a second terminal on libvterm's parser and state keeps its cells here, so that erased and
+// scrolled-in cells can also be filled as a terminal without bce may fill them.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <vterm.h>
 
 #include <random>
+#include <vector>
 
 #include "platform/terminal/Cp437.h"
 #include "platform/terminal/ScreenWriter.h"
@@ -13,29 +17,86 @@
 namespace {
 
 using screen::Cell;
+using screen::Colours;
 using screen::Grid;
+using screen::Style;
 
 constexpr int kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-class Emulator {
+// A cell as read back: glyph, colour indexes (-1 the default) and attributes.
+struct Shown {
+    uint32_t glyph;
+    int foreground;
+    int background;
+    bool blink;
+    bool bold;
+    bool reverse;
+    bool unknown;  // erased where the terminal's fill is not certain
+};
+
+int colourIndex(const VTermColor& colour, bool isDefault) {
+    return isDefault ? -1 : VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
+}
+
+// What a wanted cell must look like on a terminal of `style`. Blanks show only their
+// background (and reverse video on a monochrome one): their foreground, blink and bold are
+// not seen.
+void expectShown(const Shown& k, Cell want, Style style, int r, int c) {
+    EXPECT_FALSE(k.unknown) << r << "," << c << ": erased where the fill is not certain";
+    uint32_t glyph = cp437::kGlyphs[want.character];
+    EXPECT_EQ(k.glyph == 0 ? 0x20u : k.glyph, glyph) << r << "," << c;
+    bool blank = glyph == 0x20;
+    uint8_t a = want.attribute;
+    if (style.colours == Colours::Monochrome) {
+        EXPECT_EQ(k.reverse, ((a >> 4) & 7) > (a & 7)) << r << "," << c;
+        EXPECT_EQ(k.background, -1) << r << "," << c;
+        if (!blank) {
+            EXPECT_EQ(k.bold, (a & 8) != 0) << r << "," << c;
+            EXPECT_EQ(k.blink, (a & 0x80) != 0) << r << "," << c;
+            EXPECT_EQ(k.foreground, -1) << r << "," << c;
+        }
+        return;
+    }
+    EXPECT_FALSE(k.reverse) << r << "," << c;
+    EXPECT_EQ(k.background, a == 0x07 ? -1 : kAnsiOfCga[(a >> 4) & 7]) << r << "," << c;
+    if (blank) {
+        return;
+    }
+    int foreground = kAnsiOfCga[a & 7];
+    if ((a & 8) != 0 && style.colours == Colours::Sixteen) {
+        foreground += 8;
+    }
+    EXPECT_EQ(k.foreground, a == 0x07 ? -1 : foreground) << r << "," << c;
+    EXPECT_EQ(k.bold, style.colours == Colours::EightWithBold && (a & 8) != 0) << r << "," << c;
+    EXPECT_EQ(k.blink, (a & 0x80) != 0) << r << "," << c;
+}
+
+// libvterm's whole terminal, its screen included.
+class ScreenEmulator {
 public:
-    Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+    ScreenEmulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
         vterm_set_utf8(vt_, 1);
         screen_ = vterm_obtain_screen(vt_);
         vterm_screen_reset(screen_, 1);
         feed("\x1b[?7l");  // as the terminal platform leaves it: no autowrap
     }
-    ~Emulator() { vterm_free(vt_); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
+    ~ScreenEmulator() { vterm_free(vt_); }
+    ScreenEmulator(const ScreenEmulator&) = delete;
+    ScreenEmulator& operator=(const ScreenEmulator&) = delete;
 
     void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
-    VTermScreenCell cell(int r, int c) const {
+    Shown cell(int r, int c) const {
         VTermScreenCell k;
         memset(&k, 0, sizeof k);
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &k);
-        return k;
+        return Shown{k.chars[0],
+                     colourIndex(k.fg, VTERM_COLOR_IS_DEFAULT_FG(&k.fg)),
+                     colourIndex(k.bg, VTERM_COLOR_IS_DEFAULT_BG(&k.bg)),
+                     k.attrs.blink != 0,
+                     k.attrs.bold != 0,
+                     k.attrs.reverse != 0,
+                     false};
     }
     VTermPos cursor() const {
         VTermPos pos;
@@ -48,62 +109,230 @@ private:
     VTermScreen* screen_;
 };
 
-// A cell as the emulator should show it: glyph, foreground, background (-1 default), blink.
-void expectShown(const Emulator& e, int r, int c, Cell want) {
-    VTermScreenCell k = e.cell(r, c);
-    uint32_t glyph = cp437::kGlyphs[want.character];
-    EXPECT_EQ(k.chars[0] == 0 ? 0x20u : k.chars[0], glyph) << r << "," << c;
-    int foreground = -1;
-    int background = -1;
-    if (want.attribute != 0x07) {
-        foreground = kAnsiOfCga[want.attribute & 7] + ((want.attribute & 8) != 0 ? 8 : 0);
-        background = kAnsiOfCga[(want.attribute >> 4) & 7];
+// libvterm's parser and state (cursor, margins, scrolls, SGR) with cells kept here. An erase
+// or a scroll in the default colours leaves default blanks; in another colour, blanks in its
+// background (bce), or cells marked unknown (a terminal without bce: tmux fills them with the
+// background, kitty does not).
+class ModelEmulator {
+public:
+    ModelEmulator(int rows, int columns, bool bce)
+        : vt_(vterm_new(rows, columns)),
+          rows_(rows),
+          columns_(columns),
+          bce_(bce),
+          cells_(static_cast<size_t>(rows * columns),
+                 Shown{0x20, -1, -1, false, false, false, false}) {
+        vterm_set_utf8(vt_, 1);
+        state_ = vterm_obtain_state(vt_);
+        static const VTermStateCallbacks callbacks = {putGlyph, nullptr, nullptr, moveRect,
+                                                      erase,    nullptr, nullptr, nullptr,
+                                                      nullptr,  nullptr, nullptr};
+        vterm_state_set_callbacks(state_, &callbacks, this);
+        vterm_state_reset(state_, 1);
+        feed("\x1b[?7l");
     }
-    auto index = [](const VTermColor& colour, bool isDefault) {
-        return isDefault ? -1 : VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
+    ~ModelEmulator() { vterm_free(vt_); }
+    ModelEmulator(const ModelEmulator&) = delete;
+    ModelEmulator& operator=(const ModelEmulator&) = delete;
+
+    void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+    Shown cell(int r, int c) const { return cells_[static_cast<size_t>(r * columns_ + c)]; }
+    VTermPos cursor() const {
+        VTermPos pos;
+        vterm_state_get_cursorpos(state_, &pos);
+        return pos;
+    }
+
+private:
+    Shown& at(int r, int c) { return cells_[static_cast<size_t>(r * columns_ + c)]; }
+
+    Shown pen() const {
+        VTermValue v;
+        Shown p{0x20, -1, -1, false, false, false, false};
+        vterm_state_get_penattr(state_, VTERM_ATTR_FOREGROUND, &v);
+        p.foreground = colourIndex(v.color, VTERM_COLOR_IS_DEFAULT_FG(&v.color));
+        vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &v);
+        p.background = colourIndex(v.color, VTERM_COLOR_IS_DEFAULT_BG(&v.color));
+        vterm_state_get_penattr(state_, VTERM_ATTR_BLINK, &v);
+        p.blink = v.boolean != 0;
+        vterm_state_get_penattr(state_, VTERM_ATTR_BOLD, &v);
+        p.bold = v.boolean != 0;
+        vterm_state_get_penattr(state_, VTERM_ATTR_REVERSE, &v);
+        p.reverse = v.boolean != 0;
+        return p;
+    }
+
+    static int putGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+        auto* self = static_cast<ModelEmulator*>(user);
+        Shown p = self->pen();
+        p.glyph = info->chars[0];
+        self->at(pos.row, pos.col) = p;
+        return 1;
+    }
+    static int moveRect(VTermRect dest, VTermRect src, void* user) {
+        auto* self = static_cast<ModelEmulator*>(user);
+        std::vector<Shown> copy = self->cells_;
+        for (int r = 0; r < src.end_row - src.start_row; ++r) {
+            for (int c = 0; c < src.end_col - src.start_col; ++c) {
+                self->at(dest.start_row + r, dest.start_col + c) = copy[static_cast<size_t>(
+                    (src.start_row + r) * self->columns_ + src.start_col + c)];
+            }
+        }
+        return 1;
+    }
+    static int erase(VTermRect rect, int, void* user) {
+        auto* self = static_cast<ModelEmulator*>(user);
+        Shown p = self->pen();
+        Shown blank{0x20, -1, -1, false, false, false, false};
+        if (p.background != -1 || p.reverse) {
+            blank.background = p.background;
+            blank.unknown = !self->bce_ || p.reverse;
+        }
+        for (int r = rect.start_row; r < rect.end_row && r < self->rows_; ++r) {
+            for (int c = rect.start_col; c < rect.end_col && c < self->columns_; ++c) {
+                self->at(r, c) = blank;
+            }
+        }
+        return 1;
+    }
+
+    VTerm* vt_;
+    VTermState* state_;
+    int rows_;
+    int columns_;
+    bool bce_;
+    std::vector<Shown> cells_;
+};
+
+constexpr uint8_t kAttributes[] = {0x17, 0x70, 0xF4, 0x07, 0x1F, 0x63, 0x87};
+
+// The next frame: the text rows (all but the last) scrolled now and then by some rows, with
+// the rows that come in blank or written; a row's cells shifted sideways from a column on;
+// then a few cells changed, or many, or none.
+void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows) {
+    auto blankRowOrText = [&](uint16_t row) {
+        bool text = random() % 2 == 0;
+        for (uint16_t c = 0; c < wanted.columns; ++c) {
+            bool letter = text && c < random() % wanted.columns;
+            wanted.at(row, c) = Cell{static_cast<uint8_t>(letter ? 'a' + random() % 26 : ' '),
+                                     random() % 8 == 0 ? uint8_t{0x70} : uint8_t{0x17}};
+        }
     };
-    EXPECT_EQ(index(k.fg, VTERM_COLOR_IS_DEFAULT_FG(&k.fg)), foreground) << r << "," << c;
-    EXPECT_EQ(index(k.bg, VTERM_COLOR_IS_DEFAULT_BG(&k.bg)), background) << r << "," << c;
-    EXPECT_EQ(k.attrs.blink != 0, (want.attribute & 0x80) != 0) << r << "," << c;
+    if (random() % 4 == 0) {
+        int limit = textRows - 1;
+        int shift =
+            static_cast<int>(random() % 3 == 0 ? 1 + random() % static_cast<unsigned>(limit) : 1);
+        shift = random() % 2 == 0 ? shift : -shift;
+        Grid before = wanted;
+        for (int r = 0; r < textRows; ++r) {
+            int from = r + shift;
+            if (from >= 0 && from < textRows) {
+                for (uint16_t c = 0; c < wanted.columns; ++c) {
+                    wanted.at(static_cast<uint16_t>(r), c) =
+                        before.at(static_cast<uint16_t>(from), c);
+                }
+            } else {
+                blankRowOrText(static_cast<uint16_t>(r));
+            }
+        }
+    }
+    if (random() % 4 == 0) {
+        // Characters inserted into a row or deleted from it, or the row scrolled sideways.
+        auto row = static_cast<uint16_t>(random() % wanted.rows);
+        auto first = static_cast<int>(random() % wanted.columns);
+        int shift = 1 + static_cast<int>(random() % 10);
+        shift = random() % 2 == 0 ? shift : -shift;
+        Grid before = wanted;
+        for (int c = first; c < wanted.columns; ++c) {
+            int from = c - shift;
+            Cell brought{static_cast<uint8_t>(shift > 0 ? 'a' + random() % 26 : ' '), 0x17};
+            wanted.at(row, static_cast<uint16_t>(c)) =
+                from >= first && from < wanted.columns ? before.at(row, static_cast<uint16_t>(from))
+                                                       : brought;
+        }
+    }
+    unsigned long changes = random() % 4 == 0 ? 40 : random() % 6;
+    for (unsigned long i = 0; i < changes; ++i) {
+        Cell& c = wanted.cells[random() % wanted.cells.size()];
+        c.character = static_cast<uint8_t>(random() % 3 == 0 ? random() % 256 : 'a' + random() % 3);
+        if (random() % 4 == 0) {
+            c.character = ' ';
+        }
+        c.attribute = kAttributes[random() % sizeof kAttributes];
+    }
 }
 
-TEST(WriterReadBack, RandomFramesShowAsWanted) {
-    std::mt19937 random(7);
-    const uint8_t attributes[] = {0x17, 0x70, 0xF4, 0x07, 0x1F, 0x63};
-    const int rows = 6;
-    const int columns = 9;
-    Emulator emulator(rows, columns);
+// Frames written for `style` and fed to `emulator`, checked after each.
+template <typename Emulator>
+void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, unsigned seed) {
+    std::mt19937 random(seed);
     Grid shown;
-    shown.resize(rows, columns, screen::kBlank);
+    shown.resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns), screen::kBlank);
     screen::TerminalState state;
     Grid wanted = shown;
-    for (int frame = 0; frame < 300; ++frame) {
-        // Change a few cells, or many, or none.
-        unsigned long changes = random() % 4 == 0 ? 40 : random() % 6;
-        for (unsigned long i = 0; i < changes; ++i) {
-            Cell& c = wanted.cells[random() % wanted.cells.size()];
-            c.character = static_cast<uint8_t>(random() % 3 == 0 ? random() % 256 : 'a' + random() % 3);
-            c.attribute = attributes[random() % sizeof attributes];
-        }
+    for (int frame = 0; frame < 400; ++frame) {
+        nextWanted(random, wanted, static_cast<uint16_t>(rows - 1));
         screen::Frame f;
-        f.cursorRow = static_cast<uint16_t>(random() % rows);
-        f.cursorColumn = static_cast<uint16_t>(random() % columns);
-        f.visibleRows = rows;
-        f.visibleColumns = columns;
+        f.cursorRow = static_cast<uint16_t>(random() % static_cast<unsigned>(rows));
+        f.cursorColumn = static_cast<uint16_t>(random() % static_cast<unsigned>(columns));
+        f.visibleRows = static_cast<uint16_t>(rows);
+        f.visibleColumns = static_cast<uint16_t>(columns);
         f.clearFirst = frame == 0 || random() % 50 == 0;
+        f.scrollTop = 0;
+        f.scrollRows = static_cast<uint16_t>(rows - 1);
         std::string out;
-        screen::writeFrame(out, shown, wanted, f, screen::Style{}, state);
+        screen::writeFrame(out, shown, wanted, f, style, state);
         emulator.feed(out);
         SCOPED_TRACE(frame);
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
-                expectShown(emulator, r, c, wanted.at(static_cast<uint16_t>(r), static_cast<uint16_t>(c)));
+                expectShown(emulator.cell(r, c),
+                            wanted.at(static_cast<uint16_t>(r), static_cast<uint16_t>(c)), style, r,
+                            c);
             }
         }
         EXPECT_EQ(emulator.cursor().row, f.cursorRow);
         EXPECT_EQ(emulator.cursor().col, f.cursorColumn);
-        if (HasFailure()) {
+        if (::testing::Test::HasFailure()) {
             return;
+        }
+    }
+}
+
+Style styleOf(Colours colours, bool bce) {
+    Style s;
+    s.colours = colours;
+    s.erasesInBackground = bce;
+    return s;
+}
+
+TEST(WriterReadBack, RandomFramesShowAsWanted) {
+    // libvterm's screen erases in the current background: it stands for xterm, VTE and the
+    // Linux console, and a writer that does not count on that must also be right there.
+    for (bool bce : {true, false}) {
+        SCOPED_TRACE(bce ? "bce" : "no bce");
+        ScreenEmulator emulator(8, 11);
+        checkRandomFrames(emulator, styleOf(Colours::Sixteen, bce), 8, 11, 7);
+    }
+}
+
+TEST(WriterReadBack, ErasedCellsAsEachKindOfTerminalFillsThem) {
+    const struct {
+        const char* name;
+        Colours colours;
+        bool bce;  // the writer's belief and the model's behaviour alike
+    } cases[] = {
+        {"xterm", Colours::Sixteen, true},
+        {"tmux, screen, kitty", Colours::Sixteen, false},
+        {"the Linux console", Colours::EightWithBold, true},
+        {"monochrome, bce", Colours::Monochrome, true},
+        {"monochrome, no bce", Colours::Monochrome, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned seed : {1u, 2u}) {
+            ModelEmulator emulator(9, 13, c.bce);
+            checkRandomFrames(emulator, styleOf(c.colours, c.bce), 9, 13, seed);
         }
     }
 }

@@ -38,13 +38,13 @@ TEST(ScreenWriter, AttributesAsSgr) {
         Colours colours;
         const char* sgr;
     } cases[] = {
-        {0x17, Colours::Sixteen, "\x1b[0;37;44m"},   // light grey on blue
-        {0x70, Colours::Sixteen, "\x1b[0;30;47m"},   // black on light grey
-        {0xF4, Colours::Sixteen, "\x1b[0;31;47;5m"}, // blinking red on light grey
-        {0x1F, Colours::Sixteen, "\x1b[0;97;44m"},   // bright white on blue
-        {0x63, Colours::Sixteen, "\x1b[0;36;43m"},   // cyan on brown: the orders differ
-        {0x52, Colours::Sixteen, "\x1b[0;32;45m"},   // green on magenta
-        {0x07, Colours::Sixteen, "\x1b[0m"},         // the terminal's own colours
+        {0x17, Colours::Sixteen, "\x1b[0;37;44m"},    // light grey on blue
+        {0x70, Colours::Sixteen, "\x1b[0;30;47m"},    // black on light grey
+        {0xF4, Colours::Sixteen, "\x1b[0;31;47;5m"},  // blinking red on light grey
+        {0x1F, Colours::Sixteen, "\x1b[0;97;44m"},    // bright white on blue
+        {0x63, Colours::Sixteen, "\x1b[0;36;43m"},    // cyan on brown: the orders differ
+        {0x52, Colours::Sixteen, "\x1b[0;32;45m"},    // green on magenta
+        {0x07, Colours::Sixteen, "\x1b[0m"},          // the terminal's own colours
         {0x1F, Colours::EightWithBold, "\x1b[0;1;37;44m"},
         {0x07, Colours::EightWithBold, "\x1b[0m"},
         {0x17, Colours::Monochrome, "\x1b[0m"},
@@ -68,7 +68,7 @@ TEST(ScreenWriter, NothingChangedNothingSent) {
     EXPECT_EQ(out, "");
     // Only the cursor moved.
     screen::writeFrame(out, shown, wanted, frameAt(2, 3, 3, 4), colour16(), state);
-    EXPECT_EQ(out, "\x1b[3;4H");
+    EXPECT_EQ(out, "\n\naaa");  // two rows down, then over three cells: shorter than CUP
 }
 
 TEST(ScreenWriter, SendsOnlyChangedCells) {
@@ -77,15 +77,18 @@ TEST(ScreenWriter, SendsOnlyChangedCells) {
         std::vector<std::pair<unsigned, Cell>> changes;  // cell index and new cell
         const char* bytes;
     } cases[] = {
-        {"one cell", {{6, {'X', 0x17}}}, "\x1b[?25l\x1b[2;3HX\x1b[1;1H\x1b[?25h"},
-        {"a run needs one move", {{4, {'A', 0x17}}, {5, {'B', 0x17}}},
-         "\x1b[?25l\x1b[BAB\x1b[1;1H\x1b[?25h"},
-        {"attribute changes within a run", {{0, {'a', 0x17}}, {1, {'b', 0x70}}, {2, {'c', 0x70}}},
-         "\x1b[?25la\x1b[0;30;47mbc\r\x1b[?25h"},
-        {"two places", {{1, {'x', 0x17}}, {11, {'y', 0xF4}}},
-         "\x1b[?25lax\x1b[3;4H\x1b[0;31;47;5my\x1b[1;1H\x1b[?25h"},
-        {"glyphs in UTF-8", {{0, {0x01, 0x17}}, {1, {0x0D, 0x17}}, {2, {0xB0, 0x17}}},
-         "\x1b[?25l\xe2\x98\xba\xe2\x99\xaa\xe2\x96\x91\r\x1b[?25h"},
+        // One stretch of cells needs no hiding of the cursor: it only passes along them.
+        {"one cell", {{6, {'X', 0x17}}}, "\n  X\x1b[H"},
+        {"a run needs one move", {{4, {'A', 0x17}}, {5, {'B', 0x17}}}, "\nAB\x1b[H"},
+        {"attribute changes within a run",
+         {{0, {'a', 0x17}}, {1, {'b', 0x70}}, {2, {'c', 0x70}}},
+         "a\x1b[30;47mbc\r"},
+        {"two places",
+         {{1, {'x', 0x17}}, {11, {'y', 0xF4}}},
+         "\x1b[?25lax\n\n \x1b[31;47;5my\x1b[H\x1b[?25h"},
+        {"glyphs in UTF-8",
+         {{0, {0x01, 0x17}}, {1, {0x0D, 0x17}}, {2, {0xB0, 0x17}}},
+         "\xe2\x98\xba\xe2\x99\xaa\xe2\x96\x91\r"},
         {"00h and 20h look the same", {{1, {0x00, 0x17}}}, ""},
     };
     for (const auto& c : cases) {
@@ -117,7 +120,7 @@ TEST(ScreenWriter, AsciiStandInsOutsideUtf8) {
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 4), Style{Colours::Sixteen, false},
                        state);
-    EXPECT_EQ(out, "\x1b[?25l-|+?\x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(out, "-|+?\x1b[H");
 }
 
 TEST(ScreenWriter, ClearFirstThenPaintsWhatIsNotBlank) {
@@ -129,7 +132,7 @@ TEST(ScreenWriter, ClearFirstThenPaintsWhatIsNotBlank) {
     f.clearFirst = true;
     std::string out;
     screen::writeFrame(out, shown, wanted, f, colour16(), state);
-    EXPECT_EQ(out, "\x1b[0m\x1b[r\x1b[H\x1b[2J\x1b[?25l\x1b[2;3H\x1b[0;37;44m \x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(out, "\x1b[?25l\x1b[r\x1b[0m\x1b[H\x1b[2J\n  \x1b[37;44m \x1b[H\x1b[?25h");
 }
 
 TEST(ScreenWriter, LastColumnForcesAFullMove) {
@@ -140,7 +143,7 @@ TEST(ScreenWriter, LastColumnForcesAFullMove) {
     TerminalState state = knownState();
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(1, 1, 2, 3), colour16(), state);
-    EXPECT_EQ(out, "\x1b[?25l  e\x1b[2;1Hn\x1b[?25h");
+    EXPECT_EQ(out, "\x1b[?25l  e\x1b[2Hn\x1b[?25h");
 }
 
 TEST(ScreenWriter, NothingBeyondTheVisibleSize) {
@@ -150,7 +153,7 @@ TEST(ScreenWriter, NothingBeyondTheVisibleSize) {
     std::string out;
     // The terminal shows 2 rows of 3 columns; the cursor is wanted outside it.
     screen::writeFrame(out, shown, wanted, frameAt(3, 5, 2, 3), colour16(), state);
-    EXPECT_EQ(out, "\x1b[?25lzzz\x1b[2;1Hzzz\x1b[2;3H\x1b[?25h");
+    EXPECT_EQ(out, "zzz\x1b[2Hzzz\x1b[2;3H");
     EXPECT_EQ(shown.at(3, 5).character, ' ');  // still to be sent once it can be seen
 }
 
@@ -162,7 +165,7 @@ TEST(ScreenWriter, MonochromeSendsOnlyWhatLooksDifferent) {
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 2), Style{Colours::Monochrome, true},
                        state);
-    EXPECT_EQ(out, "\x1b[?25l \x1b[0;7m \x1b[1;1H\x1b[?25h");
+    EXPECT_EQ(out, " \x1b[7m \x1b[H");
 }
 
 TEST(ScreenWriter, TheShortestMove) {
@@ -171,13 +174,18 @@ TEST(ScreenWriter, TheShortestMove) {
         uint16_t fromRow, fromColumn, toRow, toColumn;
         const char* bytes;
     } cases[] = {
-        {"rewriting two cells", 1, 1, 1, 3, "ab"},   // the cells there are "xaby..."
+        {"rewriting two cells", 1, 1, 1, 3, "ab"},  // the cells there are "xaby..."
         {"forward far", 1, 0, 1, 9, "\x1b[9C"},
-        {"back one", 1, 5, 1, 4, "\x1b[D"},
+        {"back one", 1, 5, 1, 4, "\b"},
+        {"back four", 1, 9, 1, 5, "\x1b[4D"},
         {"back to the start", 1, 7, 1, 0, "\r"},
         {"start of the next row", 1, 6, 2, 0, "\r\n"},
-        {"straight down", 0, 4, 3, 4, "\x1b[3B"},
-        {"straight up", 3, 4, 2, 4, "\x1b[A"},
+        {"straight down", 0, 4, 3, 4, "\n\n\n"},
+        {"straight up", 3, 4, 2, 4, "\x1bM"},
+        {"up two", 3, 4, 1, 4, "\x1b[2A"},
+        {"down, then over cells", 0, 0, 1, 2, "\nxa"},
+        {"home", 3, 8, 0, 0, "\x1b[H"},
+        {"the start of a row two down", 0, 8, 2, 0, "\r\n\n"},
         {"anywhere else", 0, 4, 3, 8, "\x1b[4;9H"},
     };
     for (const auto& c : cases) {
@@ -192,6 +200,207 @@ TEST(ScreenWriter, TheShortestMove) {
         screen::writeFrame(out, shown, shown, frameAt(c.toRow, c.toColumn, 4, 12), colour16(),
                            state);
         EXPECT_EQ(out, c.bytes);
+    }
+}
+
+TEST(ScreenWriter, SgrChangesOnlyWhatDiffers) {
+    const struct {
+        uint8_t from;
+        uint8_t to;
+        Colours colours;
+        const char* sgr;
+    } cases[] = {
+        {0x17, 0x70, Colours::Sixteen, "\x1b[30;47m"},
+        {0x70, 0x17, Colours::Sixteen, "\x1b[37;44m"},
+        {0x17, 0x1F, Colours::Sixteen, "\x1b[97m"},
+        {0x70, 0xF4, Colours::Sixteen, "\x1b[31;5m"},
+        {0xF4, 0x70, Colours::Sixteen, "\x1b[30;25m"},  // blink off
+        {0x17, 0x07, Colours::Sixteen, "\x1b[0m"},      // the default colours: a reset
+        {0x07, 0x17, Colours::Sixteen, "\x1b[37;44m"},
+        {0x07, 0xF4, Colours::Sixteen, "\x1b[31;47;5m"},
+        {0x17, 0x17, Colours::Sixteen, ""},
+        {0x17, 0x1F, Colours::EightWithBold, "\x1b[1m"},
+        {0x1F, 0x17, Colours::EightWithBold, "\x1b[22m"},
+        {0x07, 0x1F, Colours::EightWithBold, "\x1b[1;37;44m"},
+        {0x17, 0x70, Colours::Monochrome, "\x1b[7m"},
+        {0x70, 0xF4, Colours::Monochrome, "\x1b[5m"},
+        {0xF4, 0x70, Colours::Monochrome, "\x1b[0;7m"},  // nothing is turned off but by a reset
+        {0x70, 0x17, Colours::Monochrome, "\x1b[0m"},
+        {0x17, 0x07, Colours::Monochrome, ""},  // both plain
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.from} << "->" << int{c.to});
+        EXPECT_EQ(screen::sgrChange(c.from, c.to, Style{c.colours, true}), c.sgr);
+    }
+}
+
+Style withErase(bool bce, bool editsCharacters = true) {
+    Style s = colour16();
+    s.erasesInBackground = bce;
+    s.editsCharacters = editsCharacters;
+    return s;
+}
+
+Grid rowOf(const char* text, uint8_t attribute) {
+    Grid g = filled(1, 12, Cell{' ', attribute});
+    for (uint16_t c = 0; text[c] != '\0'; ++c) {
+        g.at(0, c) = Cell{static_cast<uint8_t>(text[c]), attribute};
+    }
+    return g;
+}
+
+TEST(ScreenWriter, ErasesBlanksWhereTheResultIsCertain) {
+    const struct {
+        const char* name;
+        Style style;
+        const char* before;
+        const char* after;
+        uint8_t blankAttribute;  // of the blanks wanted
+        const char* bytes;
+    } cases[] = {
+        {"to the row's end, bce", withErase(true), "abcdefghij", "", 0x17, "\x1b[K"},
+        {"no bce: blanks in a colour are cells", withErase(false), "abcdefghij", "", 0x17,
+         "          \r"},
+        {"no bce: default blanks are erased", withErase(false), "abcdefghij", "", 0x07,
+         "\x1b[0m\x1b[K"},
+        {"within the row", withErase(true), "abcdefghijkl", "a          l", 0x17, "a\x1b[10X\b"},
+        {"within the row, no CSI X", withErase(true, false), "abcdefghijkl", "a          l", 0x17,
+         "a          \r"},
+        {"a short run is written", withErase(true), "abcdefghijkl", "abc  fghijkl", 0x17,
+         "abc  \r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = rowOf(c.before, 0x17);
+        Grid wanted = rowOf(c.after, 0x17);
+        for (Cell& cell : wanted.cells) {
+            cell.attribute = cell.character == ' ' ? c.blankAttribute : cell.attribute;
+        }
+        TerminalState state = knownState();
+        std::string out;
+        screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 12), c.style, state);
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
+TEST(ScreenWriter, FirstScreenClearedInItsColourWhereTheTerminalCan) {
+    Grid shown = filled(3, 4, Cell{'?', 0x70});
+    Grid wanted = filled(3, 4, Cell{' ', 0x17});
+    wanted.at(2, 0) = Cell{'F', 0x70};
+    wanted.at(2, 1) = Cell{'1', 0x70};
+    TerminalState state;
+    Frame f = frameAt(0, 0, 3, 4);
+    f.clearFirst = true;
+    std::string out;
+    screen::writeFrame(out, shown, wanted, f, withErase(true), state);
+    EXPECT_EQ(out, "\x1b[?25l\x1b[r\x1b[0;37;44m\x1b[H\x1b[2J\n\n\x1b[30;47mF1\x1b[H\x1b[?25h");
+}
+
+// Four text rows above a status row; the text moves by whole rows.
+TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
+    const char* const kRows[] = {"aaaaaa", "bbbbbb", "cccccc", "dddddd"};
+    const struct {
+        const char* name;
+        bool bce;
+        int shift;  // > 0: the text moves up
+        const char* bytes;
+    } cases[] = {
+        {"up one, bce", true, 1, "\x1b[?25l\x1b[1;4r\x1b[4H\n\x1b[r\x1b[H\x1b[?25h"},
+        {"up two, bce", true, 2, "\x1b[?25l\x1b[1;4r\x1b[4H\n\n\x1b[r\x1b[H\x1b[?25h"},
+        {"down one, bce", true, -1, "\x1b[?25l\x1b[1;4r\x1b[H\x1bM\x1b[r\x1b[H\x1b[?25h"},
+        // Without bce the rows come in default blanks, scrolled under SGR 0, then painted.
+        {"up one, no bce", false, 1,
+         "\x1b[?25l\x1b[0m\x1b[1;4r\x1b[4H\n\x1b[r\x1b[4H\x1b[37;44m      \x1b[H\x1b[?25h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = filled(5, 6, Cell{'S', 0x70});
+        Grid wanted = shown;
+        for (int r = 0; r < 4; ++r) {
+            int from = r + c.shift;
+            for (uint16_t col = 0; col < 6; ++col) {
+                auto row = static_cast<uint16_t>(r);
+                shown.at(row, col) = Cell{static_cast<uint8_t>(kRows[r][col]), 0x17};
+                wanted.at(row, col) = from >= 0 && from < 4
+                                          ? Cell{static_cast<uint8_t>(kRows[from][col]), 0x17}
+                                          : Cell{' ', 0x17};
+            }
+        }
+        TerminalState state = knownState();
+        Frame f = frameAt(0, 0, 5, 6);
+        f.scrollTop = 0;
+        f.scrollRows = 4;
+        std::string out;
+        screen::writeFrame(out, shown, wanted, f, withErase(c.bce), state);
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
+// Cells that moved sideways within a row are moved by the terminal: CSI n @ inserts blanks,
+// CSI n P deletes characters; what comes in is painted unless an erase would leave it so.
+TEST(ScreenWriter, InsertsAndDeletesCharactersInARow) {
+    const struct {
+        const char* name;
+        Style style;
+        const char* before;
+        const char* after;
+        uint16_t cursor;  // where the cursor is wanted afterwards
+        const char* bytes;
+    } cases[] = {
+        {"a character typed", withErase(true), "abcdefgh", "abXcdefgh", 3, "ab\x1b[@X"},
+        {"a character deleted", withErase(true), "abcdefgh", "abdefgh", 2, "ab\x1b[P"},
+        {"scrolled by four columns", withErase(true), "abcdefghij", "efghij", 0, "\x1b[4P"},
+        // Without bce the cells brought in at the end under a colour are not known: painted.
+        {"no bce: the end is painted", withErase(false), "abcdefghij", "efghij", 0,
+         "\x1b[4P\x1b[8C    \x1b[H"},
+        {"no such sequences", withErase(true, false), "abcdefgh", "abXcdefgh", 3,
+         "abXcdefgh\x1b[6D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = rowOf(c.before, 0x17);
+        Grid wanted = rowOf(c.after, 0x17);
+        TerminalState state = knownState();
+        std::string out;
+        screen::writeFrame(out, shown, wanted, frameAt(0, c.cursor, 1, 12), c.style, state);
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
+// Labels on a row of another colour (the status row): the blank between two labels is written
+// again in the colour after it, which is shorter than a move and then the SGR.
+TEST(ScreenWriter, ChangesTheSgrBeforeRewritingAGapInIt) {
+    Grid shown = filled(1, 8, Cell{' ', 0x17});
+    Grid wanted = shown;
+    const char* text = "F1AB F2";
+    for (uint16_t c = 0; text[c] != '\0'; ++c) {
+        wanted.at(0, c) =
+            Cell{static_cast<uint8_t>(text[c]), c == 2 || c == 3 ? uint8_t{0x70} : uint8_t{0x17}};
+    }
+    TerminalState state = knownState();
+    std::string out;
+    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 8), colour16(), state);
+    EXPECT_EQ(out, "F1\x1b[30;47mAB\x1b[37;44m F2\r");
+}
+
+TEST(ScreenWriter, ATerminalTallerThanTheCoreRowsIsPaintedNotScrolled) {
+    constexpr uint16_t kRows = 300;
+    Grid shown = filled(kRows, 4, Cell{' ', 0x17});
+    for (uint16_t r = 0; r < kRows; ++r) {
+        shown.at(r, 0) = Cell{static_cast<uint8_t>('a' + r % 26), 0x17};
+    }
+    Grid wanted = shown;
+    for (uint16_t r = 0; r + 1 < kRows; ++r) {
+        wanted.at(r, 0) = shown.at(static_cast<uint16_t>(r + 1), 0);
+    }
+    TerminalState state = knownState();
+    Frame f = frameAt(0, 0, kRows, 4);
+    f.scrollRows = kRows - 1;
+    std::string out;
+    screen::writeFrame(out, shown, wanted, f, withErase(true), state);
+    EXPECT_EQ(out.find(";299r"), std::string::npos);  // no scrolling region set
+    for (size_t i = 0; i < wanted.cells.size(); ++i) {
+        EXPECT_EQ(shown.cells[i].character, wanted.cells[i].character) << i;
     }
 }
 

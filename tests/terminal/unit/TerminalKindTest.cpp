@@ -5,8 +5,8 @@
 
 namespace {
 
-using screen::Colours;
 using keys::Family;
+using screen::Colours;
 
 TEST(TerminalKind, FromTheEnvironment) {
     const struct {
@@ -77,6 +77,27 @@ TEST(TerminalKind, Utf8FromTheLocaleNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang == nullptr ? "(no LANG)" : c.lang);
         EXPECT_EQ(terminal::utf8Locale(c.lcAll, c.lcCtype, c.lang), c.utf8);
+    }
+}
+
+TEST(TerminalKind, WhichTerminalsEraseInTheBackground) {
+    const struct {
+        const char* term;
+        bool erasesInBackground;
+        bool editsCharacters;
+    } cases[] = {
+        {"xterm-256color", true, true}, {"xterm", true, true},
+        {"vte-256color", true, true},   {"rxvt-unicode-256color", true, true},
+        {"linux", true, true},          {"xterm-kitty", false, true},
+        {"tmux-256color", false, true}, {"screen-256color", false, true},
+        {"vt100", false, false},        {"vt220", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        terminal::TerminalKind kind;
+        ASSERT_TRUE(terminal::terminalKind(c.term, nullptr, nullptr, true, kind));
+        EXPECT_EQ(kind.style.erasesInBackground, c.erasesInBackground);
+        EXPECT_EQ(kind.style.editsCharacters, c.editsCharacters);
     }
 }
 

@@ -1,0 +1,316 @@
+// Moving what the terminal shows instead of painting it again: the text rows scrolled as a
+// region, a row's cells shifted by inserting or deleting characters.
+#include "platform/terminal/Sgr.h"
+#include "platform/terminal/WriterParts.h"
+
+namespace screen {
+namespace writer {
+namespace {
+
+// Row hashes only find the shifts worth pricing; the prices compare the cells themselves, so a
+// collision can cost bytes but never a wrong screen.
+uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) {
+    bool monochrome = style.colours == Colours::Monochrome;
+    uint32_t hash = 2166136261u;
+    const Cell* cells = &grid.at(row, 0);
+    for (uint16_t c = 0; c < columns; ++c) {
+        Cell cell = cells[c];
+        uint8_t attribute = monochrome ? look(cell.attribute, style) : cell.attribute;
+        hash = (hash ^ (cell.character == 0x00 ? 0x20u : cell.character)) * 16777619u;
+        hash = (hash ^ attribute) * 16777619u;
+    }
+    return hash;
+}
+
+// A rough price in bytes of painting `row` of the wanted grid over what the terminal would
+// show there: row `sourceRow` of the shown grid, or (`sourceRow` < 0) `erased` in every cell.
+// The cells that differ count a byte each, blanks an erase can do at most four, and a move.
+unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased) {
+    unsigned price = 0;
+    unsigned blanks = 0;
+    for (uint16_t c = 0; c < p.columns; ++c) {
+        Cell want = p.wanted.at(row, c);
+        Cell have = sourceRow >= 0 ? p.shown.at(static_cast<uint16_t>(sourceRow), c) : erased;
+        if (sameOnScreen(want, have, p.style)) {
+            continue;
+        }
+        Cell blank;
+        if (isBlank(want.character) && erasedCell(want.attribute, p.style, blank)) {
+            ++blanks;
+        } else {
+            ++price;
+        }
+    }
+    price += blanks < 4 ? blanks : 4;
+    return price == 0 ? 0 : price + 4;
+}
+
+struct Scroll {
+    uint16_t top;
+    uint16_t count;  // rows in the region
+    int shift;       // > 0: the text moves up by that many rows; < 0: down
+    uint8_t pen;     // the attribute the rows scrolled in are erased with
+};
+
+// The price of painting the region after `s`, the scroll's own bytes included.
+unsigned scrolledPrice(const Painter& p, const Scroll& s) {
+    unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
+    unsigned price = 16u + (s.shift > 0 ? magnitude : 2u * magnitude);
+    Cell erased{0x20, s.pen};
+    for (uint16_t i = 0; i < s.count; ++i) {
+        int from = i + s.shift;
+        uint16_t row = static_cast<uint16_t>(s.top + i);
+        price += rowPrice(p, row, from >= 0 && from < s.count ? s.top + from : -1, erased);
+    }
+    return price;
+}
+
+// The attribute to scroll in: what the first new row's last cell wants, where an erase gives
+// it for certain; else the default colours, which every terminal scrolls in alike.
+uint8_t scrollPen(const Painter& p, uint16_t newRow) {
+    Cell want = p.wanted.at(newRow, static_cast<uint16_t>(p.columns - 1));
+    Cell erased;
+    if (isBlank(want.character) && erasedCell(want.attribute, p.style, erased)) {
+        return want.attribute;
+    }
+    return 0x07;
+}
+
+bool rowsDiffer(const Painter& p, uint16_t row) {
+    for (uint16_t c = 0; c < p.columns; ++c) {
+        if (!sameOnScreen(p.wanted.at(row, c), p.shown.at(row, c), p.style)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The shift of the region that most rows of the wanted grid match, when it beats painting.
+bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen) {
+    // A terminal taller than the rows the core can address is painted, not scrolled.
+    constexpr uint16_t kMaxRegion = 255;
+    if (count > kMaxRegion) {
+        return false;
+    }
+    // A scroll can only help when at least two rows changed (typing changes one).
+    unsigned changed = 0;
+    for (uint16_t i = 0; i < count && changed < 2; ++i) {
+        changed += rowsDiffer(p, static_cast<uint16_t>(top + i)) ? 1u : 0u;
+    }
+    if (changed < 2) {
+        return false;
+    }
+    uint32_t wantedHash[kMaxRegion];
+    uint32_t shownHash[kMaxRegion];
+    for (uint16_t i = 0; i < count; ++i) {
+        wantedHash[i] = rowHash(p.wanted, static_cast<uint16_t>(top + i), p.columns, p.style);
+        shownHash[i] = rowHash(p.shown, static_cast<uint16_t>(top + i), p.columns, p.style);
+    }
+    auto matches = [&](int shift) {
+        unsigned n = 0;
+        for (int i = 0; i < count; ++i) {
+            int from = i + shift;
+            n += from >= 0 && from < count && wantedHash[i] == shownHash[from] ? 1u : 0u;
+        }
+        return n;
+    };
+    unsigned unshifted = matches(0);
+    int bestShift = 0;
+    unsigned bestMatches = unshifted;
+    for (int magnitude = 1; magnitude < count; ++magnitude) {
+        for (int shift : {magnitude, -magnitude}) {
+            unsigned n = matches(shift);
+            if (n > bestMatches) {
+                bestMatches = n;
+                bestShift = shift;
+            }
+        }
+    }
+    if (bestShift == 0) {
+        return false;
+    }
+    uint16_t newRow = static_cast<uint16_t>(bestShift > 0 ? top + count - bestShift : top);
+    Scroll s{top, count, bestShift, scrollPen(p, newRow)};
+    unsigned painted = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        painted += rowPrice(p, static_cast<uint16_t>(top + i), top + i, Cell{});
+    }
+    if (scrolledPrice(p, s) >= painted) {
+        return false;
+    }
+    chosen = s;
+    return true;
+}
+
+// DECSTBM for the region, LF at its bottom row or RI at its top as often as it moves, then the
+// whole screen as the region again. The rows scrolled in are erased in `pen`.
+void scrollRegion(Painter& p, const Scroll& s) {
+    setAttribute(p, s.pen);
+    p.out += "\x1b[";
+    appendNumber(p.out, s.top + 1u);
+    p.out += ';';
+    appendNumber(p.out, s.top + s.count + 0u);
+    p.out += 'r';
+    p.state.cursorKnown = false;  // DECSTBM homes the cursor on most terminals, not all
+    unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
+    if (s.shift > 0) {
+        moveTo(p, static_cast<uint16_t>(s.top + s.count - 1), 0);
+        p.out.append(magnitude, '\n');
+    } else {
+        moveTo(p, s.top, 0);
+        for (unsigned i = 0; i < magnitude; ++i) {
+            p.out += "\x1bM";
+        }
+    }
+    p.out += "\x1b[r";
+    p.state.cursorKnown = false;
+    Cell erased{0x20, s.pen};
+    auto rowAt = [&](uint16_t i) { return &p.shown.at(static_cast<uint16_t>(s.top + i), 0); };
+    if (s.shift > 0) {
+        for (uint16_t i = 0; i < s.count; ++i) {
+            for (uint16_t c = 0; c < p.shown.columns; ++c) {
+                rowAt(i)[c] = i + magnitude < s.count
+                                  ? rowAt(static_cast<uint16_t>(i + magnitude))[c]
+                                  : erased;
+            }
+        }
+    } else {
+        for (uint16_t i = s.count; i-- > 0;) {
+            for (uint16_t c = 0; c < p.shown.columns; ++c) {
+                rowAt(i)[c] =
+                    i >= magnitude ? rowAt(static_cast<uint16_t>(i - magnitude))[c] : erased;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool scrollRows(Painter& p, uint16_t top, uint16_t count) {
+    Scroll s;
+    if (!chooseScroll(p, top, count, s)) {
+        return false;
+    }
+    scrollRegion(p, s);
+    return true;
+}
+
+namespace {
+
+// A cell certain to look unlike `want`: what stands for a cell whose look after an edit is
+// not certain, so that it is painted again.
+Cell unlike(Cell want) {
+    return Cell{static_cast<uint8_t>(isBlank(want.character) ? 'x' : ' '), want.attribute};
+}
+
+// The row from `first` on as the terminal would show it after inserting (`shift` > 0) or
+// deleting (< 0) characters at `first`; cells it brings in hold `fill`, or an unlike cell
+// where `certain` is false.
+Cell shiftedCell(const Painter& p, uint16_t row, uint16_t first, int shift, uint16_t column,
+                 Cell fill, bool certain) {
+    int from = column - shift;
+    bool brought = shift > 0 ? column < first + shift : from >= p.columns;
+    if (brought) {
+        return certain ? fill : unlike(p.wanted.at(row, column));
+    }
+    return p.shown.at(row, static_cast<uint16_t>(from));
+}
+
+// The rough price of painting the row from `first` on over what it would show after `shift`
+// (0: as it is): a byte for each cell that differs, blanks an erase can do at most four.
+unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift, Cell fill,
+                      bool certain) {
+    unsigned price = 0;
+    unsigned blanks = 0;
+    for (uint16_t c = first; c < p.columns; ++c) {
+        Cell want = p.wanted.at(row, c);
+        Cell have =
+            shift == 0 ? p.shown.at(row, c) : shiftedCell(p, row, first, shift, c, fill, certain);
+        if (sameOnScreen(want, have, p.style)) {
+            continue;
+        }
+        Cell blank;
+        if (isBlank(want.character) && erasedCell(want.attribute, p.style, blank)) {
+            ++blanks;
+        } else {
+            ++price;
+        }
+    }
+    return price + (blanks < 4 ? blanks : 4);
+}
+
+}  // namespace
+
+void shiftRow(Painter& p, uint16_t row) {
+    // Text typed into a line or deleted from it, or scrolled sideways by a few columns.
+    constexpr int kMaxShift = 16;
+    if (!p.style.editsCharacters || p.columns != p.shown.columns || p.columns < 8) {
+        return;
+    }
+    int first = -1;
+    int last = -1;
+    for (uint16_t c = 0; c < p.columns; ++c) {
+        if (!sameOnScreen(p.wanted.at(row, c), p.shown.at(row, c), p.style)) {
+            first = first < 0 ? c : first;
+            last = c;
+        }
+    }
+    if (first < 0 || last - first < 3) {
+        return;
+    }
+    auto start = static_cast<uint16_t>(first);
+    // Blanks alone from there on (a row being written afresh): moving them brings nothing.
+    bool onlyBlanks = true;
+    for (uint16_t c = start; c < p.columns && onlyBlanks; ++c) {
+        onlyBlanks = sameOnScreen(p.shown.at(row, c), p.shown.at(row, start), p.style) &&
+                     isBlank(p.shown.at(row, c).character);
+    }
+    if (onlyBlanks) {
+        return;
+    }
+    Cell fill{0x20, 0x07};
+    bool certain = p.state.attributeKnown && erasedCell(p.state.attribute, p.style, fill);
+    unsigned bestPrice = shiftedPrice(p, row, start, 0, fill, certain);
+    int best = 0;
+    for (int s = 1; s <= kMaxShift && first + s < p.columns; ++s) {
+        auto moved = static_cast<uint16_t>(first + s);
+        unsigned sequencePrice = 3u + (s > 1 ? (s >= 10 ? 2u : 1u) : 0u);
+        if (sameOnScreen(p.wanted.at(row, moved), p.shown.at(row, start), p.style)) {
+            unsigned price = sequencePrice + shiftedPrice(p, row, start, s, fill, certain);
+            if (price < bestPrice) {
+                bestPrice = price;
+                best = s;
+            }
+        }
+        if (sameOnScreen(p.wanted.at(row, start), p.shown.at(row, moved), p.style)) {
+            unsigned price = sequencePrice + shiftedPrice(p, row, start, -s, fill, certain);
+            if (price < bestPrice) {
+                bestPrice = price;
+                best = -s;
+            }
+        }
+    }
+    if (best == 0) {
+        return;
+    }
+    moveTo(p, row, start);
+    p.out += sequence(static_cast<unsigned>(best > 0 ? best : -best), best > 0 ? '@' : 'P');
+    // The cursor stays where it is; the cells move.
+    Cell* cells = &p.shown.at(row, 0);
+    if (best > 0) {
+        for (int c = p.columns - 1; c >= first; --c) {
+            cells[c] = c >= first + best
+                           ? cells[c - best]
+                           : (certain ? fill : unlike(p.wanted.at(row, static_cast<uint16_t>(c))));
+        }
+    } else {
+        for (int c = first; c < p.columns; ++c) {
+            cells[c] = c - best < p.columns
+                           ? cells[c - best]
+                           : (certain ? fill : unlike(p.wanted.at(row, static_cast<uint16_t>(c))));
+        }
+    }
+}
+
+}  // namespace writer
+}  // namespace screen

@@ -1,0 +1,52 @@
+// The screen writer's inner parts, shared by its files: the painter that holds a frame's
+// work, and the helpers that cells, moves, erases and scrolls are built from.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/terminal/ScreenWriter.h"
+
+namespace screen {
+namespace writer {
+
+struct Painter {
+    std::string& out;
+    Grid& shown;
+    const Grid& wanted;
+    Style style;
+    TerminalState& state;
+    uint16_t rows;  // the visible part
+    uint16_t columns;
+    unsigned moves = 0;  // cursor moves made to paint, the last one to place the cursor aside
+};
+
+bool isBlank(uint8_t character);
+// Cells that look alike on this terminal (00h and 20h are both blank). Most cells compared
+// are the same bytes: those are answered here without a call.
+bool sameLook(Cell a, Cell b, Style style);
+inline bool sameOnScreen(Cell a, Cell b, Style style) {
+    return (a.character == b.character && a.attribute == b.attribute) || sameLook(a, b, style);
+}
+void appendNumber(std::string& out, unsigned value);
+// CSI with a count (left out when 1) and a final byte.
+std::string sequence(unsigned count, char final);
+// What an erase, a scroll or an inserted or deleted character leaves in a cell under
+// attribute `pen`, where that is certain; false where it is not.
+bool erasedCell(uint8_t pen, Style style, Cell& erased);
+
+void setAttribute(Painter& p, uint8_t attribute);
+// The cursor to (row, column) the shortest way; the scrolling region must be the whole screen.
+void moveTo(Painter& p, uint16_t row, uint16_t column);
+
+// When the text rows of [top, top + count) moved by whole rows, scrolls them as a region
+// (and `shown` with them) where that is cheaper than painting; true when it did.
+bool scrollRows(Painter& p, uint16_t top, uint16_t count);
+// When the cells of `row` moved sideways from some column on (a character typed or deleted,
+// the text scrolled by columns), inserts or deletes characters there (CSI n @, CSI n P)
+// where that is cheaper than painting them again.
+void shiftRow(Painter& p, uint16_t row);
+
+}  // namespace writer
+}  // namespace screen
