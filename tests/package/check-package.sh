@@ -39,7 +39,12 @@ check "the .deb builds" '[ -n "$deb" ]'
 if [ -n "$deb" ]; then
     dpkg-deb -f "$deb" Package Version Depends >"$work/control.txt"
     check "the .deb is named pcpad" 'grep -q "^Package: pcpad$" "$work/control.txt"'
-    check "the .deb depends on the C library" 'grep -q "^Depends:.*libc6" "$work/control.txt"'
+    # The dependencies are what the program links: none for a static program.
+    if file -L "$work/prefix/bin/pcpad" | grep -q "dynamically linked"; then
+        check "the .deb depends on the C library" 'grep -q "^Depends:.*libc6" "$work/control.txt"'
+    else
+        check "a static program's .deb depends on nothing" '! grep -q "^Depends:" "$work/control.txt"'
+    fi
     check "the .deb holds the program and the manual" \
         'dpkg-deb -c "$deb" | grep -q "bin/pcpad$" && dpkg-deb -c "$deb" | grep -q "man1/pcpad.1"'
 fi
