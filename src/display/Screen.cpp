@@ -57,15 +57,6 @@ void screenInit(Screen& s) {
     }
 }
 
-void writeCell(const Screen& s, uint8_t r, uint8_t c, uint8_t ch, uint8_t attr) {
-    if (s.waitForRetrace) {
-        while ((platform::readPort(s.statusPort) & 1) == 0) {
-        }
-    }
-    platform::storeVideoCell(s.videoSegment, static_cast<uint16_t>(r * s.screenColumns + c), ch,
-                             attr);
-}
-
 void clearToEndOfRow(const Screen& s, uint8_t r, uint8_t c) {
     for (unsigned col = c; col < s.screenColumns; ++col) {
         writeCell(s, r, static_cast<uint8_t>(col), ' ', s.normalAttribute);

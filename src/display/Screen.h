@@ -26,7 +26,16 @@ void screenInit(Screen& s);
 // returns). Start-up calls it once; a display that can change size calls it again.
 bool readGeometry(Screen& s);
 
-void writeCell(const Screen& s, uint8_t r, uint8_t c, uint8_t ch, uint8_t attr);
+// Stores one cell, after the retrace wait where the adapter needs it. Inline: every drawn
+// row stores all its cells through here.
+inline void writeCell(const Screen& s, uint8_t r, uint8_t c, uint8_t ch, uint8_t attr) {
+    if (s.waitForRetrace) {
+        while ((platform::readPort(s.statusPort) & 1) == 0) {
+        }
+    }
+    platform::storeVideoCell(s.videoSegment, static_cast<uint16_t>(r * s.screenColumns + c), ch,
+                             attr);
+}
 // Cells c..screenColumns-1 of row r become blanks in normalAttribute.
 void clearToEndOfRow(const Screen& s, uint8_t r, uint8_t c);
 void setHardwareCursor(const Screen& s, uint8_t r, uint8_t c);

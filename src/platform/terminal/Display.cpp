@@ -26,10 +26,11 @@ struct Display {
     uint16_t echoStart = 0;  // the column where the line input began
 };
 
-Display& d() {
-    static Display display;
-    return display;
-}
+// At namespace scope, not inside d(): the cell stores of every drawn row reach it, and a
+// function's static would be checked for its first use on each of them.
+Display gDisplay;
+
+Display& d() { return gDisplay; }
 
 uint16_t clamp(uint16_t value, uint16_t low, uint16_t high) {
     return value < low ? low : value > high ? high : value;
