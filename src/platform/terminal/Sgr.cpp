@@ -1,6 +1,8 @@
 // CGA attribute bytes as SGR sequences, whole or as the change from one to another.
 #include "platform/terminal/Sgr.h"
 
+#include "platform/terminal/WriterParts.h"
+
 namespace screen {
 namespace {
 
@@ -22,23 +24,11 @@ uint8_t monochromeLook(uint8_t attribute) {
     return look;
 }
 
-void appendNumber(std::string& out, unsigned value) {
-    char digits[8];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0 && n < 8);
-    while (n > 0) {
-        out += digits[--n];
-    }
-}
-
 void addPart(std::string& parts, unsigned value) {
     if (!parts.empty()) {
         parts += ';';
     }
-    appendNumber(parts, value);
+    writer::appendNumber(parts, value);
 }
 
 bool bright(uint8_t attribute) { return (attribute & 0x08) != 0; }
@@ -125,9 +115,9 @@ std::string sgrFor(uint8_t attribute, Style style) {
         sgr += ";1";
     }
     sgr += ';';
-    appendNumber(sgr, foregroundCode(attribute, style));
+    writer::appendNumber(sgr, foregroundCode(attribute, style));
     sgr += ';';
-    appendNumber(sgr, backgroundCode(attribute));
+    writer::appendNumber(sgr, backgroundCode(attribute));
     if (blinking(attribute)) {
         sgr += ";5";
     }
