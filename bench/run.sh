@@ -10,18 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build-bench
 
 wanted="nano vim mg micro ne $(sed 's/#.*//' "$top/scripts/packages/bench.txt" | tr -s ' \n' ' ')"
-missing=""
-for package in $wanted; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $package"
-    fi
-done
-if [ -n "$missing" ]; then
-    echo "Installing:$missing"
-    if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
-fi
+"$top/scripts/install-packages.sh" $wanted
 
 mkdir -p "$out"
 if [ -z "${PCPAD:-}" ]; then
