@@ -22,6 +22,11 @@ void AdaptToScreenSize(Editor& e, uint8_t scan);
 
 inline void postRedrawAll(Editor& e) { e.redraw.all = true; }
 inline void drawStatus(const Editor& e) { drawStatusLine(e.screen, e.insertMode); }
+// How a prompt hands the screen back: the text area redrawn, the status line at once.
+inline void backToStatusLine(Editor& e) {
+    postRedrawAll(e);
+    drawStatus(e);
+}
 inline void place(Editor& e, Offset p, uint8_t wantedRow) {
     placeCursor(e.view, e.text, e.columns(), p, wantedRow);
 }

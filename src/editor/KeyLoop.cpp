@@ -113,8 +113,7 @@ void AdaptToScreenSize(Editor& e, uint8_t) {
     readGeometry(e.screen);
     uint8_t row = e.view.row > e.screen.lastTextRow ? e.screen.lastTextRow : e.view.row;
     place(e, e.view.cursor, row);
-    postRedrawAll(e);
-    drawStatus(e);
+    backToStatusLine(e);
 }
 
 void exitEditor(Editor& e) {

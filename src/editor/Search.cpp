@@ -67,8 +67,7 @@ void offerReplacement(Editor& e) {
             insertBytes(e, s.replaceText, s.replaceLength);
         }
     }
-    postRedrawAll(e);
-    drawStatus(e);
+    backToStatusLine(e);
 }
 
 }  // namespace

@@ -11,11 +11,6 @@ constexpr uint16_t kLoadLimit = 65534;  // a read of this many bytes means the f
     platform::endProcess(1);
 }
 
-void backToStatusLine(Editor& e) {
-    postRedrawAll(e);
-    drawStatus(e);
-}
-
 }  // namespace
 
 void loadFile(Editor& e, const char* name) {

@@ -80,15 +80,13 @@ bool saveUnder(const Editor& e, const char* name, bool block) {
 void Exit(Editor& e, uint8_t scan) {
     SaveMode mode = modeOf(scan);
     if (mode.block && !e.block.markActive) {
-        postRedrawAll(e);
-        drawStatus(e);
+        backToStatusLine(e);
         return;
     }
     char* name = mode.block ? e.otherName : e.mainName;
     for (;;) {
         if (promptForName(e, mode.prompt, name) == kEsc) {
-            postRedrawAll(e);
-            drawStatus(e);
+            backToStatusLine(e);
             return;
         }
         if (saveUnder(e, name, mode.block)) {
@@ -102,8 +100,7 @@ void Exit(Editor& e, uint8_t scan) {
     if (mode.exits) {
         exitEditor(e);
     }
-    postRedrawAll(e);
-    drawStatus(e);
+    backToStatusLine(e);
 }
 
 void KeepTextAndEnd(Editor& e, uint8_t) {

@@ -22,27 +22,36 @@ uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) 
     return hash;
 }
 
-// A rough price in bytes of painting `row` of the wanted grid over what the terminal would
-// show there: row `sourceRow` of the shown grid, or (`sourceRow` < 0) `erased` in every cell.
-// The cells that differ count a byte each, blanks an erase can do at most four, and a move.
-unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased) {
-    unsigned price = 0;
+// Tallies the rough price in bytes of painting cells: a byte for each cell that differs from
+// what the terminal shows, and the blanks an erase can do at most four.
+struct PaintPrice {
+    unsigned cells = 0;
     unsigned blanks = 0;
-    for (uint16_t c = 0; c < p.columns; ++c) {
-        Cell want = p.wanted.at(row, c);
-        Cell have = sourceRow >= 0 ? p.shown.at(static_cast<uint16_t>(sourceRow), c) : erased;
+
+    void add(const Painter& p, Cell want, Cell have) {
         if (sameOnScreen(want, have, p.style)) {
-            continue;
+            return;
         }
         Cell blank;
         if (isBlank(want.character) && erasedCell(want.attribute, p.style, blank)) {
             ++blanks;
         } else {
-            ++price;
+            ++cells;
         }
     }
-    price += blanks < 4 ? blanks : 4;
-    return price == 0 ? 0 : price + 4;
+    unsigned total() const { return cells + (blanks < 4 ? blanks : 4); }
+};
+
+// A rough price in bytes of painting `row` of the wanted grid over what the terminal would
+// show there: row `sourceRow` of the shown grid, or (`sourceRow` < 0) `erased` in every cell.
+// The cells that differ count a byte each, blanks an erase can do at most four, and a move.
+unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased) {
+    PaintPrice price;
+    for (uint16_t c = 0; c < p.columns; ++c) {
+        price.add(p, p.wanted.at(row, c),
+                  sourceRow >= 0 ? p.shown.at(static_cast<uint16_t>(sourceRow), c) : erased);
+    }
+    return price.total() == 0 ? 0 : price.total() + 4;
 }
 
 struct Scroll {
@@ -220,23 +229,13 @@ Cell shiftedCell(const Painter& p, uint16_t row, uint16_t first, int shift, uint
 // (0: as it is): a byte for each cell that differs, blanks an erase can do at most four.
 unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift, Cell fill,
                       bool certain) {
-    unsigned price = 0;
-    unsigned blanks = 0;
+    PaintPrice price;
     for (uint16_t c = first; c < p.columns; ++c) {
-        Cell want = p.wanted.at(row, c);
-        Cell have =
-            shift == 0 ? p.shown.at(row, c) : shiftedCell(p, row, first, shift, c, fill, certain);
-        if (sameOnScreen(want, have, p.style)) {
-            continue;
-        }
-        Cell blank;
-        if (isBlank(want.character) && erasedCell(want.attribute, p.style, blank)) {
-            ++blanks;
-        } else {
-            ++price;
-        }
+        price.add(p, p.wanted.at(row, c),
+                  shift == 0 ? p.shown.at(row, c)
+                             : shiftedCell(p, row, first, shift, c, fill, certain));
     }
-    return price + (blanks < 4 ? blanks : 4);
+    return price.total();
 }
 
 }  // namespace
