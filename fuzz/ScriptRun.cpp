@@ -220,48 +220,23 @@ Decoded decode(const uint8_t* data, size_t size) {
         d.machine.attributeUnderCursor = rows;
     }
     switch (fault & 0x0F) {
-        case 1:
-            d.faults.refuseAllocation = 1 + (fault >> 7);
-            break;
-        case 2:
-            d.faults.readFails = true;
-            break;
+        case 1: d.faults.refuseAllocation = 1 + (fault >> 7); break;
+        case 2: d.faults.readFails = true; break;
         case 3:
             d.faults.failingRead = fault >> 6;
             d.faults.failingReadStores = 100;
             break;
-        case 4:
-            d.faults.writeLimit = fault >> 4;
-            break;
-        case 5:
-            d.faults.writeFails = true;
-            break;
-        case 6:
-            d.faults.closeFails = true;
-            break;
-        case 7:
-            d.faults.createFails = {"T.$$$", "NEW.$$$"};
-            break;
-        case 8:
-            d.faults.renameFails = {"T.TXT", "NEW.TXT", "T.BAK"};
-            break;
-        case 9:
-            d.faults.deleteFails = {"T.BAK"};
-            break;
-        case 10:
-            d.faults.printerStatus = 0x00;
-            break;
-        case 11:
-            d.faults.printerStatus = 0xB0;
-            break;
-        case 12:
-            d.faults.printReplies = {0x90, 0x90, 0x91};
-            break;
-        case 13:
-            d.faults.criticalErrorOnCall = fault >> 4;
-            break;
-        default:
-            break;
+        case 4: d.faults.writeLimit = fault >> 4; break;
+        case 5: d.faults.writeFails = true; break;
+        case 6: d.faults.closeFails = true; break;
+        case 7: d.faults.createFails = {"T.$$$", "NEW.$$$"}; break;
+        case 8: d.faults.renameFails = {"T.TXT", "NEW.TXT", "T.BAK"}; break;
+        case 9: d.faults.deleteFails = {"T.BAK"}; break;
+        case 10: d.faults.printerStatus = 0x00; break;
+        case 11: d.faults.printerStatus = 0xB0; break;
+        case 12: d.faults.printReplies = {0x90, 0x90, 0x91}; break;
+        case 13: d.faults.criticalErrorOnCall = fault >> 4; break;
+        default: break;
     }
 
     auto push = [&](const ScriptItem& item) {

@@ -12,7 +12,7 @@ constexpr uint8_t kEgaNotActive = 0x08;
 constexpr uint16_t kMonoStatusPort = 0x3BA;
 
 // The labels of F1..F10; the leading digits are drawn in normalAttribute, the rest reversed.
-constexpr const char* kLabels[10] = {"1ABORT", "2CUT",  "3PRINT", "4MARK", "5COPY",
+constexpr const char* kLabels[10] = {"1ABORT", "2CUT",  "3PRINT", "4MARK",  "5COPY",
                                      "6PASTE", "7EXIT", "8FIND ", "9DEL L", "10UDEL L"};
 
 bool activeEga() {

@@ -8,14 +8,14 @@
 
 struct Screen {
     platform::Segment videoSegment = platform::kColourVideo;  // B800h colour, B000h mono
-    uint16_t statusPort = 0x3DA;     // CRT controller base port + 6
-    bool waitForRetrace = true;      // only on a colour adapter that is not an active EGA/VGA
-    uint8_t screenColumns = 80;      // columns per row, at most 255
-    uint8_t lastTextRow = 23;        // the status row is lastTextRow + 1
-    uint8_t normalAttribute = 0x17;  // text, cleared cells; set to startupAttribute at exit
-    uint8_t reverseAttribute = 0x70; // block, labels, prompts, the long-line marker
-    uint8_t matchAttribute = 0xF4;   // a found match
-    uint8_t startupAttribute = 0x07; // what the screen showed before the editor started
+    uint16_t statusPort = 0x3DA;                              // CRT controller base port + 6
+    bool waitForRetrace = true;       // only on a colour adapter that is not an active EGA/VGA
+    uint8_t screenColumns = 80;       // columns per row, at most 255
+    uint8_t lastTextRow = 23;         // the status row is lastTextRow + 1
+    uint8_t normalAttribute = 0x17;   // text, cleared cells; set to startupAttribute at exit
+    uint8_t reverseAttribute = 0x70;  // block, labels, prompts, the long-line marker
+    uint8_t matchAttribute = 0xF4;    // a found match
+    uint8_t startupAttribute = 0x07;  // what the screen showed before the editor started
 
     uint8_t statusRow() const { return static_cast<uint8_t>(lastTextRow + 1); }
 };

@@ -11,7 +11,7 @@
 [[noreturn]] void keyLoop(Editor& e, const Bindings& bindings);
 // Runs the command of one key as the loop decodes it (exposed for the loop's tests).
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key);
-void Abort(Editor& e, uint8_t scan);    // F1 and Ctrl-F2 (NewFile): after "Lose Changes (Y/N)?"
+void Abort(Editor& e, uint8_t scan);  // F1 and Ctrl-F2 (NewFile): after "Lose Changes (Y/N)?"
 inline void NewFile(Editor& e, uint8_t scan) { Abort(e, scan); }
 // The display changed size: take the new geometry and draw everything again.
 void AdaptToScreenSize(Editor& e, uint8_t scan);

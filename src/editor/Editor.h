@@ -9,7 +9,7 @@
 #include "text/TextBuffer.h"
 #include "text/View.h"
 
-constexpr uint16_t kMaxTypedName = 56;            // characters a name prompt accepts
+constexpr uint16_t kMaxTypedName = 56;  // characters a name prompt accepts
 constexpr uint16_t kNameSize = platform::kMaxPath + 1;
 constexpr uint16_t kDerivedNameSize = kNameSize + 4;  // room for ".$$$" after any name
 constexpr uint16_t kDeletedLineSize = 256;
@@ -37,17 +37,17 @@ struct SearchState {
 };
 
 struct Editor {
-    TextBuffer text;            // the edited bytes
-    PasteBuffer paste;          // what Paste inserts
-    DeletedLine deleted;        // what UndeleteLine inserts
-    View view;                  // top, cursor, row, column, sticky column, sideways scroll
-    Block block;                // the marked block
-    Match match;                // the found occurrence on show
-    RedrawRequest redraw;       // what the key loop must draw before the next key
-    Screen screen;              // adapter, geometry, attributes
-    SearchState search;         // search and replacement texts
-    bool insertMode = true;     // false: typed characters overwrite
-    uint8_t previousRow = 0;    // the cursor's row at the previous pass of the key loop
+    TextBuffer text;                // the edited bytes
+    PasteBuffer paste;              // what Paste inserts
+    DeletedLine deleted;            // what UndeleteLine inserts
+    View view;                      // top, cursor, row, column, sticky column, sideways scroll
+    Block block;                    // the marked block
+    Match match;                    // the found occurrence on show
+    RedrawRequest redraw;           // what the key loop must draw before the next key
+    Screen screen;                  // adapter, geometry, attributes
+    SearchState search;             // search and replacement texts
+    bool insertMode = true;         // false: typed characters overwrite
+    uint8_t previousRow = 0;        // the cursor's row at the previous pass of the key loop
     char mainName[kNameSize] = {};  // the text's file name, NUL-terminated
     char otherName[57] = {};        // the file of CopyToFile and Merge
     platform::FarAddress previousCriticalErrorHandler = 0;

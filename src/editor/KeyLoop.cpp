@@ -12,28 +12,17 @@ bool saidYes(uint8_t character) { return (character | 0x20) == 'y'; }
 
 void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
     switch (scan) {
-        case kScanCtrlPgUp:
-            TopOfFile(e, scan);
-            return;
-        case kScanCtrlPgDn:
-            EndOfFile(e, scan);
-            return;
-        case kScanCtrlLeft:
-            ScrollLeft(e, scan);
-            return;
-        case kScanCtrlRight:
-            ScrollRight(e, scan);
-            return;
-        case platform::kResizeScan:
-            AdaptToScreenSize(e, scan);
-            return;
+        case kScanCtrlPgUp: TopOfFile(e, scan); return;
+        case kScanCtrlPgDn: EndOfFile(e, scan); return;
+        case kScanCtrlLeft: ScrollLeft(e, scan); return;
+        case kScanCtrlRight: ScrollRight(e, scan); return;
+        case platform::kResizeScan: AdaptToScreenSize(e, scan); return;
         case platform::kHangUpScan:
             if (bindings.hangUp != nullptr) {
                 bindings.hangUp(e, scan);
             }
             return;
-        default:
-            break;
+        default: break;
     }
     // Keys without a binding do nothing: a stray NUL or scan-code byte is never wanted in a file.
     if (scan >= kFirstBoundScan && scan < kFirstBoundScan + kBindingSlots) {

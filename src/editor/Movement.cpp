@@ -4,7 +4,9 @@
 
 namespace {
 
-void landOnDesiredColumn(Editor& e, uint8_t r) { moveToDesiredColumn(e.view, e.text, e.columns(), r); }
+void landOnDesiredColumn(Editor& e, uint8_t r) {
+    moveToDesiredColumn(e.view, e.text, e.columns(), r);
+}
 
 void takeColumnAsDesired(Editor& e) {
     computeColumn(e.view, e.text, e.columns());

@@ -18,11 +18,11 @@ bool derivedName(const char* name, const char* extension, char* into, uint16_t s
 // failure or a file of 65,534 bytes or more ends the process with a message.
 void loadFile(Editor& e, const char* name);
 
-void Exit(Editor& e, uint8_t scan);        // F7, and Ctrl-F7 (Save), Ctrl-F5 (CopyToFile)
+void Exit(Editor& e, uint8_t scan);  // F7, and Ctrl-F7 (Save), Ctrl-F5 (CopyToFile)
 inline void Save(Editor& e, uint8_t scan) { Exit(e, scan); }
 inline void CopyToFile(Editor& e, uint8_t scan) { Exit(e, scan); }
-void OpenNew(Editor& e, uint8_t scan);     // Ctrl-F1
-void Merge(Editor& e, uint8_t scan);       // Ctrl-F6
+void OpenNew(Editor& e, uint8_t scan);  // Ctrl-F1
+void Merge(Editor& e, uint8_t scan);    // Ctrl-F6
 
 // The terminal went away: writes the text to NAME.SAV (PCPAD.SAV when it has no name) through
 // a temporary file and ends the process.

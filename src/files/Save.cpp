@@ -38,8 +38,8 @@ bool writeTemporary(const char* temporary, const char* replacing, platform::Segm
         return false;
     }
     uint16_t wrote = 0;
-    bool complete = platform::writeFile(file, block, at, count, wrote) == platform::kOk &&
-                    wrote == count;
+    bool complete =
+        platform::writeFile(file, block, at, count, wrote) == platform::kOk && wrote == count;
     // A close that fails may have lost the data on its way to the disk: the save did not happen.
     bool closed = platform::closeFile(file) == platform::kOk;
     return complete && closed;
@@ -62,8 +62,8 @@ bool saveUnder(const Editor& e, const char* name, bool block) {
         return false;
     }
     Offset at = block ? e.block.blockStart : 0;
-    uint16_t count = block ? static_cast<uint16_t>(e.block.blockEnd - e.block.blockStart)
-                           : e.text.length;
+    uint16_t count =
+        block ? static_cast<uint16_t>(e.block.blockEnd - e.block.blockStart) : e.text.length;
     if (!writeTemporary(temporary, name, e.text.block, at, count)) {
         return false;
     }

@@ -10,11 +10,11 @@ namespace platform {
 
 // ---- Shared types ------------------------------------------------------------------------
 
-using Offset = uint16_t;     // a position inside one 64 KiB memory block
-using Segment = uint16_t;    // a memory block, as DOS names it: its paragraph address
+using Offset = uint16_t;   // a position inside one 64 KiB memory block
+using Segment = uint16_t;  // a memory block, as DOS names it: its paragraph address
 using FileHandle = uint16_t;
-using DosError = uint16_t;   // 0 = success, otherwise the DOS error code
-using FarAddress = uint32_t; // an interrupt vector: segment << 16 | offset
+using DosError = uint16_t;    // 0 = success, otherwise the DOS error code
+using FarAddress = uint32_t;  // an interrupt vector: segment << 16 | offset
 
 constexpr DosError kOk = 0;
 constexpr DosError kFileNotFound = 2;
@@ -52,13 +52,13 @@ constexpr Segment kColourVideo = 0xB800;
 constexpr Segment kMonoVideo = 0xB000;
 
 void setVideoMode(uint8_t mode);
-bool egaInformationAnswered();  // function 12h with BL = 10h: BL came back changed
+bool egaInformationAnswered();           // function 12h with BL = 10h: BL came back changed
 uint8_t biosDataByte(uint16_t offset);   // segment 0040h
 uint16_t biosDataWord(uint16_t offset);  // segment 0040h
 uint8_t attributeUnderCursor();          // page 0
 void setCursorPosition(uint8_t row, uint8_t column);  // page 0
-void teletypeOutput(uint8_t character);  // only ever 07h, the beep
-uint8_t readPort(uint16_t port);         // the CRT status port, for the retrace wait
+void teletypeOutput(uint8_t character);               // only ever 07h, the beep
+uint8_t readPort(uint16_t port);                      // the CRT status port, for the retrace wait
 
 // Stores one character/attribute cell at cellIndex (row * columns + column) of page 0.
 void storeVideoCell(Segment video, uint16_t cellIndex, uint8_t character, uint8_t attribute);
@@ -93,8 +93,7 @@ inline void setBlockByte(Segment block, Offset at, uint8_t byte) {
 void moveInBlock(Segment block, Offset to, Offset from, uint16_t count);  // overlap allowed
 void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count);
 void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count);
-void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from,
-                       uint16_t count);
+void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from, uint16_t count);
 
 // ---- Files (DOS 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 43h, 56h) ---------------------------------------
 // Names are NUL-terminated byte strings, passed to the system as they are.

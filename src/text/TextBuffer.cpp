@@ -56,9 +56,7 @@ Found TextBuffer::findBreak(Offset p) const {
     return {length, false};
 }
 
-Offset TextBuffer::skipBreak(Offset p) const {
-    return breakAt(p) ? static_cast<Offset>(p + 2) : p;
-}
+Offset TextBuffer::skipBreak(Offset p) const { return breakAt(p) ? static_cast<Offset>(p + 2) : p; }
 
 Found TextBuffer::nextLineStart(Offset p) const {
     Found b = findBreak(p);

@@ -55,6 +55,4 @@ struct TextBuffer {
 };
 
 // Columns a byte takes when it starts at display column `column`.
-inline uint32_t columnsOf(uint8_t b, uint32_t column) {
-    return b == kTab ? 8 - (column & 7) : 1;
-}
+inline uint32_t columnsOf(uint8_t b, uint32_t column) { return b == kTab ? 8 - (column & 7) : 1; }

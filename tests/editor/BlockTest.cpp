@@ -21,7 +21,8 @@ TEST(Block, CutCopyAndPaste) {
     EXPECT_EQ(pasted.editor->view.row, 0);
     EXPECT_EQ(pasted.editor->view.top, 10);
 
-    harness::Run copied = harness::edit("aaaa\r\nbbbb\r\ncccc\r\n", "<F4><Down><F5><Down><Right><F6>");
+    harness::Run copied =
+        harness::edit("aaaa\r\nbbbb\r\ncccc\r\n", "<F4><Down><F5><Down><Right><F6>");
     EXPECT_EQ(copied.textWithCursor(), "aaaa\r\nbbbb\r\ncaaaa\r\n|ccc\r\n");
     EXPECT_EQ(copied.editor->view.row, 2);
     EXPECT_EQ(copied.trimmedRow(0), "bbbb");
@@ -112,7 +113,8 @@ TEST(LineDelete, DeleteAndUndelete) {
          "|z"},
         {"255 characters leave the LF", "|" + std::string(255, 'y') + "\r\nz", "<F9>", "|\nz"},
         {"F9 then F10 restores", "a\r\nb|b\r\nc", "<F9><F10>", "a\r\n|bb\r\nc"},
-        {"F10 again inserts a second copy", "a\r\nb|b\r\nc", "<F9><F10><F10>", "a\r\n|bb\r\nbb\r\nc"},
+        {"F10 again inserts a second copy", "a\r\nb|b\r\nc", "<F9><F10><F10>",
+         "a\r\n|bb\r\nbb\r\nc"},
         {"F10 before any F9 does nothing", "a|b", "<F10>", "a|b"},
     };
     for (const auto& c : cases) {

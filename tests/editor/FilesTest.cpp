@@ -22,7 +22,8 @@ TEST(NamePrompt, EditsTheNameInPlace) {
     EXPECT_EQ(scripted::cell(24, 11).attribute, 0x70);
     EXPECT_EQ(scripted::cell(24, 16).attribute, 0x17);
 
-    harness::Run edited = harness::start(harness::machineOn("A.TXT"), "<F7><BS><BS><BS>X<F1><Up><C-BS><Tab><Esc>");
+    harness::Run edited =
+        harness::start(harness::machineOn("A.TXT"), "<F7><BS><BS><BS>X<F1><Up><C-BS><Tab><Esc>");
     EXPECT_STREQ(edited.editor->mainName, "A.X\x7F\t");  // Esc keeps the edit
     EXPECT_EQ(readFile("A.TXT"), "old");
     EXPECT_EQ(edited.row(24).substr(0, 7), "F1ABORT");
@@ -35,7 +36,8 @@ TEST(NamePrompt, EditsTheNameInPlace) {
 
     // A longer name from the command line takes no character until it is short enough.
     std::string given(60, 'g');
-    harness::Run longer = harness::start(harness::machineOn(given), "<F7>x<BS><BS><BS><BS><BS>yz<Esc>");
+    harness::Run longer =
+        harness::start(harness::machineOn(given), "<F7>x<BS><BS><BS><BS><BS>yz<Esc>");
     EXPECT_EQ(std::string(longer.editor->mainName), std::string(55, 'g') + "y");
 }
 
@@ -67,7 +69,8 @@ TEST(Save, ANewFileAndOtherNames) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "create(NEW.$$$)"), calls.end());
 
     // Saving under a new name changes the name from then on.
-    harness::Run renamed = harness::start(harness::machineOn("NEW"), "<C-F7><BS><BS><BS>B.TXT<Enter>y<C-F7><Enter>");
+    harness::Run renamed =
+        harness::start(harness::machineOn("NEW"), "<C-F7><BS><BS><BS>B.TXT<Enter>y<C-F7><Enter>");
     EXPECT_STREQ(renamed.editor->mainName, "B.TXT");
     EXPECT_EQ(readFile("B.TXT"), "yx");
 
@@ -76,8 +79,7 @@ TEST(Save, ANewFileAndOtherNames) {
     harness::Run dotted = harness::start(harness::machineOn("./sub/F.TXT"), "d<F7><Enter>");
     EXPECT_EQ(readFile("sub/F.TXT"), "d");
     const std::vector<std::string>& dottedCalls = scripted::calls();
-    EXPECT_NE(std::find(dottedCalls.begin(), dottedCalls.end(), "create(.$$$)"),
-              dottedCalls.end());
+    EXPECT_NE(std::find(dottedCalls.begin(), dottedCalls.end(), "create(.$$$)"), dottedCalls.end());
 }
 
 TEST(Save, FailuresBeepAndAskAgainLeavingTheOldFile) {
@@ -88,16 +90,47 @@ TEST(Save, FailuresBeepAndAskAgainLeavingTheOldFile) {
         scripted::Faults faults;
         bool temporaryLeft;
     } cases[] = {
-        {"a full disk", [] { scripted::Faults f; f.writeLimit = 2; return f; }(), true},
-        {"a failed write", [] { scripted::Faults f; f.writeFails = true; return f; }(), true},
-        {"a failed create", [] { scripted::Faults f; f.createFails = {"A.$$$"}; return f; }(), false},
-        {"a failed close", [] { scripted::Faults f; f.closeFails = true; return f; }(), true},
-        {"a critical error", [] { scripted::Faults f; f.criticalErrorOnCall = 3; return f; }(), false},
+        {"a full disk",
+         [] {
+             scripted::Faults f;
+             f.writeLimit = 2;
+             return f;
+         }(),
+         true},
+        {"a failed write",
+         [] {
+             scripted::Faults f;
+             f.writeFails = true;
+             return f;
+         }(),
+         true},
+        {"a failed create",
+         [] {
+             scripted::Faults f;
+             f.createFails = {"A.$$$"};
+             return f;
+         }(),
+         false},
+        {"a failed close",
+         [] {
+             scripted::Faults f;
+             f.closeFails = true;
+             return f;
+         }(),
+         true},
+        {"a critical error",
+         [] {
+             scripted::Faults f;
+             f.criticalErrorOnCall = 3;
+             return f;
+         }(),
+         false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove("A.$$$");
-        harness::Run run = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><pause>", c.faults);
+        harness::Run run =
+            harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><pause>", c.faults);
         EXPECT_FALSE(run.end.processEnded);
         EXPECT_EQ(scripted::beeps(), 1u);
         EXPECT_EQ(run.trimmedRow(24), "E-Save as: A.TXT");
@@ -106,7 +139,8 @@ TEST(Save, FailuresBeepAndAskAgainLeavingTheOldFile) {
         EXPECT_EQ(fileExists("A.$$$"), c.temporaryLeft);
     }
     // A folder that does not exist: beep and the prompt again, nothing touched.
-    harness::Run missing = harness::start(harness::machineOn("nowhere/A.TXT"), "x<F7><Enter><pause>");
+    harness::Run missing =
+        harness::start(harness::machineOn("nowhere/A.TXT"), "x<F7><Enter><pause>");
     EXPECT_EQ(scripted::beeps(), 1u);
     EXPECT_EQ(missing.trimmedRow(24), "E-Save as: nowhere/A.TXT");
     const std::vector<std::string>& calls = scripted::calls();
@@ -126,7 +160,8 @@ TEST(Save, ALastRenameThatFailsIsNotASave) {
     EXPECT_EQ(scripted::beeps(), 1u);
     EXPECT_EQ(readFile("A.TXT"), "old");
     EXPECT_EQ(readFile("A.$$$"), "new old");  // the new text waits in the temporary file
-    harness::Run esc = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><Esc><pause>", stuck);
+    harness::Run esc =
+        harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><Esc><pause>", stuck);
     EXPECT_FALSE(esc.end.processEnded);
 }
 
@@ -154,7 +189,8 @@ TEST(Save, CopyToFileWritesTheBlock) {
                             [](const std::string& s) { return s.rfind("attributes", 0) == 0; }),
               0);
 
-    harness::Run block = harness::start(harness::machineOn(""), "abc<F4><Left><Left><C-F5>B.TXT<Enter>");
+    harness::Run block =
+        harness::start(harness::machineOn(""), "abc<F4><Left><Left><C-F5>B.TXT<Enter>");
     EXPECT_EQ(readFile("B.TXT"), "bc");
     EXPECT_FALSE(block.editor->block.markActive);
     EXPECT_STREQ(block.editor->otherName, "B.TXT");
@@ -170,18 +206,21 @@ TEST(OpenNew, ReplacesTheTextOrKeepsItUnderTheNewName) {
     TempFolder folder;
     writeFile("A.TXT", "first");
     writeFile("B.TXT", "second\r\nfile");
-    harness::Run opened = harness::start(harness::machineOn("A.TXT"), "<End><F4><C-F1><BS><BS><BS><BS><BS>B.TXT<Enter>");
+    harness::Run opened = harness::start(harness::machineOn("A.TXT"),
+                                         "<End><F4><C-F1><BS><BS><BS><BS><BS>B.TXT<Enter>");
     EXPECT_EQ(opened.text(), "second\r\nfile");
     EXPECT_EQ(opened.editor->view.cursor, 0);
     EXPECT_TRUE(opened.editor->block.markActive);  // marking stays on
     EXPECT_TRUE(harness::invariantsHold(*opened.editor));
 
-    harness::Run missing = harness::start(harness::machineOn("A.TXT"), "<End><C-F1><BS><BS><BS><BS><BS>C.TXT<Enter>z<C-F7><Enter>");
+    harness::Run missing = harness::start(
+        harness::machineOn("A.TXT"), "<End><C-F1><BS><BS><BS><BS><BS>C.TXT<Enter>z<C-F7><Enter>");
     EXPECT_EQ(readFile("C.TXT"), "zfirst");
     EXPECT_EQ(readFile("A.TXT"), "first");
 
     writeFile("BIG", std::string(65534, 'b'));
-    harness::Run big = harness::start(harness::machineOn("A.TXT"), "<C-F1><BS><BS><BS><BS><BS>BIG<Enter>");
+    harness::Run big =
+        harness::start(harness::machineOn("A.TXT"), "<C-F1><BS><BS><BS><BS><BS>BIG<Enter>");
     EXPECT_TRUE(big.end.processEnded);
     EXPECT_EQ(scripted::messages(), "File too big");
     EXPECT_EQ(big.trimmedRow(24), "Open New : BIG");
@@ -212,7 +251,8 @@ TEST(Merge, InsertsAFileAtTheCursor) {
     EXPECT_EQ(huge.editor->paste.pasteLength, 65534);
 
     writeFile("LARGE", std::string(65000, 'l'));
-    harness::Run noRoom = harness::edit(std::string(1000, 'x'), "<F4><Right><F5><C-F6>LARGE<Enter>");
+    harness::Run noRoom =
+        harness::edit(std::string(1000, 'x'), "<F4><Right><F5><C-F6>LARGE<Enter>");
     EXPECT_EQ(noRoom.text().size(), 1000u);
     EXPECT_EQ(scripted::beeps(), 0u);
     EXPECT_EQ(noRoom.editor->paste.pasteLength, 0);

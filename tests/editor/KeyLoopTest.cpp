@@ -89,11 +89,11 @@ TEST(KeyLoop, BreakOnlyRedraws) {
 
 TEST(KeyLoop, RandomKeysKeepTheInvariants) {
     TempFolder folder;
-    const char* keys[] = {"<Up>",   "<Down>", "<Left>",   "<Right>", "<Home>",  "<End>",
-                          "<PgUp>", "<PgDn>", "<C-PgUp>", "<C-PgDn>", "<C-Left>", "<C-Right>",
-                          "<Enter>", "<Del>",  "<BS>",     "<Tab>",    "x",       "<x0D>",
-                          "<x0A>",  "<Ins>",  "<F4>",     "<F2>",     "<F5>",    "<F6>",
-                          "<F9>",   "<F10>",  "<pause>"};
+    const char* keys[] = {"<Up>",    "<Down>", "<Left>",   "<Right>",  "<Home>",   "<End>",
+                          "<PgUp>",  "<PgDn>", "<C-PgUp>", "<C-PgDn>", "<C-Left>", "<C-Right>",
+                          "<Enter>", "<Del>",  "<BS>",     "<Tab>",    "x",        "<x0D>",
+                          "<x0A>",   "<Ins>",  "<F4>",     "<F2>",     "<F5>",     "<F6>",
+                          "<F9>",    "<F10>",  "<pause>"};
     unsigned seed = 12345;
     for (int round = 0; round < 40; ++round) {
         std::string script;
@@ -102,7 +102,8 @@ TEST(KeyLoop, RandomKeysKeepTheInvariants) {
             script += keys[(seed >> 16) % (sizeof keys / sizeof keys[0])];
         }
         SCOPED_TRACE(script);
-        harness::Run run = harness::edit("ab\r\n\tcd\r\r\n\nef\r\n" + harness::numberedLines(30), script);
+        harness::Run run =
+            harness::edit("ab\r\n\tcd\r\r\n\nef\r\n" + harness::numberedLines(30), script);
         EXPECT_LE(run.editor->view.cursor, run.editor->text.length);
         EXPECT_LE(run.editor->view.row, 23);
         EXPECT_EQ(run.editor->text.lineStart(run.editor->view.top), run.editor->view.top);

@@ -14,7 +14,7 @@ struct MoveCase {
     const char* name;
     std::string before;  // '|' marks where the cursor starts
     const char* keys;
-    std::string after;   // '|' marks where it ends
+    std::string after;  // '|' marks where it ends
     int column;
 };
 
@@ -34,8 +34,8 @@ TEST(Movement, KeysMoveTheCursor) {
          "012|3456789", 0},
         {"a text beginning with CR LF: Right from 0", "|\r\nxy", "<Right>", "\r\n|xy", 0},
         {"Up on the first row of the file does nothing", "a|b\r\ncd", "<Up>", "a|b\r\ncd", 1},
-        {"Down reaches a last line without a break, then stops", "ab\r\ncd|\r\nef",
-         "<Down><Down>", "ab\r\ncd\r\nef|", 2},
+        {"Down reaches a last line without a break, then stops", "ab\r\ncd|\r\nef", "<Down><Down>",
+         "ab\r\ncd\r\nef|", 2},
         {"Home and End", "ab|cd\r\nx", "<End>", "abcd|\r\nx", 4},
         {"Home", "ab|cd\r\nx", "<Home>", "|abcd\r\nx", 0},
         {"Ctrl-PgUp goes to the top", "ab\r\ncd|", "<C-PgUp>", "|ab\r\ncd", 0},

@@ -85,7 +85,8 @@ TEST(Search, ReplaceAsksFirst) {
 
     for (const char* answer : {"n", "<Esc>", "<F1>"}) {
         SCOPED_TRACE(answer);
-        harness::Run no = harness::edit("|one two one", std::string("<S-F8>one<Enter>1<Enter>") + answer);
+        harness::Run no =
+            harness::edit("|one two one", std::string("<S-F8>one<Enter>1<Enter>") + answer);
         EXPECT_EQ(no.text(), "one two one");
         EXPECT_FALSE(no.editor->match.matchShown);
     }

@@ -36,8 +36,7 @@ TEST(Typing, EditsTheText) {
         {"Ctrl-H types byte 08h", "ab|", "<C-H>", "ab\x08|"},
         {"TAB is a byte", "a|", "<Tab>", "a\t|"},
         {"E0h with scan 00h types E0h", "a|", "<kE0:00>", "a\xE0|"},
-        {"unbound extended keys do nothing", "a|", "<C-Home><C-End><k00:1E><k00:68><k00:45>",
-         "a|"},
+        {"unbound extended keys do nothing", "a|", "<C-Home><C-End><k00:1E><k00:68><k00:45>", "a|"},
         {"Esc and control characters are typed", "|", "<Esc><C-A>", "\x1B\x01|"},
     };
     for (const EditCase& c : cases) {

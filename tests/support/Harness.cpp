@@ -128,7 +128,8 @@ TextBuffer textOf(const std::string& bytes) {
     const TextBuffer& t = e.text;
     const View& v = e.view;
     if (v.cursor > t.length) {
-        return ::testing::AssertionFailure() << "cursor " << v.cursor << " past length " << t.length;
+        return ::testing::AssertionFailure()
+               << "cursor " << v.cursor << " past length " << t.length;
     }
     if (v.top > t.length || t.lineStart(v.top) != v.top) {
         return ::testing::AssertionFailure() << "top " << v.top << " is not a line start";

@@ -68,8 +68,7 @@ void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count) {
     }
 }
 
-void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from,
-                       uint16_t count) {
+void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from, uint16_t count) {
     std::memmove(base(toBlock) + to, base(fromBlock) + from, count);
 }
 

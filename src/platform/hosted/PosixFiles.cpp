@@ -1,8 +1,6 @@
 // DOS file services over POSIX calls, with errno turned into DOS error codes.
 #include "platform/hosted/PosixFiles.h"
 
-#include "platform/hosted/HostedMemory.h"
-
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "platform/hosted/HostedMemory.h"
 
 namespace posixfiles {
 namespace {
@@ -50,19 +50,14 @@ DosError missingError(const char* name) {
 
 DosError dosError(int error, const char* name) {
     switch (error) {
-        case ENOENT:
-            return missingError(name);
+        case ENOENT: return missingError(name);
         case ENOTDIR:
         case ENAMETOOLONG:
-        case ELOOP:
-            return platform::kPathNotFound;
+        case ELOOP: return platform::kPathNotFound;
         case EMFILE:
-        case ENFILE:
-            return kTooManyOpenFiles;
-        case EXDEV:
-            return kNotSameDevice;
-        default:
-            return kAccessDenied;
+        case ENFILE: return kTooManyOpenFiles;
+        case EXDEV: return kNotSameDevice;
+        default: return kAccessDenied;
     }
 }
 

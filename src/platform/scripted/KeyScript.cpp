@@ -21,9 +21,9 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
         const struct {
             const char* name;
             uint8_t scan;
-        } grey[] = {{"Home", 0x47}, {"Up", 0x48},   {"PgUp", 0x49}, {"Left", 0x4B},
-                    {"Right", 0x4D}, {"End", 0x4F}, {"Down", 0x50}, {"PgDn", 0x51},
-                    {"Ins", 0x52},  {"Del", 0x53},  {"C-PgUp", 0x84}, {"C-PgDn", 0x76},
+        } grey[] = {{"Home", 0x47},   {"Up", 0x48},      {"PgUp", 0x49},   {"Left", 0x4B},
+                    {"Right", 0x4D},  {"End", 0x4F},     {"Down", 0x50},   {"PgDn", 0x51},
+                    {"Ins", 0x52},    {"Del", 0x53},     {"C-PgUp", 0x84}, {"C-PgDn", 0x76},
                     {"C-Left", 0x73}, {"C-Right", 0x74}, {"C-Home", 0x77}, {"C-End", 0x75}};
         for (const auto& g : grey) {
             m[g.name] = {0xE0, g.scan};

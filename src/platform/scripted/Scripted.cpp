@@ -119,8 +119,8 @@ void prepare(const Machine& machine, const std::vector<ScriptItem>& keys, const 
     s.faults = faults;
     s.script = keys;
     s.video.assign(static_cast<size_t>(machine.columns) * (machine.rowsMinusOne + 1u), Cell{0, 0});
-    size_t n = machine.commandTail.size() < sizeof s.tail ? machine.commandTail.size()
-                                                          : sizeof s.tail;
+    size_t n =
+        machine.commandTail.size() < sizeof s.tail ? machine.commandTail.size() : sizeof s.tail;
     std::memcpy(s.tail, machine.commandTail.data(), n);
     hosted::releaseAllBlocks();
 }

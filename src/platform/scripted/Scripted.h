@@ -16,25 +16,25 @@ namespace scripted {
 // The machine the editor starts on.
 struct Machine {
     uint16_t columns = 80;
-    uint8_t rowsMinusOne = 24;       // BIOS byte 0040:0084h
-    bool egaAnswers = true;          // the EGA information query changes BL
-    bool egaNotActive = false;       // bit 3 of BIOS byte 0040:0087h
-    uint16_t crtPort = 0x3D4;        // 3B4h: monochrome
+    uint8_t rowsMinusOne = 24;  // BIOS byte 0040:0084h
+    bool egaAnswers = true;     // the EGA information query changes BL
+    bool egaNotActive = false;  // bit 3 of BIOS byte 0040:0087h
+    uint16_t crtPort = 0x3D4;   // 3B4h: monochrome
     uint8_t attributeUnderCursor = 0x07;
-    std::string commandTail;         // what was typed after the program name
+    std::string commandTail;  // what was typed after the program name
 };
 
 // Faults the services produce when asked.
 struct Faults {
-    int refuseAllocation = 0;          // 1: the first allocation fails, 2: the second
-    bool readFails = false;            // every read reports an error
-    int failingRead = -1;              // this read (0-based) fails, after storing
-    uint16_t failingReadStores = 0;    // this many bytes
-    int writeLimit = -1;               // a write stores at most this many bytes (a full disk)
+    int refuseAllocation = 0;        // 1: the first allocation fails, 2: the second
+    bool readFails = false;          // every read reports an error
+    int failingRead = -1;            // this read (0-based) fails, after storing
+    uint16_t failingReadStores = 0;  // this many bytes
+    int writeLimit = -1;             // a write stores at most this many bytes (a full disk)
     bool writeFails = false;
     bool closeFails = false;
-    std::set<std::string> createFails; // names whose create fails
-    std::set<std::string> renameFails; // renames *to* these names fail
+    std::set<std::string> createFails;  // names whose create fails
+    std::set<std::string> renameFails;  // renames *to* these names fail
     std::set<std::string> deleteFails;
     uint8_t printerStatus = 0x90;      // not busy, selected
     std::deque<uint8_t> printReplies;  // replies to the bytes printed, in turn
@@ -100,9 +100,9 @@ const std::vector<std::string>& calls();
 unsigned long cellStores();
 unsigned long portReads();
 unsigned beeps();
-std::string messages();       // what writeString printed, without the '$'
-std::string printed();        // bytes handed to the printer
-bool keysLeft();              // the script was not read to its end
+std::string messages();  // what writeString printed, without the '$'
+std::string printed();   // bytes handed to the printer
+bool keysLeft();         // the script was not read to its end
 
 // Thrown by endProcess and by a key read past the end of the script; run() catches it.
 struct EndOfRun {

@@ -8,13 +8,10 @@ namespace {
 char boxStandIn(uint8_t byte) {
     switch (byte) {
         case 0xB3:
-        case 0xBA:
-            return '|';
+        case 0xBA: return '|';
         case 0xC4:
-        case 0xCD:
-            return '-';
-        default:
-            return '+';
+        case 0xCD: return '-';
+        default: return '+';
     }
 }
 

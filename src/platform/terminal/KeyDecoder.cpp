@@ -28,10 +28,10 @@ uint8_t modifiersOf(uint32_t parameter) {
 
 // The VT220 numbers of `CSI n ~` (rxvt also uses them with the finals ^ $ @).
 bool tildeKey(uint32_t number, Family family, Named& key, uint8_t& modifiers) {
-    static constexpr Named kEditing[] = {Named::Home, Named::Ins, Named::Del, Named::End,
+    static constexpr Named kEditing[] = {Named::Home, Named::Ins,  Named::Del,  Named::End,
                                          Named::PgUp, Named::PgDn, Named::Home, Named::End};
-    static constexpr Named kFunction[] = {Named::F1, Named::F2, Named::F3, Named::F4, Named::F5,
-                                          Named::F5, Named::F6, Named::F7, Named::F8, Named::F9,
+    static constexpr Named kFunction[] = {Named::F1,  Named::F2,  Named::F3,  Named::F4, Named::F5,
+                                          Named::F5,  Named::F6,  Named::F7,  Named::F8, Named::F9,
                                           Named::F10, Named::F10, Named::F11, Named::F12};
     // Shifted function keys as F13 and up: numbers 25, 26, 28, 29, 31, 32, 33, 34.
     static constexpr Named kShiftedPlus12[] = {Named::F1, Named::F2, Named::F3, Named::F3,
@@ -144,17 +144,14 @@ KeyDecoder::Parse KeyDecoder::parseEscape() const {
         return {Parse::Incomplete, 1, esc, escapeDelay_};
     }
     switch (bytes_[1]) {
-        case '[':
-            return parseCsi();
-        case 'O':
-            return parseSs3();
+        case '[': return parseCsi();
+        case 'O': return parseSs3();
         case '\t':
             if (family_ == Family::Linux) {
                 return {Parse::Complete, 2, named(Named::ShiftTab, 0), 0};
             }
             break;
-        default:
-            break;
+        default: break;
     }
     // Esc and then another key: the editor has no Alt bindings to make of it.
     return {Parse::Complete, 1, esc, 0};
@@ -175,8 +172,9 @@ KeyDecoder::Parse KeyDecoder::parseCsi() const {
         }
         bool known = final >= 'A' && final <= 'E';
         return {Parse::Complete, 4,
-                known ? named(static_cast<Named>(static_cast<uint8_t>(Named::F1) + (final - 'A')), 0)
-                      : kNothing,
+                known
+                    ? named(static_cast<Named>(static_cast<uint8_t>(Named::F1) + (final - 'A')), 0)
+                    : kNothing,
                 0};
     }
     uint8_t prefix = 0;

@@ -33,7 +33,8 @@ public:
     // After this long without a byte, a sequence that was begun is given up.
     static constexpr uint32_t kSequenceTimeoutMs = 1000;
 
-    KeyDecoder(Family family, uint32_t escapeDelayMs) : family_(family), escapeDelay_(escapeDelayMs) {}
+    KeyDecoder(Family family, uint32_t escapeDelayMs)
+        : family_(family), escapeDelay_(escapeDelayMs) {}
 
     size_t room() const { return kCapacity - count_; }
     bool empty() const { return count_ == 0; }
@@ -51,9 +52,9 @@ public:
 private:
     struct Parse {
         enum Status : uint8_t { Complete, Incomplete } status;
-        size_t length;  // bytes used (Complete), or bytes seen so far (Incomplete)
-        Event event;    // None: the bytes are dropped
-        uint32_t delay; // Incomplete: quiet time that decides it
+        size_t length;   // bytes used (Complete), or bytes seen so far (Incomplete)
+        Event event;     // None: the bytes are dropped
+        uint32_t delay;  // Incomplete: quiet time that decides it
     };
     Parse parse() const;
     Parse parseEscape() const;

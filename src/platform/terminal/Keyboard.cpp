@@ -1,11 +1,12 @@
 // The keyboard services on a terminal: bytes from the terminal through the key decoder, the
 // screen brought up to date whenever the editor is about to wait, and the signals that reach
 // the editor as keys (resize, hang-up).
+#include "platform/terminal/Keyboard.h"
+
 #include <deque>
 
 #include "platform/Services.h"
 #include "platform/terminal/Display.h"
-#include "platform/terminal/Keyboard.h"
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
@@ -15,8 +16,8 @@ struct Keyboard {
     keys::KeyDecoder* decoder = nullptr;
     std::deque<platform::KeyCode> keys;  // decoded, not yet taken
     uint64_t lastByteMs = 0;
-    bool resizeForCore = false;          // the core has yet to hear of a new size
-    bool answered = false;               // the device attributes came back
+    bool resizeForCore = false;  // the core has yet to hear of a new size
+    bool answered = false;       // the device attributes came back
 };
 
 Keyboard& keyboard() {
@@ -26,20 +27,15 @@ Keyboard& keyboard() {
 
 void take(const keys::Event& event) {
     switch (event.kind) {
-        case keys::Event::Key:
-            keyboard().keys.push_back(event.key);
-            break;
+        case keys::Event::Key: keyboard().keys.push_back(event.key); break;
         case keys::Event::Refused:
             tty::send("\a");  // a character the PC does not have
             break;
         case keys::Event::KittyFlags:
             tty::pushKittyFlags();  // the terminal knows the protocol: make its keys exact
             break;
-        case keys::Event::DeviceAttributes:
-            keyboard().answered = true;
-            break;
-        default:
-            break;
+        case keys::Event::DeviceAttributes: keyboard().answered = true; break;
+        default: break;
     }
 }
 
@@ -58,8 +54,8 @@ void gather(int timeoutMs) {
     }
     uint64_t quiet = now - k.lastByteMs;
     for (;;) {
-        keys::Event event = k.decoder->next(quiet > 0xFFFFFFFFu ? 0xFFFFFFFFu
-                                                                : static_cast<uint32_t>(quiet));
+        keys::Event event =
+            k.decoder->next(quiet > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(quiet));
         if (event.kind == keys::Event::None) {
             break;
         }
@@ -86,7 +82,8 @@ void waitForInput() {
     int timeout = -1;
     if (!k.decoder->empty()) {
         uint64_t quiet = tty::nowMs() - k.lastByteMs;
-        timeout = quiet >= k.decoder->delayMs() ? 0 : static_cast<int>(k.decoder->delayMs() - quiet);
+        timeout =
+            quiet >= k.decoder->delayMs() ? 0 : static_cast<int>(k.decoder->delayMs() - quiet);
     }
     gather(timeout);
 }

@@ -8,7 +8,7 @@ namespace pckeys {
 namespace {
 
 struct NamedCodes {
-    uint8_t character;  // plain, Shift and Ctrl; Alt always gives 00h
+    uint8_t character;                // plain, Shift and Ctrl; Alt always gives 00h
     uint8_t plain, shift, ctrl, alt;  // scan codes
 };
 
@@ -25,9 +25,9 @@ constexpr NamedCodes kNamed[] = {
     {0xE0, 0x4D, 0x4D, 0x74, 0x9D}, {0xE0, 0x4F, 0x4F, 0x75, 0x9F},  // Right End
     {0xE0, 0x50, 0x50, 0x91, 0xA0}, {0xE0, 0x51, 0x51, 0x76, 0xA1},  // Down PgDn
     {0xE0, 0x52, 0x52, 0x92, 0xA2}, {0xE0, 0x53, 0x53, 0x93, 0xA3},  // Ins Del
-    {0x0D, 0xE0, 0xE0, 0xE0, 0xA6},                                   // keypad Enter
-    {0x00, 0x4C, 0x4C, 0x8F, 0x4C},                                   // keypad 5
-    {0x00, 0x0F, 0x0F, 0x0F, 0x0F},                                   // Shift-Tab
+    {0x0D, 0xE0, 0xE0, 0xE0, 0xA6},                                  // keypad Enter
+    {0x00, 0x4C, 0x4C, 0x8F, 0x4C},                                  // keypad 5
+    {0x00, 0x0F, 0x0F, 0x0F, 0x0F},                                  // Shift-Tab
 };
 
 // Scan codes of the printable ASCII characters, shifted ones on the key they share.
@@ -58,9 +58,9 @@ bool isLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 // kitty's numbers for the keypad keys (57399 = KP_0 ... 57427 = KP_BEGIN).
 constexpr uint32_t kKittyKeypadFirst = 57399;
 constexpr KeyCode kKittyKeypad[] = {
-    {'0', 0x52}, {'1', 0x4F}, {'2', 0x50}, {'3', 0x51}, {'4', 0x4B}, {'5', 0x4C},
-    {'6', 0x4D}, {'7', 0x47}, {'8', 0x48}, {'9', 0x49}, {'.', 0x53}, {'/', 0xE0},
-    {'*', 0x37}, {'-', 0x4A}, {'+', 0x4E}, {0x0D, 0xE0}, {'=', 0x0D}, {',', 0x33},
+    {'0', 0x52},  {'1', 0x4F},  {'2', 0x50},  {'3', 0x51},  {'4', 0x4B},  {'5', 0x4C},
+    {'6', 0x4D},  {'7', 0x47},  {'8', 0x48},  {'9', 0x49},  {'.', 0x53},  {'/', 0xE0},
+    {'*', 0x37},  {'-', 0x4A},  {'+', 0x4E},  {0x0D, 0xE0}, {'=', 0x0D},  {',', 0x33},
     {0x00, 0x4B}, {0x00, 0x4D}, {0x00, 0x48}, {0x00, 0x50}, {0x00, 0x49}, {0x00, 0x51},
     {0x00, 0x47}, {0x00, 0x4F}, {0x00, 0x52}, {0x00, 0x53}, {0x00, 0x4C},
 };
@@ -87,22 +87,15 @@ KeyCode ctrlCharacter(uint32_t c) {
     }
     switch (c) {
         case '@':
-        case '2':
-            return {0x00, 0x03};
-        case '[':
-            return {0x1B, 0x1A};
-        case '\\':
-            return {0x1C, 0x2B};
-        case ']':
-            return {0x1D, 0x1B};
+        case '2': return {0x00, 0x03};
+        case '[': return {0x1B, 0x1A};
+        case '\\': return {0x1C, 0x2B};
+        case ']': return {0x1D, 0x1B};
         case '^':
-        case '6':
-            return {0x1E, 0x07};
+        case '6': return {0x1E, 0x07};
         case '_':
-        case '-':
-            return {0x1F, 0x0C};
-        default:
-            return {static_cast<uint8_t>(c), scanOf(c)};
+        case '-': return {0x1F, 0x0C};
+        default: return {static_cast<uint8_t>(c), scanOf(c)};
     }
 }
 
@@ -127,15 +120,13 @@ bool characterKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
     bool ctrl = (modifiers & kCtrl) != 0;
     bool shift = (modifiers & kShift) != 0;
     switch (c) {
-        case 27:
-            key = alt ? KeyCode{0x00, 0x01} : KeyCode{0x1B, 0x01};
-            return true;
+        case 27: key = alt ? KeyCode{0x00, 0x01} : KeyCode{0x1B, 0x01}; return true;
         case 13:
             key = alt ? KeyCode{0x00, 0x1C} : ctrl ? KeyCode{0x0A, 0x1C} : KeyCode{0x0D, 0x1C};
             return true;
         case 9:
-            key = alt    ? KeyCode{0x00, 0xA5}
-                  : ctrl ? KeyCode{0x00, 0x94}
+            key = alt     ? KeyCode{0x00, 0xA5}
+                  : ctrl  ? KeyCode{0x00, 0x94}
                   : shift ? KeyCode{0x00, 0x0F}
                           : KeyCode{0x09, 0x0F};
             return true;
@@ -143,8 +134,7 @@ bool characterKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
         case 127:
             key = alt ? KeyCode{0x00, 0x0E} : ctrl ? KeyCode{0x7F, 0x0E} : KeyCode{0x08, 0x0E};
             return true;
-        default:
-            break;
+        default: break;
     }
     if (c >= kKittyKeypadFirst && c < kKittyKeypadFirst + sizeof kKittyKeypad / sizeof(KeyCode)) {
         key = kKittyKeypad[c - kKittyKeypadFirst];
@@ -174,21 +164,14 @@ bool characterKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
 
 KeyCode byteKey(uint8_t b) {
     switch (b) {
-        case 0x00:
-            return {0x00, 0x03};
-        case 0x08:
-            return {0x08, 0x23};  // Ctrl-H; Backspace is 7Fh
-        case 0x09:
-            return {0x09, 0x0F};
+        case 0x00: return {0x00, 0x03};
+        case 0x08: return {0x08, 0x23};  // Ctrl-H; Backspace is 7Fh
+        case 0x09: return {0x09, 0x0F};
         case 0x0A:  // keypad Enter inside tmux and in some terminals
-        case 0x0D:
-            return {0x0D, 0x1C};
-        case 0x1B:
-            return {0x1B, 0x01};
-        case 0x7F:
-            return {0x08, 0x0E};
-        default:
-            break;
+        case 0x0D: return {0x0D, 0x1C};
+        case 0x1B: return {0x1B, 0x01};
+        case 0x7F: return {0x08, 0x0E};
+        default: break;
     }
     if (b < 0x1B) {
         return {b, scanOf(b + 0x60u)};

@@ -16,11 +16,13 @@ constexpr uint8_t kAlt = 2;
 constexpr uint8_t kCtrl = 4;
 
 // The keys that terminals send as sequences.
+// clang-format off
 enum class Named : uint8_t {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del,
     KeypadEnter, KeypadCentre, ShiftTab,
 };
+// clang-format on
 
 // The key with its modifiers; Alt wins over Ctrl, Ctrl over Shift, as on the PC. Gray keys
 // give character E0h (the enhanced codes).

@@ -55,7 +55,9 @@ struct Grid {
     std::vector<Cell> cells;
 
     void resize(uint16_t newRows, uint16_t newColumns, Cell fill);
-    Cell& at(uint16_t row, uint16_t column) { return cells[static_cast<size_t>(row) * columns + column]; }
+    Cell& at(uint16_t row, uint16_t column) {
+        return cells[static_cast<size_t>(row) * columns + column];
+    }
     const Cell& at(uint16_t row, uint16_t column) const {
         return cells[static_cast<size_t>(row) * columns + column];
     }
@@ -71,20 +73,20 @@ struct TerminalState {
 };
 
 struct Frame {
-    uint16_t cursorRow = 0;     // where the hardware cursor is to be shown
+    uint16_t cursorRow = 0;  // where the hardware cursor is to be shown
     uint16_t cursorColumn = 0;
-    uint16_t visibleRows = 0;   // the terminal's real size: nothing is written beyond it
+    uint16_t visibleRows = 0;  // the terminal's real size: nothing is written beyond it
     uint16_t visibleColumns = 0;
-    bool clearFirst = false;    // what the terminal shows is not known: clear it first
-    uint16_t scrollTop = 0;     // the rows that may be scrolled as a region (the text area);
-    uint16_t scrollRows = 0;    // 0: none
+    bool clearFirst = false;  // what the terminal shows is not known: clear it first
+    uint16_t scrollTop = 0;   // the rows that may be scrolled as a region (the text area);
+    uint16_t scrollRows = 0;  // 0: none
 };
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the
 // visible part, then place the cursor there; `shown` and `state` become what the terminal then
 // shows. Writes nothing when nothing changed. A scroll leaves the terminal's scrolling region
 // the whole screen again.
-void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame,
-                Style style, TerminalState& state);
+void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame, Style style,
+                TerminalState& state);
 
 }  // namespace screen

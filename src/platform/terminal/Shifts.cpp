@@ -231,9 +231,9 @@ unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift,
                       bool certain) {
     PaintPrice price;
     for (uint16_t c = first; c < p.columns; ++c) {
-        price.add(p, p.wanted.at(row, c),
-                  shift == 0 ? p.shown.at(row, c)
-                             : shiftedCell(p, row, first, shift, c, fill, certain));
+        price.add(
+            p, p.wanted.at(row, c),
+            shift == 0 ? p.shown.at(row, c) : shiftedCell(p, row, first, shift, c, fill, certain));
     }
     return price.total();
 }

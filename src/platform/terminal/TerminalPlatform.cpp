@@ -19,9 +19,9 @@ namespace terminal {
 namespace {
 
 struct Process {
-    std::string tail;         // the command tail the core reads
-    bool breakHook = false;   // the core installed its break hook
-    int printer = -1;         // the open printer, or -1
+    std::string tail;        // the command tail the core reads
+    bool breakHook = false;  // the core installed its break hook
+    int printer = -1;        // the open printer, or -1
 };
 
 Process& process() {

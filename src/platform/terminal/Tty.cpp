@@ -71,24 +71,13 @@ void wake() {
 
 void onSignal(int number) {
     switch (number) {
-        case SIGWINCH:
-            gResize = 1;
-            break;
-        case SIGINT:
-            gBreak = 1;
-            break;
+        case SIGWINCH: gResize = 1; break;
+        case SIGINT: gBreak = 1; break;
         case SIGHUP:
-        case SIGTERM:
-            gHangUp = 1;
-            break;
-        case SIGTSTP:
-            gStop = 1;
-            break;
-        case SIGCONT:
-            gContinued = 1;
-            break;
-        default:
-            break;
+        case SIGTERM: gHangUp = 1; break;
+        case SIGTSTP: gStop = 1; break;
+        case SIGCONT: gContinued = 1; break;
+        default: break;
     }
     wake();
 }
@@ -136,8 +125,8 @@ void installHandlers() {
     for (int number : {SIGWINCH, SIGINT, SIGHUP, SIGTERM, SIGTSTP, SIGCONT}) {
         install(number, onSignal, 0);
     }
-    for (int number : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS,
-                       SIGXCPU, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2}) {
+    for (int number : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS, SIGXCPU,
+                       SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2}) {
         installFatal(number);
     }
     // Writing to a terminal that went away must not end the process before the text is kept.
@@ -245,7 +234,8 @@ size_t receive(uint8_t* into, size_t room, int timeoutMs) {
 uint64_t nowMs() {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint64_t>(now.tv_sec) * 1000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 bool hungUp() { return gHangUp != 0; }

@@ -41,9 +41,9 @@ size_t receive(uint8_t* into, size_t room, int timeoutMs);
 uint64_t nowMs();
 
 // What the signals asked for. The take* calls answer true once per signal.
-bool hungUp();        // SIGHUP, SIGTERM, or the terminal stopped answering
-bool takeResize();    // SIGWINCH
-bool takeBreak();     // SIGINT
+bool hungUp();      // SIGHUP, SIGTERM, or the terminal stopped answering
+bool takeResize();  // SIGWINCH
+bool takeBreak();   // SIGINT
 // SIGTSTP or SIGCONT seen: when a stop was asked for, restores the terminal, stops the process
 // and re-enters raw mode once it continues. True when the screen must be painted afresh.
 bool takeStopAndContinue();

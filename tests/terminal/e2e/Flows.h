@@ -17,11 +17,11 @@ struct Flow {
 extern const std::vector<Flow> kFlows;
 
 struct Outcome {
-    std::vector<std::string> rows;  // the 25 screen rows, glyphs as UTF-8
+    std::vector<std::string> rows;    // the 25 screen rows, glyphs as UTF-8
     std::vector<uint8_t> attributes;  // the attribute of every cell, row by row
-    std::string text;               // T.TXT
-    std::string backup;             // T.BAK
-    std::string part;               // PART.TXT
+    std::string text;                 // T.TXT
+    std::string backup;               // T.BAK
+    std::string part;                 // PART.TXT
 };
 
 // The flow run on the scripted platform, 80 x 25.

@@ -3,9 +3,9 @@
 // the keys only the terminal platform has (kitty's protocol, typed Unicode, a lone Esc).
 #include <gtest/gtest.h>
 
+#include "Flows.h"
 #include "PtyTerminal.h"
 #include "TerminalKeys.h"
-#include "Flows.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ void expectColours(const PtyTerminal& t, const e2e::Outcome& want, bool eightCol
 TEST(TerminalKeys, EveryFamilyAgreesWithTheScriptedPlatform) {
     for (const e2e::Flow& flow : e2e::kFlows) {
         e2e::Outcome want = e2e::scriptedOutcome(flow);
-        for (Encoding encoding : {Encoding::Xterm, Encoding::XtermApplication, Encoding::Linux,
-                                  Encoding::Rxvt}) {
+        for (Encoding encoding :
+             {Encoding::Xterm, Encoding::XtermApplication, Encoding::Linux, Encoding::Rxvt}) {
             SCOPED_TRACE(std::string(flow.name) + " as " + e2e::termFor(encoding) +
                          (encoding == Encoding::XtermApplication ? " (application keys)" : ""));
             Folder folder;
@@ -114,7 +114,8 @@ TEST(TerminalKeys, KittyProtocolTellsCtrlHFromCtrlBackspace) {
     ASSERT_TRUE(t.waitFor([&] { return folder.exists("k.BAK"); }));
     // Ctrl-H typed 08h; Ctrl-Backspace erased it and the "a"; keypad Enter typed a bare CR,
     // as the PC's keypad Enter (0Dh with scan E0h) does; Esc typed 1Bh.
-    EXPECT_EQ(folder.read("k.txt"), std::string("\x08\r\x1b" "b\r\n"));
+    EXPECT_EQ(folder.read("k.txt"), std::string("\x08\r\x1b"
+                                                "b\r\n"));
     t.send("\x1b[P");  // F1
     ASSERT_TRUE(t.waitForText(24, "Lose Changes"));
     t.send("y");
@@ -173,7 +174,8 @@ TEST(TerminalKeys, LineInputNeverWrapsTheStatusRow) {
     ASSERT_TRUE(t.waitForText(24, "SEARCH STRING> " + typed));
     EXPECT_EQ(t.cursorColumn(), 79);
     t.send("\x7f\x7f");  // two Backspaces take off Z and one a
-    ASSERT_TRUE(t.waitFor([&] { return t.trimmedRow(24) == "SEARCH STRING> " + std::string(63, 'a'); }));
+    ASSERT_TRUE(
+        t.waitFor([&] { return t.trimmedRow(24) == "SEARCH STRING> " + std::string(63, 'a'); }));
     EXPECT_EQ(t.cursorColumn(), 78);
     t.send("\x1b");
     t.settle(150);

@@ -142,7 +142,9 @@ void PtyTerminal::pump(int timeoutMs) {
     if (master_ < 0) {
         return;
     }
-    struct pollfd p{master_, POLLIN, 0};
+    struct pollfd p {
+        master_, POLLIN, 0
+    };
     if (poll(&p, 1, timeoutMs) <= 0) {
         return;
     }
@@ -162,7 +164,9 @@ void PtyTerminal::pump(int timeoutMs) {
     vterm_input_write(vt_, buffer, static_cast<size_t>(n));
 }
 
-void PtyTerminal::send(const std::string& bytes) { replyToProgram(bytes.data(), bytes.size(), &master_); }
+void PtyTerminal::send(const std::string& bytes) {
+    replyToProgram(bytes.data(), bytes.size(), &master_);
+}
 
 void PtyTerminal::settle(int quietMs, int limitMs) {
     long long end = nowMs() + limitMs;
@@ -207,9 +211,12 @@ CellView PtyTerminal::cell(int r, int c) const {
         }
         return VTERM_COLOR_IS_INDEXED(&colour) ? static_cast<int>(colour.indexed.idx) : -2;
     };
-    return CellView{k.chars[0], index(k.fg, VTERM_COLOR_IS_DEFAULT_FG(&k.fg)),
-                    index(k.bg, VTERM_COLOR_IS_DEFAULT_BG(&k.bg)), k.attrs.blink != 0,
-                    k.attrs.reverse != 0, k.attrs.bold != 0};
+    return CellView{k.chars[0],
+                    index(k.fg, VTERM_COLOR_IS_DEFAULT_FG(&k.fg)),
+                    index(k.bg, VTERM_COLOR_IS_DEFAULT_BG(&k.bg)),
+                    k.attrs.blink != 0,
+                    k.attrs.reverse != 0,
+                    k.attrs.bold != 0};
 }
 
 std::string PtyTerminal::row(int r) const {

@@ -46,7 +46,7 @@ public:
     bool waitFor(const std::function<bool()>& done, int limitMs = 15000);
     bool waitForText(int row, const std::string& text, int limitMs = 15000);
 
-    std::string row(int r) const;            // the row's glyphs as UTF-8, blanks included
+    std::string row(int r) const;  // the row's glyphs as UTF-8, blanks included
     std::string trimmedRow(int r) const;
     CellView cell(int r, int c) const;
     int cursorRow() const;

@@ -45,7 +45,8 @@ TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
     ASSERT_TRUE(t.waitFor([&] {
         return t.trimmedRow(0) == "third" && t.row(1).find("F1ABORT") == 0 &&
                t.cell(1, 39).character == static_cast<uint32_t>('I');
-    })) << t.row(0) << "|" << t.row(1);
+    })) << t.row(0)
+        << "|" << t.row(1);
 
     t.resize(1, 1);  // too small for the editor: it must only survive
     t.settle();
@@ -67,9 +68,8 @@ TEST(TerminalSignals, ResizeDuringAPromptWaitsForItsEnd) {
     ASSERT_TRUE(t.waitForText(24, "E-Save as: r.txt"));
     t.resize(20, 60);
     // The prompt stays in sight on the new bottom row, the text above as far as it reaches...
-    ASSERT_TRUE(t.waitFor([&] {
-        return t.trimmedRow(0) == "text" && t.row(19).find("E-Save as: r.txt") == 0;
-    }));
+    ASSERT_TRUE(t.waitFor(
+        [&] { return t.trimmedRow(0) == "text" && t.row(19).find("E-Save as: r.txt") == 0; }));
     t.settle();
     EXPECT_EQ(t.cursorRow(), 19);
     t.send("\x1b");
@@ -213,7 +213,7 @@ TEST(TerminalSignals, Printing) {
         ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
         t.send("\x1bOS");  // F4: mark
         t.settle();
-        t.send("\x1b[B");  // Down
+        t.send("\x1b[B");                                                      // Down
         ASSERT_TRUE(t.waitFor([&] { return t.cell(0, 0).background == 7; }));  // marked
         t.send("\x1bOR");  // F3: print; marking ends
         ASSERT_TRUE(t.waitFor([&] { return t.cell(0, 0).background == 4; }));

@@ -165,8 +165,8 @@ TEST(TerminalStartup, RefusesTerminalsWithoutAScreen) {
         EXPECT_NE(t.output().find("pcpad: "), std::string::npos);
         EXPECT_EQ(t.output().find('\n'), t.output().size() - 1);  // one line
     }
-    FILE* p = popen((std::string("TERM=xterm ") + PCPAD_BINARY + " x </dev/null 2>/dev/null").c_str(),
-                    "r");
+    FILE* p = popen(
+        (std::string("TERM=xterm ") + PCPAD_BINARY + " x </dev/null 2>/dev/null").c_str(), "r");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(WEXITSTATUS(pclose(p)), 1);  // input is not a terminal
 }

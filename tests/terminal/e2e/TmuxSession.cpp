@@ -108,9 +108,9 @@ void TmuxSession::resize(int columns, int rows) {
 
 std::vector<std::pair<std::string, bool>> tmuxKeys(const std::string& script) {
     static const std::map<std::string, std::string> kNames = {
-        {"PgUp", "PPage"},     {"PgDn", "NPage"},     {"Ins", "IC"},      {"Del", "DC"},
-        {"C-PgUp", "C-PPage"}, {"C-PgDn", "C-NPage"}, {"Esc", "Escape"},  {"BS", "BSpace"},
-        {"lt", "<"},
+        {"PgUp", "PPage"}, {"PgDn", "NPage"},     {"Ins", "IC"},
+        {"Del", "DC"},     {"C-PgUp", "C-PPage"}, {"C-PgDn", "C-NPage"},
+        {"Esc", "Escape"}, {"BS", "BSpace"},      {"lt", "<"},
     };
     std::vector<std::pair<std::string, bool>> keys;
     for (size_t i = 0; i < script.size();) {

@@ -76,9 +76,8 @@ TEST(Tmux, FlowsAgreeWithTheScriptedPlatform) {
         }
         tmux.key("F7");
         tmux.key("Enter");
-        ASSERT_TRUE(tmux.waitFor([&](const std::vector<std::string>&) {
-            return folder.read("status") == "0\n";
-        }));
+        ASSERT_TRUE(tmux.waitFor(
+            [&](const std::vector<std::string>&) { return folder.read("status") == "0\n"; }));
     }
 }
 
@@ -92,9 +91,8 @@ TEST(Tmux, KeypadEnterSplitsTheLine) {
     ASSERT_TRUE(tmux.waitForText(1, "b"));
     tmux.key("C-F7");
     tmux.key("Enter");
-    ASSERT_TRUE(tmux.waitFor([&](const std::vector<std::string>&) {
-        return folder.read("k.txt") == "a\r\nb\r\n";
-    }));
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const std::vector<std::string>&) { return folder.read("k.txt") == "a\r\nb\r\n"; }));
 }
 
 TEST(Tmux, EscapeWithARealisticEscapeTime) {

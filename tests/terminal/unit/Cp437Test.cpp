@@ -61,9 +61,9 @@ TEST(Cp437, AsciiStandIns) {
         uint8_t byte;
         char standIn;
     } cases[] = {
-        {'A', 'A'}, {'~', '~'}, {0x00, ' '}, {0xFF, ' '}, {0xB3, '|'}, {0xBA, '|'},
-        {0xC4, '-'}, {0xCD, '-'}, {0xC5, '+'}, {0xDA, '+'}, {0xB1, '#'}, {0xDB, '#'},
-        {0x01, '?'}, {0x82, '?'}, {0x7F, '?'},
+        {'A', 'A'},  {'~', '~'},  {0x00, ' '}, {0xFF, ' '}, {0xB3, '|'},
+        {0xBA, '|'}, {0xC4, '-'}, {0xCD, '-'}, {0xC5, '+'}, {0xDA, '+'},
+        {0xB1, '#'}, {0xDB, '#'}, {0x01, '?'}, {0x82, '?'}, {0x7F, '?'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.byte);

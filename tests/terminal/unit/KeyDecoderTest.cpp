@@ -23,14 +23,10 @@ std::string describe(const Event& e) {
         case Event::Key:
             snprintf(text, sizeof text, "%02X/%02X", e.key.character, e.key.scan);
             return text;
-        case Event::Refused:
-            return "beep";
-        case Event::KittyFlags:
-            return "kitty";
-        case Event::DeviceAttributes:
-            return "da";
-        default:
-            return "none";
+        case Event::Refused: return "beep";
+        case Event::KittyFlags: return "kitty";
+        case Event::DeviceAttributes: return "da";
+        default: return "none";
     }
 }
 
@@ -79,6 +75,7 @@ constexpr Family X = Family::Xterm;
 constexpr Family R = Family::Rxvt;
 constexpr Family L = Family::Linux;
 
+// clang-format off
 const DecodeCase kCases[] = {
     // Function keys: xterm and its followers, rxvt, the Linux console, kitty's flag 1.
     {"F1 xterm", X, "\x1bOP", "00/3B"},           {"F1 rxvt", R, "\x1b[11~", "00/3B"},
@@ -159,6 +156,7 @@ const DecodeCase kCases[] = {
     {"Esc breaks a sequence", X, "\x1b[1\x1b[A", "E0/48"},
     {"huge parameter", X, "\x1b[99999999999999999999~x", "78/2D"},
 };
+// clang-format on
 
 TEST(KeyDecoder, RealSequencesWholeAndSplit) {
     for (const DecodeCase& c : kCases) {

@@ -68,7 +68,7 @@ TEST(TerminalKind, Utf8FromTheLocaleNames) {
         {nullptr, nullptr, "en_US.ISO-8859-1", false},
         {nullptr, nullptr, "C", false},
         {nullptr, nullptr, nullptr, false},
-        {"", "", "C.UTF-8", true},          // empty ones do not count
+        {"", "", "C.UTF-8", true},         // empty ones do not count
         {"C", nullptr, "C.UTF-8", false},  // LC_ALL wins
         {nullptr, "POSIX", "C.UTF-8", false},
         {nullptr, "en_GB.UTF-8", "C", true},

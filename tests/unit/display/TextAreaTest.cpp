@@ -7,8 +7,8 @@
 namespace {
 
 struct Drawn {
-    std::string row;     // characters, trailing blanks removed
-    std::string attrs;   // one letter per cell up to the row's text: n normal, r reverse, m match
+    std::string row;    // characters, trailing blanks removed
+    std::string attrs;  // one letter per cell up to the row's text: n normal, r reverse, m match
     Offset next;
 };
 
@@ -49,7 +49,8 @@ TEST(TextArea, RowShapes) {
     } cases[] = {
         {"TAB to column 8", "a\tb", 0, "a       b", 3},
         {"80 characters then a break: no marker", l80 + "\r\nz", 0, l80, 82},
-        {"81 characters: marker in column 79", l80 + "y\r\nz", 0, std::string(79, 'x') + "\x04", 83},
+        {"81 characters: marker in column 79", l80 + "y\r\nz", 0, std::string(79, 'x') + "\x04",
+         83},
         {"80 characters ending the text: no marker", l80, 0, l80, 80},
         {"80 characters and a final lone CR: no marker", l80 + "\r", 0, l80, 81},
         {"offset 8 hides a short line", "abc\r\nz", 8, "", 5},

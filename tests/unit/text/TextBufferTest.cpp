@@ -59,12 +59,12 @@ TEST(TextBuffer, DisplayColumns) {
         Offset p;
         uint32_t column;
     } cases[] = {
-        {"\tx", 1, 8},          // TAB at column 0 takes 8
-        {"1234567\tx", 8, 8},   // at column 7 one
-        {"12345678\tx", 9, 16}, // at column 8 eight
-        {"ab\r\ncd", 3, 2},     // between CR and LF: the column of the CR
-        {"a\rb", 3, 3},         // a lone CR takes a column
-        {"ab\r\nc\td", 6, 8},   // counted from the line's start
+        {"\tx", 1, 8},           // TAB at column 0 takes 8
+        {"1234567\tx", 8, 8},    // at column 7 one
+        {"12345678\tx", 9, 16},  // at column 8 eight
+        {"ab\r\ncd", 3, 2},      // between CR and LF: the column of the CR
+        {"a\rb", 3, 3},          // a lone CR takes a column
+        {"ab\r\nc\td", 6, 8},    // counted from the line's start
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
