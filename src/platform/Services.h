@@ -98,6 +98,15 @@ void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset fro
 // ---- Files (DOS 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 43h, 56h) ---------------------------------------
 // Names are NUL-terminated byte strings, passed to the system as they are.
 
+// The characters that end a folder's part of a name.
+inline bool separatesPath(char c) {
+#if defined(PCPAD_DOS16)
+    return c == '\\' || c == '/' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
 DosError openForReading(const char* name, FileHandle& file);
 // Creates or truncates `name` (attribute 20h). `replacing` names the file that this one is
 // meant to replace once written, or is null; a platform that keeps file permissions gives the
