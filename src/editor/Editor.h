@@ -51,6 +51,7 @@ struct Editor {
     char mainName[kNameSize] = {};  // the text's file name, NUL-terminated
     char otherName[57] = {};        // the file of CopyToFile and Merge
     platform::FarAddress previousCriticalErrorHandler = 0;
+    platform::Segment spareBlock = 0;  // where OpenNew reads a file before it becomes the text
 
     TextArea area() const { return TextArea{text, view, block, match, screen}; }
     uint8_t columns() const { return screen.screenColumns; }

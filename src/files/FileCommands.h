@@ -15,8 +15,8 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name);
 // not fit in `size` bytes.
 bool derivedName(const char* name, const char* extension, char* into, uint16_t size);
 
-// Reads `name` into the text. A file that cannot be opened leaves the text alone; a read
-// failure or a file of 65,534 bytes or more ends the process with a message.
+// Reads `name` into the text at start-up. A file that cannot be opened leaves the text alone; a
+// read failure or a file of 65,534 bytes or more ends the process with a message.
 void loadFile(Editor& e, const char* name);
 
 void Exit(Editor& e, uint8_t scan);  // F7, and Ctrl-F7 (Save), Ctrl-F5 (CopyToFile)

@@ -113,6 +113,9 @@ const std::vector<Case>& cases() {
              "<Down><F4><Down><Down><C-F5>BLK.TXT<Enter><Down>"},
             {"open_new_file", "svga_s3", " T.TXT", {t, m},
              "<Down><C-F1><5xBS>M.TXT<Enter><Down>x<C-F1><5xBS>NONE.TXT<Enter>"},
+            // A file too big to open leaves the text and its name as they were.
+            {"open_too_big_keeps_text", "svga_s3", " T.TXT", {t, m, {"BIG.TXT", std::string(65534, 'b')}},
+             "<Down><End><C-F1><5xBS>BIG.TXT<Enter>x<C-F7><Enter><C-F1><5xBS>M.TXT<Enter>"},
             {"delete_and_undelete_lines", "svga_s3", " T.TXT", {t},
              "<Down><F9><F9><Down><F10><F10><3xDown><F9><C-F7><Enter>"},
             {"new_file_then_abort", "svga_s3", " T.TXT", {t}, "<C-F2>ytyped<F1>n<F1>y"},

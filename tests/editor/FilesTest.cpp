@@ -255,12 +255,55 @@ TEST(OpenNew, ReplacesTheTextOrKeepsItUnderTheNewName) {
     EXPECT_EQ(readFile("C.TXT"), "zfirst");
     EXPECT_EQ(readFile("A.TXT"), "first");
 
+    // Opening again and again swaps the text with the block the file was read into.
+    harness::Run twice = harness::start(
+        harness::machineOn("A.TXT"),
+        "<C-F1><BS><BS><BS><BS><BS>B.TXT<Enter><C-F1><BS><BS><BS><BS><BS>A.TXT<Enter>"
+        "<C-F1><BS><BS><BS><BS><BS>B.TXT<Enter>x");
+    EXPECT_EQ(twice.text(), "xsecond\r\nfile");
+    EXPECT_STREQ(twice.editor->mainName, "B.TXT");
+}
+
+// A file that cannot be taken in leaves everything as it was before the prompt: the text, its
+// name, the cursor, the paste buffer. The editor beeps and goes on.
+TEST(OpenNew, AFileThatCannotBeReadKeepsTheTextAndTheEditorGoesOn) {
+    TempFolder folder;
+    writeFile("A.TXT", "first\r\nline");
+    writeFile("B.TXT", "second");
     writeFile("BIG", std::string(65534, 'b'));
-    harness::Run big =
-        harness::start(harness::machineOn("A.TXT"), "<C-F1><BS><BS><BS><BS><BS>BIG<Enter>");
-    EXPECT_TRUE(big.end.processEnded);
-    EXPECT_EQ(scripted::messages(), "File too big");
-    EXPECT_EQ(big.trimmedRow(24), "Open New : BIG");
+    auto faultOn = [](int read) {
+        scripted::Faults f;
+        f.failingRead = read;
+        f.failingReadStores = 3;
+        return f;
+    };
+    scripted::Faults noSpare;
+    noSpare.refuseAllocation = 3;  // the block a file is read into before it replaces the text
+    struct {
+        const char* what;
+        const char* name;
+        scripted::Faults faults;
+    } cases[] = {
+        {"too big", "BIG", {}},
+        {"a read error", "B.TXT", faultOn(1)},
+        {"no memory to read into", "B.TXT", noSpare},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Run run =
+            harness::start(harness::machineOn("A.TXT"),
+                           std::string("<Down><End><F4><Left><F5><C-F1><BS><BS><BS><BS><BS>") +
+                               c.name + "<Enter><pause>",
+                           c.faults);
+        EXPECT_FALSE(run.end.processEnded);
+        EXPECT_EQ(scripted::beeps(), 1u);
+        EXPECT_EQ(scripted::messages(), "");
+        EXPECT_EQ(run.textWithCursor(), "first\r\nlin|e");
+        EXPECT_STREQ(run.editor->mainName, "A.TXT");
+        EXPECT_EQ(run.editor->paste.pasteLength, 1);
+        EXPECT_EQ(run.row(24).substr(0, 7), "F1ABORT");
+        EXPECT_TRUE(harness::invariantsHold(*run.editor));
+    }
 }
 
 TEST(Merge, InsertsAFileAtTheCursor) {
