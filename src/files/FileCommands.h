@@ -14,6 +14,11 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name);
 // when that does not fit in `size` bytes.
 bool derivedName(const char* name, const char* extension, char* into, uint16_t size);
 
+// Writes count bytes from `at` of the block to a new `temporary` (permissions from `replacing`,
+// or null) and closes it. Nothing is left open on failure; the file may stay on disk.
+bool writeTemporary(const char* temporary, const char* replacing, platform::Segment block,
+                    Offset at, uint16_t count);
+
 // Reads `name` into the text. A file that cannot be opened leaves the text alone; a read
 // failure or a file of 65,534 bytes or more ends the process with a message.
 void loadFile(Editor& e, const char* name);

@@ -29,6 +29,8 @@ bool sameName(const char* a, const char* b) {
     return a[i] == b[i];
 }
 
+}  // namespace
+
 // Writes count bytes from `at` of the block to a new `temporary` and closes it. Nothing is left
 // open on failure; the file may stay on disk.
 bool writeTemporary(const char* temporary, const char* replacing, platform::Segment block,
@@ -44,6 +46,8 @@ bool writeTemporary(const char* temporary, const char* replacing, platform::Segm
     bool closed = platform::closeFile(file) == platform::kOk;
     return complete && closed;
 }
+
+namespace {
 
 // One attempt at saving under `name`; false when the user must be asked again.
 bool saveUnder(const Editor& e, const char* name, bool block) {
@@ -101,18 +105,4 @@ void Exit(Editor& e, uint8_t scan) {
         exitEditor(e);
     }
     backToStatusLine(e);
-}
-
-void KeepTextAndEnd(Editor& e, uint8_t) {
-    const char* name = e.mainName[0] != '\0' ? e.mainName : "PCPAD";
-    char keep[kDerivedNameSize];
-    char temporary[kDerivedNameSize];
-    if (derivedName(name, ".SAV", keep, sizeof keep) &&
-        derivedName(name, ".$$$", temporary, sizeof temporary) &&
-        writeTemporary(temporary, e.mainName[0] != '\0' ? e.mainName : nullptr, e.text.block, 0,
-                       e.text.length)) {
-        platform::deleteFile(keep);
-        platform::renameFile(temporary, keep);
-    }
-    platform::endProcess(1);
 }
