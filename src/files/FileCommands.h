@@ -14,11 +14,6 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name);
 // when that does not fit in `size` bytes.
 bool derivedName(const char* name, const char* extension, char* into, uint16_t size);
 
-// Writes count bytes from `at` of the block to a new `temporary` (permissions from `replacing`,
-// or null) and closes it. Nothing is left open on failure; the file may stay on disk.
-bool writeTemporary(const char* temporary, const char* replacing, platform::Segment block,
-                    Offset at, uint16_t count);
-
 // Reads `name` into the text. A file that cannot be opened leaves the text alone; a read
 // failure or a file of 65,534 bytes or more ends the process with a message.
 void loadFile(Editor& e, const char* name);
@@ -29,6 +24,13 @@ inline void CopyToFile(Editor& e, uint8_t scan) { Exit(e, scan); }
 void OpenNew(Editor& e, uint8_t scan);  // Ctrl-F1
 void Merge(Editor& e, uint8_t scan);    // Ctrl-F6
 
-// The terminal went away: writes the text to NAME.SAV (PCPAD.SAV when it has no name) through
-// a temporary file and ends the process.
+// The text is from now on under `name` (loaded, or saved): a rescue is named after it, not
+// after a name half typed at a prompt.
+void rememberName(Editor& e, const char* name);
+
+// The terminal went away or the process was told to end: keeps the text in a new file and ends
+// the process with exit code 1. The file is the first free one of NAME.SAV, NAME.SA1 ..
+// NAME.SA9, NAME-N.SAV (N the process number) beside the text's file (PCPAD.SAV and so on
+// when it has no name), then in the platform's fallback places; an existing file is never
+// replaced. The platform tells the user, at the end, where the text went.
 void KeepTextAndEnd(Editor& e, uint8_t scan);

@@ -14,6 +14,7 @@ constexpr uint16_t kLoadLimit = 65534;  // a read of this many bytes means the f
 }  // namespace
 
 void loadFile(Editor& e, const char* name) {
+    rememberName(e, name);
     platform::FileHandle file = 0;
     if (platform::openForReading(name, file) != platform::kOk) {
         return;

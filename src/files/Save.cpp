@@ -29,8 +29,6 @@ bool sameName(const char* a, const char* b) {
     return a[i] == b[i];
 }
 
-}  // namespace
-
 // Writes count bytes from `at` of the block to a new `temporary` and closes it. Nothing is left
 // open on failure; the file may stay on disk.
 bool writeTemporary(const char* temporary, const char* replacing, platform::Segment block,
@@ -46,8 +44,6 @@ bool writeTemporary(const char* temporary, const char* replacing, platform::Segm
     bool closed = platform::closeFile(file) == platform::kOk;
     return complete && closed;
 }
-
-namespace {
 
 // One attempt at saving under `name`; false when the user must be asked again.
 bool saveUnder(const Editor& e, const char* name, bool block) {
@@ -94,6 +90,9 @@ void Exit(Editor& e, uint8_t scan) {
             return;
         }
         if (saveUnder(e, name, mode.block)) {
+            if (!mode.block) {
+                rememberName(e, name);
+            }
             break;
         }
         beep();
