@@ -25,6 +25,13 @@ inline void CopyToFile(Editor& e, uint8_t scan) { Exit(e, scan); }
 void OpenNew(Editor& e, uint8_t scan);  // Ctrl-F1
 void Merge(Editor& e, uint8_t scan);    // Ctrl-F6
 
-// The terminal went away: writes the text to NAME.SAV (PCPAD.SAV when it has no name) through
-// a temporary file and ends the process.
+// The text is from now on under `name` (loaded, or saved): a rescue is named after it, not
+// after a name half typed at a prompt.
+void rememberName(Editor& e, const char* name);
+
+// The terminal went away or the process was told to end: keeps the text in a new file and ends
+// the process with exit code 1. The file is the first free one of NAME.SAV, NAME.SA1 ..
+// NAME.SA9, NAME-N.SAV (N the process number) beside the text's file (PCPAD.SAV and so on
+// when it has no name), then in the platform's fallback places; an existing file is never
+// replaced. The platform tells the user, at the end, where the text went.
 void KeepTextAndEnd(Editor& e, uint8_t scan);

@@ -40,6 +40,7 @@ void copyName(char* to, const char* from) {
 }  // namespace
 
 void loadFile(Editor& e, const char* name) {
+    rememberName(e, name);
     uint16_t got = 0;
     switch (readWholeFile(name, e.text.block, got)) {
         case ReadOutcome::NotOpened: return;
@@ -73,6 +74,7 @@ void OpenNew(Editor& e, uint8_t) {
             e.text.length = got;
         }
         if (outcome == ReadOutcome::Read || outcome == ReadOutcome::NotOpened) {
+            rememberName(e, e.mainName);
             resetView(e);
         } else {
             copyName(e.mainName, before);

@@ -143,6 +143,10 @@ const std::vector<Case>& cases() {
             {"critical_error_hook", "svga_s3", " A.TXT", {a}, "ab<critical>cd", Kind::DosOnly},
             // With 520 KB taken there is no room for the two 64 KiB blocks.
             {"not_enough_memory", "svga_s3", "", {}, "x", Kind::DosOnly, "LOADFIX -520 "},
+            // Keys with the scan codes of a hosted platform's events, stuffed into the keyboard
+            // buffer as macro programs do (INT 16h 05h): unbound keys, not a hang-up or resize.
+            {"stuffed_event_scans", "svga_s3", " A.TXT", {a}, "ab<k00:FF>c<k00:FE>d<kE0:FF>",
+             Kind::DosOnly},
             {"file_too_big", "svga_s3", " BIG.TXT", {{"BIG.TXT", std::string(65534, 'b')}}, "x",
              Kind::DosOnly},
         };
@@ -453,6 +457,10 @@ bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos
                "the message stands at the top-left corner");
         expect(dos.exitCode == 1, "the process ended with exit code 1");
         expect(files.empty(), "no file was written");
+    } else if (name == "stuffed_event_scans") {
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 0, "abcdfirst version"), "the keys around them were typed");
+        expect(files.size() == 1 && files["A.TXT"] == "first version\r\n", "no file was written");
     } else if (name == "file_too_big") {
         expect(rowStartsWith(dos, 0, "File too big"), "the message stands at the top-left corner");
         expect(dos.exitCode == 1, "the process ended with exit code 1");
