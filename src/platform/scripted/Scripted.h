@@ -59,6 +59,16 @@ struct ScriptItem {
 // rows and the resize event arrives). <NxKey> repeats a named key N times: <10xDown>.
 std::vector<ScriptItem> parseKeys(std::string_view script);
 
+// The notation split into its steps before they become keys, for the tests that type the same
+// scripts into other platforms: a plain character, or a name as written between < and > (the
+// repeat taken off: <10xDown> is "Down" 10 times). An unterminated < aborts.
+struct ScriptToken {
+    char character;    // a plain character, when `name` is empty
+    std::string name;  // "Down", "C-F7", "pause", "resize:40x10"
+    unsigned repeat;
+};
+std::vector<ScriptToken> tokenizeKeys(std::string_view script);
+
 // Why a run ended.
 struct RunEnd {
     bool processEnded;  // endProcess was called (otherwise the script ran out)
