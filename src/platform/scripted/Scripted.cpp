@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/hosted/HostedMemory.h"
+#include "platform/hosted/LineInput.h"
 #include "platform/hosted/PosixFiles.h"
 
 namespace scripted {
@@ -361,33 +362,16 @@ void writeString(const char* text) {
     state().messages += message;
 }
 
-// DOS 0Ah from the script: characters until CR; 08h erases one, Esc starts again, a full
-// buffer beeps. Extended keys are ignored.
+// DOS 0Ah from the script, with nothing shown; a full buffer's beep is counted.
 void bufferedInput(uint8_t* buffer) {
+    static constexpr hosted::LineInputSides kSides = {
+        [](KeyCode& key) {
+            key = scripted::takeKey();
+            return true;
+        },
+        [](uint16_t, uint8_t) {}, [](uint16_t, uint16_t) {}, [] { ++state().beeps; }};
     record("bufferedInput");
-    uint8_t room = buffer[0];
-    uint8_t count = 0;
-    for (;;) {
-        KeyCode key = scripted::takeKey();
-        uint8_t ch = key.character;
-        if (ch == 0x00 || (ch == 0xE0 && key.scan != 0)) {
-            continue;
-        }
-        if (ch == '\r') {
-            break;
-        }
-        if (ch == 0x08) {
-            count = count > 0 ? static_cast<uint8_t>(count - 1) : 0;
-        } else if (ch == 0x1B) {
-            count = 0;
-        } else if (count + 1 < room) {
-            buffer[2 + count++] = ch;
-        } else {
-            ++state().beeps;
-        }
-    }
-    buffer[1] = count;
-    buffer[2 + count] = '\r';
+    hosted::lineInput(buffer, kSides);
 }
 
 FarAddress getVector(uint8_t number) {
