@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/hosted/HostedMemory.h"
 #include "platform/hosted/LineInput.h"
@@ -16,6 +17,7 @@ struct State {
     Faults faults;
     std::vector<ScriptItem> script;
     size_t next = 0;
+    std::function<void(size_t)> beforeEveryKey;
     std::vector<Cell> video;
     platform::Segment videoSegment = 0;
     CursorPosition cursor{0, 0};
@@ -48,7 +50,7 @@ std::string hex(unsigned value) {
     return text;
 }
 
-[[noreturn]] void scriptRanOut() { throw EndOfRun{RunEnd{false, 0}}; }
+[[noreturn]] void scriptRanOut(bool inKeyLoop) { throw EndOfRun{RunEnd{false, 0, inKeyLoop}}; }
 
 // A break item runs the break hook, as Ctrl-Break would.
 void pressBreak() {
@@ -78,11 +80,11 @@ void skipToKey() {
     }
 }
 
-platform::KeyCode takeKey() {
+platform::KeyCode takeKey(bool forKeyLoop = false) {
     State& s = state();
     skipToKey();
     if (s.next == s.script.size()) {
-        scriptRanOut();
+        scriptRanOut(forKeyLoop);
     }
     const ScriptItem& item = s.script[s.next++];
     if (item.resizeColumns != 0) {
@@ -151,15 +153,7 @@ unsigned long portReads() { return state().portReads; }
 unsigned beeps() { return state().beeps; }
 std::string messages() { return state().messages; }
 std::string printed() { return state().printed; }
-bool keysLeft() {
-    const State& s = state();
-    for (size_t i = s.next; i < s.script.size(); ++i) {
-        if (s.script[i].kind == ScriptItem::Key) {
-            return true;
-        }
-    }
-    return false;
-}
+void beforeEveryKey(std::function<void(size_t)> hook) { state().beforeEveryKey = std::move(hook); }
 
 }  // namespace scripted
 
@@ -170,7 +164,12 @@ namespace platform {
 using scripted::record;
 using scripted::state;
 
-KeyCode readKeyExtended() { return scripted::takeKey(); }
+KeyCode readKeyExtended() {
+    if (state().beforeEveryKey) {
+        state().beforeEveryKey(state().next);
+    }
+    return scripted::takeKey(true);
+}
 
 bool keyWaiting() {
     scripted::takeBreaks();
@@ -402,7 +401,7 @@ const uint8_t* commandTail(uint16_t& count) {
 
 void endProcess(uint8_t exitCode) {
     record("endProcess(" + std::to_string(exitCode) + ")");
-    throw scripted::EndOfRun{scripted::RunEnd{true, exitCode}};
+    throw scripted::EndOfRun{scripted::RunEnd{true, exitCode, false}};
 }
 
 }  // namespace platform

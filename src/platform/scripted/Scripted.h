@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -73,11 +74,16 @@ std::vector<ScriptToken> tokenizeKeys(std::string_view script);
 struct RunEnd {
     bool processEnded;  // endProcess was called (otherwise the script ran out)
     uint8_t exitCode;
+    bool inKeyLoop;  // the script ran out while the key loop waited (not inside a command)
 };
 
 // Prepares a fresh machine and the keys for the next run. Files stay where they are.
 void prepare(const Machine& machine, const std::vector<ScriptItem>& keys,
              const Faults& faults = Faults{});
+
+// Calls `hook` before every key the key loop reads (platform::readKeyExtended), where every
+// command has finished, with the number of script items taken so far. prepare() removes it.
+void beforeEveryKey(std::function<void(size_t itemsTaken)> hook);
 
 // Runs `body` (which starts the editor) until the process ends or the script runs out.
 template <typename Body>
@@ -112,7 +118,6 @@ unsigned long portReads();
 unsigned beeps();
 std::string messages();  // what writeString printed, without the '$'
 std::string printed();   // bytes handed to the printer
-bool keysLeft();         // the script was not read to its end
 
 // Thrown by endProcess and by a key read past the end of the script; run() catches it.
 struct EndOfRun {
@@ -126,7 +131,7 @@ RunEnd run(Body body) {
     } catch (const EndOfRun& stop) {
         return stop.end;
     }
-    return RunEnd{false, 0};
+    return RunEnd{false, 0, false};
 }
 
 }  // namespace scripted
