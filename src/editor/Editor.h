@@ -49,7 +49,7 @@ struct Editor {
     bool insertMode = true;         // false: typed characters overwrite
     uint8_t previousRow = 0;        // the cursor's row at the previous pass of the key loop
     char mainName[kNameSize] = {};  // the text's file name, NUL-terminated
-    char otherName[57] = {};        // the file of CopyToFile and Merge
+    char otherName[kMaxTypedName + 1] = {};  // the file of CopyToFile and Merge, as typed
     platform::FarAddress previousCriticalErrorHandler = 0;
 
     TextArea area() const { return TextArea{text, view, block, match, screen}; }
