@@ -119,7 +119,9 @@ unsigned beeps();
 std::string messages();  // what writeString printed, without the '$'
 std::string printed();   // bytes handed to the printer
 
-// Thrown by endProcess and by a key read past the end of the script; run() catches it.
+// Thrown by endProcess and by a key read past the end of the script; run() catches it. It
+// passes through the core's frames, which are built without exceptions but with unwind tables
+// for this (pcpad_core_library in cmake/Warnings.cmake).
 struct EndOfRun {
     RunEnd end;
 };
