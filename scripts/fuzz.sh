@@ -16,7 +16,7 @@ fi
 CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPCPAD_FUZZ=ON -DPCPAD_SANITIZE=ON -DPCPAD_TESTS=OFF -DPCPAD_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-# Every target this tree has, unless some were named.
+# Every target fuzz/CMakeLists.txt lists, unless some were named.
 targets=${*:-$(tr '\n' ' ' <"$build/fuzz/targets.txt")}
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets
