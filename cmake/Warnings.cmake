@@ -11,9 +11,12 @@ function(pcpad_warnings target)
     target_compile_options(${target} PRIVATE ${PCPAD_WARNINGS})
 endfunction()
 
+# The core's host libraries keep unwind tables although they throw nothing: the scripted
+# platform ends a test run by throwing through them (scripted::EndOfRun), which needs the tables
+# in every frame between the throw and the catch, whatever the compiler's default.
 function(pcpad_core_library target)
     add_library(${target} STATIC ${ARGN})
     pcpad_warnings(${target})
-    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fasynchronous-unwind-tables)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()

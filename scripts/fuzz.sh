@@ -1,8 +1,6 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang and the address and undefined-behaviour sanitizers in
-# build-fuzz/, and runs each for a bounded time, starting from the seeds in fuzz/corpus/. The
-# core keeps -fno-exceptions; its unwind tables let the scripted platform end a run by throwing
-# through it.
+# build-fuzz/, and runs each for a bounded time, starting from the seeds in fuzz/corpus/.
 # Usage: scripts/fuzz.sh [seconds per target] [target...]
 # A finding stops its target; the input is left in build-fuzz/findings/ and the script fails.
 set -eu
@@ -17,8 +15,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPCPAD_FUZZ=ON -DPCPAD_SANITIZE=ON -DPCPAD_TESTS=OFF -DPCPAD_WERROR=ON \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -funwind-tables" >/dev/null
-# Every target this tree has, unless some were named.
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+# Every target fuzz/CMakeLists.txt lists, unless some were named.
 targets=${*:-$(tr '\n' ' ' <"$build/fuzz/targets.txt")}
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets

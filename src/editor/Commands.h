@@ -9,7 +9,7 @@
 // Draws what is pending, waits for a key and runs its command, for ever; the process ends
 // inside a command.
 [[noreturn]] void keyLoop(Editor& e, const Bindings& bindings);
-// Runs the command of one key as the loop decodes it (exposed for the loop's tests).
+// Runs the command of one key as the loop decodes it.
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key);
 void Abort(Editor& e, uint8_t scan);  // F1 and Ctrl-F2 (NewFile): after "Lose Changes (Y/N)?"
 inline void NewFile(Editor& e, uint8_t scan) { Abort(e, scan); }

@@ -50,7 +50,7 @@ struct Editor {
     uint8_t previousRow = 0;         // the cursor's row at the previous pass of the key loop
     char mainName[kNameSize] = {};   // the text's file name, NUL-terminated
     char savedName[kNameSize] = {};  // the name it was last loaded or saved under, for a rescue
-    char otherName[57] = {};         // the file of CopyToFile and Merge
+    char otherName[kMaxTypedName + 1] = {};  // the file of CopyToFile and Merge, as typed
     platform::FarAddress previousCriticalErrorHandler = 0;
     platform::Segment spareBlock = 0;  // where OpenNew reads a file before it becomes the text
 

@@ -132,7 +132,7 @@ void ScrollLeft(Editor& e, uint8_t) {
 
 void ScrollRight(Editor& e, uint8_t) {
     if (e.view.horizontalOffset >= 247) {
-        return;
+        return;  // at 248, the largest offset: one step more would pass 255
     }
     e.view.horizontalOffset = static_cast<uint8_t>(e.view.horizontalOffset + 8);
     takeColumnAsDesired(e);

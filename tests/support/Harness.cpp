@@ -12,6 +12,7 @@
 
 #include "app/Startup.h"
 #include "platform/hosted/HostedMemory.h"
+#include "support/Invariants.h"
 
 namespace harness {
 
@@ -67,7 +68,18 @@ Run start(const scripted::Machine& machine, const std::string& keys,
     Run run{std::make_unique<Editor>(), {}};
     scripted::prepare(machine, scripted::parseKeys(keys), faults);
     Editor& e = *run.editor;
+    invariants::Checker checker;
+    bool reported = false;
+    scripted::beforeEveryKey([&](size_t itemsTaken) {
+        std::string broken = checker.check(e);
+        if (!broken.empty() && !reported) {
+            reported = true;  // one report a run: the state stays broken after the first
+            ADD_FAILURE() << "invariant broken after " << itemsTaken << " keys of \"" << keys
+                          << "\": " << broken;
+        }
+    });
     run.end = scripted::run([&e] { runEditor(e); });
+    scripted::beforeEveryKey(nullptr);
     return run;
 }
 
@@ -125,31 +137,9 @@ TextBuffer textOf(const std::string& bytes) {
 }
 
 ::testing::AssertionResult invariantsHold(const Editor& e) {
-    const TextBuffer& t = e.text;
-    const View& v = e.view;
-    if (v.cursor > t.length) {
-        return ::testing::AssertionFailure()
-               << "cursor " << v.cursor << " past length " << t.length;
-    }
-    if (v.top > t.length || t.lineStart(v.top) != v.top) {
-        return ::testing::AssertionFailure() << "top " << v.top << " is not a line start";
-    }
-    if (v.cursor < v.top) {
-        return ::testing::AssertionFailure() << "cursor " << v.cursor << " above top " << v.top;
-    }
-    if (v.row > e.screen.lastTextRow) {
-        return ::testing::AssertionFailure() << "row " << int{v.row} << " off the text rows";
-    }
-    if (e.block.blockStart > e.block.blockEnd || e.block.blockEnd > t.length) {
-        return ::testing::AssertionFailure() << "block outside the text";
-    }
-    unsigned breaks = 0;
-    for (Offset p = v.top; p < t.lineStart(v.cursor); ++p) {
-        breaks += t.breakAt(p) ? 1u : 0u;
-    }
-    if (breaks != v.row) {
-        return ::testing::AssertionFailure()
-               << breaks << " line breaks between top and the cursor's line, row " << int{v.row};
+    std::string broken = invariants::Checker().check(e);
+    if (!broken.empty()) {
+        return ::testing::AssertionFailure() << broken;
     }
     return ::testing::AssertionSuccess();
 }

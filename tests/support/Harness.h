@@ -45,8 +45,8 @@ struct Run {
 Run start(const scripted::Machine& machine, const std::string& keys,
           const scripted::Faults& faults = scripted::Faults{});
 
-// Edits `before` (saved as T.TXT; a '|' in it sets where the cursor starts, reached by typing
-// Right keys is not wanted, so the harness places it directly) with `keys`.
+// Edits `before` (saved as T.TXT; a '|' in it sets where the cursor starts: the harness types
+// Down keys to its line, then End or Right keys to it, and a pause) with `keys`.
 Run edit(const std::string& before, const std::string& keys,
          const scripted::Faults& faults = scripted::Faults{},
          const scripted::Machine& machine = scripted::Machine{});
@@ -59,9 +59,8 @@ scripted::Machine machineOn(const std::string& file);
 // A text in a fresh block, for the tests of the text model and of drawing.
 TextBuffer textOf(const std::string& bytes);
 
-// The invariants every command keeps: the text within its limit, the cursor and the block
-// within the text, top a line start, the cursor's row within the text rows and `row` line
-// breaks between top and the cursor's line.
+// The invariants every command keeps (support/Invariants.h), on the state as it is now. Every
+// run of start() and edit() checks them before every key the key loop reads as well.
 ::testing::AssertionResult invariantsHold(const Editor& e);
 
 }  // namespace harness

@@ -9,6 +9,32 @@
 
 namespace scripted {
 
+std::vector<ScriptToken> tokenizeKeys(std::string_view script) {
+    std::vector<ScriptToken> tokens;
+    for (size_t i = 0; i < script.size();) {
+        if (script[i] != '<') {
+            tokens.push_back({script[i++], "", 1});
+            continue;
+        }
+        size_t close = script.find('>', i);
+        if (close == std::string_view::npos) {
+            std::fprintf(stderr, "unterminated key name: %.*s\n",
+                         static_cast<int>(script.size() - i), script.data() + i);
+            std::abort();
+        }
+        std::string name(script.substr(i + 1, close - i - 1));
+        i = close + 1;
+        unsigned repeat = 1;
+        size_t x = name.find('x');
+        if (x != std::string::npos && x > 0 && name[0] >= '0' && name[0] <= '9') {
+            repeat = static_cast<unsigned>(std::stoul(name.substr(0, x)));
+            name = name.substr(x + 1);
+        }
+        tokens.push_back({'\0', name, repeat});
+    }
+    return tokens;
+}
+
 std::vector<ScriptItem> parseKeys(std::string_view script) {
     using platform::KeyCode;
     static const std::map<std::string, KeyCode> kNamed = [] {
@@ -45,21 +71,13 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
         return m;
     }();
     std::vector<ScriptItem> items;
-    for (size_t i = 0; i < script.size();) {
-        if (script[i] != '<') {
-            uint8_t ch = static_cast<uint8_t>(script[i++]);
+    for (const ScriptToken& token : tokenizeKeys(script)) {
+        if (token.name.empty()) {
+            uint8_t ch = static_cast<uint8_t>(token.character);
             items.push_back({ScriptItem::Key, {ch, ch == '\r' ? uint8_t{0x1C} : uint8_t{0x02}}});
             continue;
         }
-        size_t close = script.find('>', i);
-        std::string name(script.substr(i + 1, close - i - 1));
-        i = close + 1;
-        unsigned repeat = 1;
-        size_t x = name.find('x');
-        if (x != std::string::npos && x > 0 && name[0] >= '0' && name[0] <= '9') {
-            repeat = static_cast<unsigned>(std::stoul(name.substr(0, x)));
-            name = name.substr(x + 1);
-        }
+        const std::string& name = token.name;
         ScriptItem item{ScriptItem::Key, {0, 0}};
         if (name == "pause") {
             item.kind = ScriptItem::Pause;
@@ -87,7 +105,7 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
             }
             item.key = found->second;
         }
-        items.insert(items.end(), repeat, item);
+        items.insert(items.end(), token.repeat, item);
     }
     return items;
 }

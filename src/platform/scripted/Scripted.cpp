@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/hosted/HostedMemory.h"
+#include "platform/hosted/LineInput.h"
 #include "platform/hosted/PosixFiles.h"
 
 namespace scripted {
@@ -15,6 +17,7 @@ struct State {
     Faults faults;
     std::vector<ScriptItem> script;
     size_t next = 0;
+    std::function<void(size_t)> beforeEveryKey;
     std::vector<Cell> video;
     platform::Segment videoSegment = 0;
     CursorPosition cursor{0, 0};
@@ -54,7 +57,7 @@ std::string hex(unsigned value) {
     return text;
 }
 
-[[noreturn]] void scriptRanOut() { throw EndOfRun{RunEnd{false, 0}}; }
+[[noreturn]] void scriptRanOut(bool inKeyLoop) { throw EndOfRun{RunEnd{false, 0, inKeyLoop}}; }
 
 // A break item runs the break hook, as Ctrl-Break would.
 void pressBreak() {
@@ -93,11 +96,11 @@ bool hangUpNext() {
            s.script[s.next].key.scan == platform::kHangUpScan;
 }
 
-platform::KeyCode takeKey() {
+platform::KeyCode takeKey(bool forKeyLoop = false) {
     State& s = state();
     skipToKey();
     if (s.next == s.script.size()) {
-        scriptRanOut();
+        scriptRanOut(forKeyLoop);
     }
     const ScriptItem& item = s.script[s.next++];
     s.raised = item.hosted ? item.key.scan : 0;
@@ -170,15 +173,7 @@ unsigned beeps() { return state().beeps; }
 std::string messages() { return state().messages; }
 std::string saidAtEnd() { return state().saidAtEnd; }
 std::string printed() { return state().printed; }
-bool keysLeft() {
-    const State& s = state();
-    for (size_t i = s.next; i < s.script.size(); ++i) {
-        if (s.script[i].kind == ScriptItem::Key) {
-            return true;
-        }
-    }
-    return false;
-}
+void beforeEveryKey(std::function<void(size_t)> hook) { state().beforeEveryKey = std::move(hook); }
 
 }  // namespace scripted
 
@@ -189,7 +184,12 @@ namespace platform {
 using scripted::record;
 using scripted::state;
 
-KeyCode readKeyExtended() { return scripted::takeKey(); }
+KeyCode readKeyExtended() {
+    if (state().beforeEveryKey) {
+        state().beforeEveryKey(state().next);
+    }
+    return scripted::takeKey(true);
+}
 
 bool takeHostedEvent(uint8_t scan) {
     bool raised = scan != 0 && state().raised == scan;
@@ -398,37 +398,19 @@ void writeString(const char* text) {
     state().messages += message;
 }
 
-// DOS 0Ah from the script: characters until CR; 08h erases one, Esc starts again, a full
-// buffer beeps. Extended keys are ignored.
+// DOS 0Ah from the script, with nothing shown; a full buffer's beep is counted.
 void bufferedInput(uint8_t* buffer) {
+    static constexpr hosted::LineInputSides kSides = {
+        [](KeyCode& key) {
+            if (scripted::hangUpNext()) {
+                return false;
+            }
+            key = scripted::takeKey();
+            return true;
+        },
+        [](uint16_t, uint8_t) {}, [](uint16_t, uint16_t) {}, [] { ++state().beeps; }};
     record("bufferedInput");
-    uint8_t room = buffer[0];
-    uint8_t count = 0;
-    for (;;) {
-        if (scripted::hangUpNext()) {
-            count = 0;
-            break;
-        }
-        KeyCode key = scripted::takeKey();
-        uint8_t ch = key.character;
-        if (ch == 0x00 || (ch == 0xE0 && key.scan != 0)) {
-            continue;
-        }
-        if (ch == '\r') {
-            break;
-        }
-        if (ch == 0x08) {
-            count = count > 0 ? static_cast<uint8_t>(count - 1) : 0;
-        } else if (ch == 0x1B) {
-            count = 0;
-        } else if (count + 1 < room) {
-            buffer[2 + count++] = ch;
-        } else {
-            ++state().beeps;
-        }
-    }
-    buffer[1] = count;
-    buffer[2 + count] = '\r';
+    hosted::lineInput(buffer, kSides);
 }
 
 FarAddress getVector(uint8_t number) {
@@ -480,7 +462,7 @@ void sayAtEnd(const char* line) {
 
 void endProcess(uint8_t exitCode) {
     record("endProcess(" + std::to_string(exitCode) + ")");
-    throw scripted::EndOfRun{scripted::RunEnd{true, exitCode}};
+    throw scripted::EndOfRun{scripted::RunEnd{true, exitCode, false}};
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -62,10 +63,21 @@ struct ScriptItem {
 // <k00:FF> are keys with those scan codes, as a keyboard buffer can hold them.
 std::vector<ScriptItem> parseKeys(std::string_view script);
 
+// The notation split into its steps before they become keys, for the tests that type the same
+// scripts into other platforms: a plain character, or a name as written between < and > (the
+// repeat taken off: <10xDown> is "Down" 10 times). An unterminated < aborts.
+struct ScriptToken {
+    char character;    // a plain character, when `name` is empty
+    std::string name;  // "Down", "C-F7", "pause", "resize:40x10"
+    unsigned repeat;
+};
+std::vector<ScriptToken> tokenizeKeys(std::string_view script);
+
 // Why a run ended.
 struct RunEnd {
     bool processEnded;  // endProcess was called (otherwise the script ran out)
     uint8_t exitCode;
+    bool inKeyLoop;  // the script ran out while the key loop waited (not inside a command)
 };
 
 // Prepares a fresh machine and the keys for the next run. Files stay where they are.
@@ -75,6 +87,10 @@ void prepare(const Machine& machine, const std::vector<ScriptItem>& keys,
 // The emergency save's other places, in turn, for the runs from now on (at first none). The
 // process number is always 4321.
 void setFallbackFolders(const std::vector<std::string>& folders);
+
+// Calls `hook` before every key the key loop reads (platform::readKeyExtended), where every
+// command has finished, with the number of script items taken so far. prepare() removes it.
+void beforeEveryKey(std::function<void(size_t itemsTaken)> hook);
 
 // Runs `body` (which starts the editor) until the process ends or the script runs out.
 template <typename Body>
@@ -110,9 +126,10 @@ unsigned beeps();
 std::string messages();   // what writeString printed, without the '$'
 std::string saidAtEnd();  // the lines given to sayAtEnd, each ended by '\n'
 std::string printed();    // bytes handed to the printer
-bool keysLeft();          // the script was not read to its end
 
-// Thrown by endProcess and by a key read past the end of the script; run() catches it.
+// Thrown by endProcess and by a key read past the end of the script; run() catches it. It
+// passes through the core's frames, which are built without exceptions but with unwind tables
+// for this (pcpad_core_library in cmake/Warnings.cmake).
 struct EndOfRun {
     RunEnd end;
 };
@@ -124,7 +141,7 @@ RunEnd run(Body body) {
     } catch (const EndOfRun& stop) {
         return stop.end;
     }
-    return RunEnd{false, 0};
+    return RunEnd{false, 0, false};
 }
 
 }  // namespace scripted

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/Services.h"
+#include "platform/hosted/LineInput.h"
 #include "platform/terminal/Display.h"
 #include "platform/terminal/Tty.h"
 
@@ -178,38 +179,16 @@ bool keyWaiting() {
     return !k.keys.empty();
 }
 
-// DOS line input: characters are echoed at the cursor, 08h erases the last one, Esc the whole
-// line, CR ends it; a full buffer beeps; extended keys are ignored. A hang-up ends it empty.
+// DOS line input, echoed at the cursor; a hang-up ends it empty.
 void bufferedInput(uint8_t* buffer) {
-    uint8_t room = buffer[0];
-    uint8_t count = 0;
+    static constexpr hosted::LineInputSides kSides = {
+        [](KeyCode& key) {
+            key = terminal::nextKey(terminal::Want::Plain);
+            return !tty::hungUp();
+        },
+        terminal::display::echoAt, terminal::display::eraseEchoed, [] { tty::send("\a"); }};
     terminal::display::startEcho();
-    for (;;) {
-        KeyCode key = terminal::nextKey(terminal::Want::Plain);
-        if (tty::hungUp()) {
-            count = 0;
-            break;
-        }
-        uint8_t ch = key.character;
-        if (ch == 0x00 || (ch == 0xE0 && key.scan != 0)) {
-            continue;
-        }
-        if (ch == '\r') {
-            break;
-        }
-        if (ch == 0x08 || ch == 0x1B) {
-            uint8_t erase = ch == 0x08 ? (count > 0 ? 1 : 0) : count;
-            terminal::display::eraseEchoed(static_cast<uint8_t>(count - erase), count);
-            count = static_cast<uint8_t>(count - erase);
-        } else if (count + 1 < room) {
-            terminal::display::echoAt(count, ch);
-            buffer[2 + count++] = ch;
-        } else {
-            tty::send("\a");
-        }
-    }
-    buffer[1] = count;
-    buffer[2 + count] = '\r';
+    hosted::lineInput(buffer, kSides);
 }
 
 }  // namespace platform

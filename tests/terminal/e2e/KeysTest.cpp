@@ -41,44 +41,81 @@ void expectColours(const PtyTerminal& t, const e2e::Outcome& want, bool eightCol
     }
 }
 
-TEST(TerminalKeys, EveryFamilyAgreesWithTheScriptedPlatform) {
-    for (const e2e::Flow& flow : e2e::kFlows) {
-        e2e::Outcome want = e2e::scriptedOutcome(flow);
+// One case per flow and family, so that ctest -j runs them side by side.
+struct FamilyCase {
+    size_t flow;
+    Encoding encoding;
+};
+
+void PrintTo(const FamilyCase& c, std::ostream* out) {
+    *out << e2e::kFlows[c.flow].name << " as " << e2e::termFor(c.encoding)
+         << (c.encoding == Encoding::XtermApplication ? " (application keys)" : "");
+}
+
+class EveryFamily : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(EveryFamily, AgreesWithTheScriptedPlatform) {
+    const e2e::Flow& flow = e2e::kFlows[GetParam().flow];
+    const Encoding encoding = GetParam().encoding;
+    e2e::Outcome want = e2e::scriptedOutcome(flow);
+    Folder folder;
+    folder.write("T.TXT", e2e::kFlowStart);
+    Options o;
+    o.folder = folder.path();
+    o.term = e2e::termFor(encoding);
+    PtyTerminal t({"T.TXT"}, o);
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    typeKeys(t, e2e::keyBytes(flow.keys, encoding));
+    auto sameRows = [&] {
+        for (int r = 0; r < 25; ++r) {
+            if (t.row(r) != want.rows[static_cast<size_t>(r)]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    t.waitFor([&] { return folder.read("T.TXT") == want.text && sameRows(); });
+    EXPECT_EQ(folder.read("T.TXT"), want.text);
+    for (int r = 0; r < 25; ++r) {
+        EXPECT_EQ(t.row(r), want.rows[static_cast<size_t>(r)]) << "row " << r;
+    }
+    expectColours(t, want, encoding == Encoding::Linux);
+    EXPECT_EQ(folder.read("T.BAK"), want.backup);
+    EXPECT_EQ(folder.read("PART.TXT"), want.part);
+    t.send("\x1b[18~\r");  // F7, Enter: save and leave
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(status, 0);
+}
+
+std::vector<FamilyCase> everyFlowInEveryFamily() {
+    std::vector<FamilyCase> cases;
+    for (size_t f = 0; f < e2e::kFlows.size(); ++f) {
         for (Encoding encoding :
              {Encoding::Xterm, Encoding::XtermApplication, Encoding::Linux, Encoding::Rxvt}) {
-            SCOPED_TRACE(std::string(flow.name) + " as " + e2e::termFor(encoding) +
-                         (encoding == Encoding::XtermApplication ? " (application keys)" : ""));
-            Folder folder;
-            folder.write("T.TXT", e2e::kFlowStart);
-            Options o;
-            o.folder = folder.path();
-            o.term = e2e::termFor(encoding);
-            PtyTerminal t({"T.TXT"}, o);
-            ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-            typeKeys(t, e2e::keyBytes(flow.keys, encoding));
-            auto sameRows = [&] {
-                for (int r = 0; r < 25; ++r) {
-                    if (t.row(r) != want.rows[static_cast<size_t>(r)]) {
-                        return false;
-                    }
-                }
-                return true;
-            };
-            t.waitFor([&] { return folder.read("T.TXT") == want.text && sameRows(); });
-            EXPECT_EQ(folder.read("T.TXT"), want.text);
-            for (int r = 0; r < 25; ++r) {
-                EXPECT_EQ(t.row(r), want.rows[static_cast<size_t>(r)]) << "row " << r;
-            }
-            expectColours(t, want, encoding == Encoding::Linux);
-            EXPECT_EQ(folder.read("T.BAK"), want.backup);
-            EXPECT_EQ(folder.read("PART.TXT"), want.part);
-            t.send("\x1b[18~\r");  // F7, Enter: save and leave
-            int status = -1;
-            ASSERT_TRUE(t.waitExit(status));
-            EXPECT_EQ(status, 0);
+            cases.push_back({f, encoding});
         }
     }
+    return cases;
 }
+
+// "blocks_and_lines_as_rxvt", "files_as_xterm_application".
+std::string caseName(const ::testing::TestParamInfo<FamilyCase>& info) {
+    std::string name = e2e::kFlows[info.param.flow].name;
+    for (char& c : name) {
+        c = c == ' ' ? '_' : c;
+    }
+    switch (info.param.encoding) {
+        case Encoding::Xterm: return name + "_as_xterm";
+        case Encoding::XtermApplication: return name + "_as_xterm_application";
+        case Encoding::Linux: return name + "_as_linux";
+        case Encoding::Rxvt: return name + "_as_rxvt";
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalKeys, EveryFamily, ::testing::ValuesIn(everyFlowInEveryFamily()),
+                         caseName);
 
 TEST(TerminalKeys, SaveKeepsTheOldTextAsBackup) {
     Folder folder;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/scripted/Scripted.h"
+
 namespace e2e {
 namespace {
 
@@ -76,25 +78,12 @@ std::string named(const std::string& name, Encoding encoding) {
 
 std::vector<std::string> keyBytes(const std::string& script, Encoding encoding) {
     std::vector<std::string> keys;
-    for (size_t i = 0; i < script.size();) {
-        if (script[i] != '<') {
-            keys.emplace_back(1, script[i++]);
-            continue;
+    for (const scripted::ScriptToken& token : scripted::tokenizeKeys(script)) {
+        if (token.name.empty()) {
+            keys.emplace_back(1, token.character);
+        } else if (token.name != "pause") {
+            keys.insert(keys.end(), token.repeat, named(token.name, encoding));
         }
-        size_t close = script.find('>', i);
-        std::string name = script.substr(i + 1, close - i - 1);
-        i = close + 1;
-        if (name == "pause") {
-            continue;
-        }
-        unsigned repeat = 1;
-        size_t x = name.find('x');
-        if (x != std::string::npos && x > 0 && name[0] >= '0' && name[0] <= '9') {
-            repeat = static_cast<unsigned>(std::stoul(name.substr(0, x)));
-            name = name.substr(x + 1);
-        }
-        std::string bytes = named(name, encoding);
-        keys.insert(keys.end(), repeat, bytes);
     }
     return keys;
 }

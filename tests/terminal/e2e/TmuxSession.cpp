@@ -10,6 +10,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/scripted/Scripted.h"
+
 namespace e2e {
 namespace {
 
@@ -113,14 +115,12 @@ std::vector<std::pair<std::string, bool>> tmuxKeys(const std::string& script) {
         {"Esc", "Escape"}, {"BS", "BSpace"},      {"lt", "<"},
     };
     std::vector<std::pair<std::string, bool>> keys;
-    for (size_t i = 0; i < script.size();) {
-        if (script[i] != '<') {
-            keys.emplace_back(std::string(1, script[i++]), true);
+    for (const scripted::ScriptToken& token : scripted::tokenizeKeys(script)) {
+        if (token.name.empty()) {
+            keys.emplace_back(std::string(1, token.character), true);
             continue;
         }
-        size_t close = script.find('>', i);
-        std::string name = script.substr(i + 1, close - i - 1);
-        i = close + 1;
+        std::string name = token.name;
         if (name == "pause") {
             continue;
         }
@@ -131,7 +131,7 @@ std::vector<std::pair<std::string, bool>> tmuxKeys(const std::string& script) {
                    name[2] <= 'Z') {
             name = std::string("C-") + static_cast<char>(name[2] - 'A' + 'a');
         }
-        keys.emplace_back(name, false);
+        keys.insert(keys.end(), token.repeat, {name, false});
     }
     return keys;
 }

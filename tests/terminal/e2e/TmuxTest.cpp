@@ -29,6 +29,20 @@ void type(TmuxSession& tmux, const std::string& script) {
     }
 }
 
+// The scripted notation, repeats included, as tmux's key names: one entry per key typed.
+TEST(Tmux, KeyNamesFollowTheScriptedNotation) {
+    using Keys = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(e2e::tmuxKeys("a<3xDown><pause><C-F7><C-X><lt><2xPgDn>"), (Keys{{"a", true},
+                                                                              {"Down", false},
+                                                                              {"Down", false},
+                                                                              {"Down", false},
+                                                                              {"C-F7", false},
+                                                                              {"C-x", false},
+                                                                              {"<", false},
+                                                                              {"NPage", false},
+                                                                              {"NPage", false}}));
+}
+
 TEST(Tmux, FirstScreenInColour) {
     Folder folder;
     folder.write("a.txt", "hello\r\n");
