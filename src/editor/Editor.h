@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "charset/Translation.h"
 #include "display/Screen.h"
 #include "display/TextArea.h"
 #include "text/TextBuffer.h"
@@ -37,21 +38,24 @@ struct SearchState {
 };
 
 struct Editor {
-    TextBuffer text;                // the edited bytes
-    PasteBuffer paste;              // what Paste inserts
-    DeletedLine deleted;            // what UndeleteLine inserts
-    View view;                      // top, cursor, row, column, sticky column, sideways scroll
-    Block block;                    // the marked block
-    Match match;                    // the found occurrence on show
-    RedrawRequest redraw;           // what the key loop must draw before the next key
-    Screen screen;                  // adapter, geometry, attributes
-    SearchState search;             // search and replacement texts
-    bool insertMode = true;         // false: typed characters overwrite
-    uint8_t previousRow = 0;        // the cursor's row at the previous pass of the key loop
-    char mainName[kNameSize] = {};  // the text's file name, NUL-terminated
-    char otherName[57] = {};        // the file of CopyToFile and Merge
+    TextBuffer text;                     // the edited bytes
+    PasteBuffer paste;                   // what Paste inserts
+    DeletedLine deleted;                 // what UndeleteLine inserts
+    View view;                           // top, cursor, row, column, sticky column, sideways scroll
+    Block block;                         // the marked block
+    Match match;                         // the found occurrence on show
+    RedrawRequest redraw;                // what the key loop must draw before the next key
+    Screen screen;                       // adapter, geometry, attributes
+    SearchState search;                  // search and replacement texts
+    bool insertMode = true;              // false: typed characters overwrite
+    uint8_t previousRow = 0;             // the cursor's row at the previous pass of the key loop
+    char mainName[kNameSize] = {};       // the text's file name, NUL-terminated
+    LineEnds lineEnds = LineEnds::CrLf;  // how the text's file ends its lines
+    Characters characters = Characters::PcBytes;  // how it holds the bytes above 7Fh
+    char otherName[57] = {};                      // the file of CopyToFile and Merge
     platform::FarAddress previousCriticalErrorHandler = 0;
 
+    FileForm fileForm() const { return FileForm{lineEnds, characters}; }
     TextArea area() const { return TextArea{text, view, block, match, screen}; }
     uint8_t columns() const { return screen.screenColumns; }
 };

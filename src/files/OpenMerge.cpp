@@ -1,10 +1,9 @@
 // Loading a file, opening another one in place of the text, and merging one in at the cursor.
 #include "editor/Commands.h"
 #include "files/FileCommands.h"
+#include "files/TextFile.h"
 
 namespace {
-
-constexpr uint16_t kLoadLimit = 65534;  // a read of this many bytes means the file is too big
 
 [[noreturn]] void fail(const char* message) {
     platform::writeString(message);
@@ -14,19 +13,20 @@ constexpr uint16_t kLoadLimit = 65534;  // a read of this many bytes means the f
 }  // namespace
 
 void loadFile(Editor& e, const char* name) {
-    platform::FileHandle file = 0;
-    if (platform::openForReading(name, file) != platform::kOk) {
-        return;
-    }
-    uint16_t got = 0;
-    if (platform::readFile(file, e.text.block, 0, kLoadLimit, got) != platform::kOk) {
+    Offset length = 0;
+    FileForm form;
+    FileRead read = readTextFile(name, e.text.block, length, form);
+    if (read == FileRead::Failed) {
         fail("Read error$");
     }
-    if (got == kLoadLimit) {
+    if (read == FileRead::TooBig) {
         fail("File too big$");
     }
-    e.text.length = got;
-    platform::closeFile(file);
+    if (read == FileRead::Read) {
+        e.text.length = length;
+        e.lineEnds = form.lineEnds;
+        e.characters = form.characters;
+    }
 }
 
 void OpenNew(Editor& e, uint8_t) {
@@ -44,28 +44,20 @@ void Merge(Editor& e, uint8_t) {
         backToStatusLine(e);
         return;
     }
-    platform::FileHandle file = 0;
-    if (platform::openForReading(e.otherName, file) != platform::kOk) {
+    // The paste buffer is the transfer area: what it held is overwritten by the read. The
+    // file comes in translated by its own form; the text's form stays.
+    Offset length = 0;
+    FileForm form;
+    FileRead read = readTextFile(e.otherName, e.paste.block, length, form);
+    if (read == FileRead::TooBig) {
+        e.paste.pasteLength = length;  // what was read can still be pasted
+    }
+    if (read != FileRead::Read) {
         beep();
         backToStatusLine(e);
         return;
     }
-    // The paste buffer is the transfer area: what it held is overwritten by the read.
-    uint16_t got = 0;
-    if (platform::readFile(file, e.paste.block, 0, kLoadLimit, got) != platform::kOk) {
-        beep();
-        platform::closeFile(file);
-        backToStatusLine(e);
-        return;
-    }
-    e.paste.pasteLength = got;
-    if (got == kLoadLimit) {
-        beep();
-        platform::closeFile(file);
-        backToStatusLine(e);
-        return;
-    }
-    platform::closeFile(file);
+    e.paste.pasteLength = length;
     Paste(e, 0);
     e.paste.pasteLength = 0;
     backToStatusLine(e);
