@@ -9,6 +9,43 @@ namespace {
 constexpr uint8_t kCR = 0x0D;
 constexpr uint8_t kLF = 0x0A;
 
+void copyBytes(uint8_t* to, const uint8_t* from, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) {
+        to[i] = from[i];
+    }
+}
+
+// Eight bytes at a time: most stretches of a text hold no line end, and a word with none is
+// copied whole; in a word with some, each is found from a mask of the bytes that match.
+// Words are little-endian, as on every machine pcpad runs on.
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighs = 0x8080808080808080u;
+
+uint64_t wordAt(const uint8_t* p) {
+    uint64_t w = 0;
+    __builtin_memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Stores all eight bytes; the caller counts only those it wants and has room for the rest.
+void storeWord(uint8_t* p, uint64_t w) { __builtin_memcpy(p, &w, sizeof w); }
+
+// The high bit of every byte of `word` equal to `byte`, and no other bit.
+uint64_t matches(uint64_t word, uint8_t byte) {
+    uint64_t x = word ^ (kOnes * byte);
+    return ~(((x & ~kHighs) + ~kHighs) | x) & kHighs;
+}
+
+// The index (0..7) of the lowest byte marked in a non-zero mask. Two 32-bit halves, which
+// every target counts with one instruction.
+uint32_t firstMarked(uint64_t mask) {
+    auto low = static_cast<uint32_t>(mask);
+    if (low != 0) {
+        return static_cast<uint32_t>(__builtin_ctz(low)) / 8;
+    }
+    return 4 + static_cast<uint32_t>(__builtin_ctz(static_cast<uint32_t>(mask >> 32))) / 8;
+}
+
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 // The smallest code point each sequence length may carry; anything less is overlong.
@@ -30,8 +67,6 @@ uint16_t encodeUtf8(uint32_t codePoint, uint8_t* out) {
     out[2] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
     return 3;
 }
-
-uint16_t utf8Length(uint32_t codePoint) { return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : 3; }
 
 }  // namespace
 
@@ -84,14 +119,24 @@ bool pcByteOf(uint32_t codePoint, uint8_t& byte) {
 }
 
 void FileSurvey::add(const uint8_t* bytes, uint16_t count) {
+    // Line ends first, in a loop with no branches; most files are ASCII and need nothing more.
+    uint32_t feeds = 0;
+    unsigned cr = 0;
+    unsigned high = 0;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t b = bytes[i];
-        if (b == kLF) {
-            ++lineFeeds;
-        } else if (b == kCR) {
-            carriageReturn = true;
-        }
-        if (!utf8Valid || (b < 0x80 && decoder.expected == 0)) {
+        feeds += b == kLF;
+        cr |= b == kCR;
+        high |= b;
+    }
+    lineFeeds += feeds;
+    carriageReturn = carriageReturn || cr != 0;
+    if (!utf8Valid || ((high & 0x80) == 0 && decoder.expected == 0)) {
+        return;
+    }
+    for (uint16_t i = 0; i < count && utf8Valid; ++i) {
+        uint8_t b = bytes[i];
+        if (b < 0x80 && decoder.expected == 0) {
             continue;  // ASCII outside a sequence needs no decoding
         }
         Utf8Decoder::Step step = decoder.feed(b);
@@ -130,14 +175,31 @@ uint32_t FileSurvey::textLength(uint32_t fileLength) const {
 }
 
 uint16_t lineFeedsToBreaks(const uint8_t* in, uint16_t count, uint8_t* out) {
-    uint16_t n = 0;
-    for (uint16_t i = 0; i < count; ++i) {
+    uint32_t n = 0;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t w = wordAt(in + i);
+        uint32_t start = 0;  // the first byte of the word not yet out
+        for (uint64_t m = matches(w, kLF); m != 0; m &= m - 1) {
+            uint32_t feed = firstMarked(m);
+            storeWord(out + n, w >> (8 * start));
+            n += feed - start;
+            out[n++] = kCR;
+            out[n++] = kLF;
+            start = feed + 1;
+        }
+        if (start < 8) {
+            storeWord(out + n, w >> (8 * start));
+            n += 8 - start;
+        }
+    }
+    for (; i < count; ++i) {
         if (in[i] == kLF) {
             out[n++] = kCR;
         }
         out[n++] = in[i];
     }
-    return n;
+    return static_cast<uint16_t>(n);
 }
 
 uint16_t Utf8ToPcBytes::run(const uint8_t* in, uint16_t count, uint8_t* out) {
@@ -156,31 +218,76 @@ uint16_t Utf8ToPcBytes::run(const uint8_t* in, uint16_t count, uint8_t* out) {
 }
 
 uint16_t TextToFile::run(const uint8_t* in, uint16_t count, uint8_t* out) {
+    if (count == 0) {
+        return 0;
+    }
     bool lf = form.lineEnds == LineEnds::Lf;
-    bool utf8 = form.characters == Characters::Utf8;
     uint16_t n = 0;
+    if (heldCr) {
+        heldCr = false;
+        if (in[0] != kLF) {
+            out[n++] = kCR;  // a lone CR stays
+        }
+    }
+    if (form.characters == Characters::PcBytes) {
+        if (!lf) {
+            copyBytes(out + n, in, count);
+            return static_cast<uint16_t>(n + count);
+        }
+        return static_cast<uint16_t>(n + breaksToLineFeeds(in, count, out + n));
+    }
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t b = in[i];
-        if (heldCr && b != kLF) {
-            n = static_cast<uint16_t>(n + finish(out == nullptr ? nullptr : out + n));
-        }
-        heldCr = false;
         if (lf && b == kCR) {
-            heldCr = true;
-            continue;
+            if (i + 1 == count) {
+                heldCr = true;  // its LF, if any, is in the next run
+                break;
+            }
+            if (in[i + 1] == kLF) {
+                continue;  // the CR of a CR LF goes
+            }
         }
-        if (utf8 && b >= 0x80) {
-            uint32_t glyph = cp437::kGlyphs[b];
-            n = static_cast<uint16_t>(
-                n + (out != nullptr ? encodeUtf8(glyph, out + n) : utf8Length(glyph)));
-            continue;
+        if (b >= 0x80) {
+            n = static_cast<uint16_t>(n + encodeUtf8(cp437::kGlyphs[b], out + n));
+        } else {
+            out[n++] = b;
         }
-        if (out != nullptr) {
-            out[n] = b;
-        }
-        ++n;
     }
     return n;
+}
+
+// The line ends of an LF text of PC bytes: each CR followed by an LF is left out.
+uint16_t TextToFile::breaksToLineFeeds(const uint8_t* in, uint16_t count, uint8_t* out) {
+    uint32_t n = 0;
+    uint32_t i = 0;
+    // A word is taken only when the byte after it is in the run too.
+    for (; i + 8 < count; i += 8) {
+        uint64_t w = wordAt(in + i);
+        uint32_t start = 0;  // the first byte of the word not yet out
+        for (uint64_t m = matches(w, kCR); m != 0; m &= m - 1) {
+            uint32_t cr = firstMarked(m);
+            if (in[i + cr + 1] == kLF) {
+                storeWord(out + n, w >> (8 * start));
+                n += cr - start;
+                start = cr + 1;
+            }
+        }
+        if (start < 8) {
+            storeWord(out + n, w >> (8 * start));
+            n += 8 - start;
+        }
+    }
+    for (; i + 1 < count; ++i) {
+        if (in[i] != kCR || in[i + 1] != kLF) {
+            out[n++] = in[i];
+        }
+    }
+    if (in[count - 1] == kCR) {
+        heldCr = true;  // its LF, if any, is in the next run
+    } else {
+        out[n++] = in[count - 1];
+    }
+    return static_cast<uint16_t>(n);
 }
 
 uint16_t TextToFile::finish(uint8_t* out) {
@@ -188,8 +295,6 @@ uint16_t TextToFile::finish(uint8_t* out) {
         return 0;
     }
     heldCr = false;
-    if (out != nullptr) {
-        out[0] = kCR;
-    }
+    out[0] = kCR;
     return 1;
 }

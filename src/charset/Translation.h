@@ -52,7 +52,7 @@ struct FileSurvey {
     uint32_t textLength(uint32_t fileLength) const;
 };
 
-// Each LF of `in` as CR LF, into `out` with room for 2 * count bytes. Returns the bytes
+// Each LF of `in` as CR LF, into `out` with room for 2 * count + 8 bytes. Returns the bytes
 // written.
 uint16_t lineFeedsToBreaks(const uint8_t* in, uint16_t count, uint8_t* out);
 
@@ -74,8 +74,11 @@ struct TextToFile {
 
     // Room `out` needs for a run of `count` bytes; runs are at most 21,844 bytes long.
     static constexpr uint32_t room(uint16_t count) { return 3u * count + 1u; }
-    // Writes the run's file bytes to `out`, or, when `out` is null, only counts them.
+    // Writes the run's file bytes to `out`; returns their count.
     uint16_t run(const uint8_t* in, uint16_t count, uint8_t* out);
-    // The held CR, if any, after the last run; `out` may be null as for run().
+    // The held CR, if any, after the last run (room 1).
     uint16_t finish(uint8_t* out);
+
+private:
+    uint16_t breaksToLineFeeds(const uint8_t* in, uint16_t count, uint8_t* out);
 };

@@ -10,7 +10,7 @@ namespace {
 #if defined(PCPAD_DOS16)
 constexpr uint16_t kRun = 128;
 #else
-constexpr uint16_t kRun = 4096;
+constexpr uint16_t kRun = 21844;  // the longest run TextToFile takes: three for any text
 #endif
 
 uint16_t runAt(uint32_t done, uint32_t total) {
@@ -51,7 +51,7 @@ uint16_t charactersToPcBytes(platform::Segment block, uint16_t length) {
 // read, so no byte is overwritten before it has been read.
 void expandLineFeeds(platform::Segment block, uint16_t length, uint16_t textLength) {
     uint8_t in[kRun];
-    uint8_t out[2 * kRun];
+    uint8_t out[2 * kRun + 8];
     uint32_t to = textLength;
     for (uint32_t left = length; left > 0;) {
         uint16_t n = left < kRun ? static_cast<uint16_t>(left) : kRun;

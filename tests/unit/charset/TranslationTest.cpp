@@ -2,6 +2,7 @@
 // both directions over every PC byte, strict UTF-8, and runs split at every place.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "charset/Cp437.h"
@@ -54,7 +55,7 @@ std::string textOf(const std::string& file, FileForm form, size_t runLength) {
         std::string out;
         for (size_t at = 0; at < bytes.size(); at += runLength) {
             size_t n = bytes.size() - at < runLength ? bytes.size() - at : runLength;
-            uint8_t room[128];
+            uint8_t room[2 * 64 + 8];
             out.append(reinterpret_cast<char*>(room),
                        lineFeedsToBreaks(bytesOf(bytes) + at, static_cast<uint16_t>(n), room));
         }
@@ -63,23 +64,18 @@ std::string textOf(const std::string& file, FileForm form, size_t runLength) {
     return bytes;
 }
 
-// The file a text becomes, in runs of `runLength`; the count-only pass must agree.
+// The file a text becomes, in runs of `runLength`.
 std::string fileOf(const std::string& text, FileForm form, size_t runLength) {
     TextToFile translate{form};
-    TextToFile counter{form};
     std::string out;
-    size_t counted = 0;
     for (size_t at = 0; at < text.size(); at += runLength) {
         size_t n = text.size() - at < runLength ? text.size() - at : runLength;
         uint8_t room[TextToFile::room(64)];
         out.append(reinterpret_cast<char*>(room),
                    translate.run(bytesOf(text) + at, static_cast<uint16_t>(n), room));
-        counted += counter.run(bytesOf(text) + at, static_cast<uint16_t>(n), nullptr);
     }
     uint8_t last[1];
     out.append(reinterpret_cast<char*>(last), translate.finish(last));
-    counted += counter.finish(nullptr);
-    EXPECT_EQ(counted, out.size());
     return out;
 }
 
@@ -205,6 +201,32 @@ TEST(Translation, TextBackToLfFile) {
     EXPECT_EQ(t.run(bytesOf("\r"), 1, out), 0);
     EXPECT_EQ(t.run(bytesOf("\x82"), 1, out), 2);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 2), "\r\x82");
+}
+
+// The line ends are translated a word at a time; against a byte-at-a-time reference, on texts
+// dense with CR and LF in every position of a word and runs of every length.
+TEST(Translation, LineEndsAgreeWithTheByteByByteReference) {
+    std::mt19937 random(18);
+    const char alphabet[] = {'a', '\r', '\n', '\x82', '\x0c', '\x0b'};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        size_t length = random() % 200;
+        for (size_t i = 0; i < length; ++i) {
+            text += alphabet[random() % sizeof alphabet];
+        }
+        std::string expanded;
+        std::string reduced;
+        for (size_t i = 0; i < text.size(); ++i) {
+            expanded += text[i] == '\n' ? "\r\n" : std::string(1, text[i]);
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+                reduced += text[i];
+            }
+        }
+        size_t run = 1 + random() % 64;
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", runs of " << run);
+        EXPECT_EQ(textOf(text, kLf, run), expanded);
+        EXPECT_EQ(fileOf(text, kLf, run), reduced);
+    }
 }
 
 TEST(Translation, StrictDecoderSteps) {
