@@ -16,12 +16,20 @@ void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
         case kScanCtrlPgDn: EndOfFile(e, scan); return;
         case kScanCtrlLeft: ScrollLeft(e, scan); return;
         case kScanCtrlRight: ScrollRight(e, scan); return;
-        case platform::kResizeScan: AdaptToScreenSize(e, scan); return;
-        case platform::kHangUpScan:
-            if (bindings.hangUp != nullptr) {
-                bindings.hangUp(e, scan);
+        case platform::kResizeScan:
+            if (platform::takeHostedEvent(scan)) {
+                AdaptToScreenSize(e, scan);
+                return;
             }
-            return;
+            break;  // typed or stuffed: an unbound key
+        case platform::kHangUpScan:
+            if (platform::takeHostedEvent(scan)) {
+                if (bindings.hangUp != nullptr) {
+                    bindings.hangUp(e, scan);
+                }
+                return;
+            }
+            break;
         default: break;
     }
     // Keys without a binding do nothing: a stray NUL or scan-code byte is never wanted in a file.
@@ -93,6 +101,7 @@ void Abort(Editor& e, uint8_t scan) {
         exitEditor(e);
     }
     e.mainName[0] = '\0';
+    e.savedName[0] = '\0';
     e.text.length = 0;
     e.lineEnds = LineEnds::CrLf;
     e.characters = Characters::PcBytes;

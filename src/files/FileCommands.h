@@ -10,12 +10,13 @@ constexpr uint8_t kEsc = 0x1B;
 // the key that ended it, CR or Esc. At most 56 characters are typed; only 08h erases.
 uint8_t promptForName(Editor& e, const char* prompt, char* name);
 
-// The characters of `name` before its first dot, then `extension`. False, with `into` empty,
-// when that does not fit in `size` bytes.
+// `name` up to the first dot of its last part (the file's own name, leading dots skipped), then
+// `extension`: the derived file is in the same folder. False, with `into` empty, when that does
+// not fit in `size` bytes.
 bool derivedName(const char* name, const char* extension, char* into, uint16_t size);
 
-// Reads `name` into the text. A file that cannot be opened leaves the text alone; a read
-// failure or a file of 65,534 bytes or more ends the process with a message.
+// Reads `name` into the text at start-up. A file that cannot be opened leaves the text alone; a
+// read failure or a file of 65,534 bytes or more ends the process with a message.
 void loadFile(Editor& e, const char* name);
 
 void Exit(Editor& e, uint8_t scan);  // F7, and Ctrl-F7 (Save), Ctrl-F5 (CopyToFile)
@@ -24,6 +25,13 @@ inline void CopyToFile(Editor& e, uint8_t scan) { Exit(e, scan); }
 void OpenNew(Editor& e, uint8_t scan);  // Ctrl-F1
 void Merge(Editor& e, uint8_t scan);    // Ctrl-F6
 
-// The terminal went away: writes the text to NAME.SAV (PCPAD.SAV when it has no name) through
-// a temporary file and ends the process.
+// The text is from now on under `name` (loaded, or saved): a rescue is named after it, not
+// after a name half typed at a prompt.
+void rememberName(Editor& e, const char* name);
+
+// The terminal went away or the process was told to end: keeps the text in a new file and ends
+// the process with exit code 1. The file is the first free one of NAME.SAV, NAME.SA1 ..
+// NAME.SA9, NAME-N.SAV (N the process number) beside the text's file (PCPAD.SAV and so on
+// when it has no name), then in the platform's fallback places; an existing file is never
+// replaced. The platform tells the user, at the end, where the text went.
 void KeepTextAndEnd(Editor& e, uint8_t scan);

@@ -32,7 +32,17 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
 }
 
 bool derivedName(const char* name, const char* extension, char* into, uint16_t size) {
+    // Only the file's own name counts: a dot in a folder's name, or the leading dots of a
+    // hidden file's name, would put the derived file elsewhere or share it between files.
     uint16_t n = 0;
+    for (uint16_t i = 0; name[i] != '\0'; ++i) {
+        if (platform::separatesPath(name[i])) {
+            n = static_cast<uint16_t>(i + 1);
+        }
+    }
+    while (name[n] == '.') {
+        ++n;
+    }
     while (name[n] != '\0' && name[n] != '.') {
         ++n;
     }

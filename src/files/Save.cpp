@@ -89,6 +89,9 @@ void Exit(Editor& e, uint8_t scan) {
             return;
         }
         if (saveUnder(e, name, mode.block)) {
+            if (!mode.block) {
+                rememberName(e, name);
+            }
             break;
         }
         beep();
@@ -100,18 +103,4 @@ void Exit(Editor& e, uint8_t scan) {
         exitEditor(e);
     }
     backToStatusLine(e);
-}
-
-void KeepTextAndEnd(Editor& e, uint8_t) {
-    const char* name = e.mainName[0] != '\0' ? e.mainName : "PCPAD";
-    char keep[kDerivedNameSize];
-    char temporary[kDerivedNameSize];
-    if (derivedName(name, ".SAV", keep, sizeof keep) &&
-        derivedName(name, ".$$$", temporary, sizeof temporary) &&
-        writeTemporary(temporary, e.mainName[0] != '\0' ? e.mainName : nullptr, e.text.block, 0,
-                       e.text.length, e.fileForm())) {
-        platform::deleteFile(keep);
-        platform::renameFile(temporary, keep);
-    }
-    platform::endProcess(1);
 }

@@ -19,6 +19,7 @@ using FarAddress = uint32_t;  // an interrupt vector: segment << 16 | offset
 constexpr DosError kOk = 0;
 constexpr DosError kFileNotFound = 2;
 constexpr DosError kPathNotFound = 3;
+constexpr DosError kFileExists = 80;
 
 // Longest file name the platform's file system takes, without the terminating NUL.
 // Name buffers are sized from it so that every file that can be opened can also be saved.
@@ -39,6 +40,10 @@ struct KeyCode {
 // PC keyboard sends, so that they reach the core through the key loop like any key.
 constexpr uint8_t kResizeScan = 0xFE;  // the display changed size: read the geometry again
 constexpr uint8_t kHangUpScan = 0xFF;  // the terminal went away or termination was asked for
+// True when the key just read, with this scan code, is the platform's own event and not a key:
+// any code can be typed or stuffed into a keyboard buffer, so the scan code proves nothing.
+// Answers for the last key read only, and once. DOS raises no events: always false there.
+bool takeHostedEvent(uint8_t scan);
 
 // ---- Keyboard (BIOS INT 16h) --------------------------------------------------------------
 
@@ -98,11 +103,23 @@ void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset fro
 // ---- Files (DOS 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 43h, 56h) ---------------------------------------
 // Names are NUL-terminated byte strings, passed to the system as they are.
 
+// The characters that end a folder's part of a name.
+inline bool separatesPath(char c) {
+#if defined(PCPAD_DOS16)
+    return c == '\\' || c == '/' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
 DosError openForReading(const char* name, FileHandle& file);
 // Creates or truncates `name` (attribute 20h). `replacing` names the file that this one is
 // meant to replace once written, or is null; a platform that keeps file permissions gives the
 // new file those of `replacing`. The DOS platform ignores it.
 DosError createFile(const char* name, const char* replacing, FileHandle& file);
+// Creates `name` only when no file of that name exists (DOS 5Bh): kFileExists otherwise. Never
+// follows a link; readable by its owner only, where the platform keeps permissions.
+DosError createNewFile(const char* name, FileHandle& file);
 DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got);
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote);
 // The same from near memory: the translated bytes of a text on their way to its file.
@@ -140,5 +157,17 @@ bool takeHookRedraw();  // true once for every redraw posted since the last call
 const uint8_t* commandTail(uint16_t& count);
 
 [[noreturn]] void endProcess(uint8_t exitCode);
+
+// ---- The emergency save ----------------------------------------------------------------------
+
+// The places to try, in turn, when a text cannot be kept beside its file: `into` gets the path
+// of `fileName`'s last component in the index-th such folder (a terminal: $HOME, then $TMPDIR
+// or /tmp). False when there is no folder of that index or the path does not fit in `size`.
+bool fallbackPlace(uint8_t index, const char* fileName, char* into, uint16_t size);
+// A number no other running instance of the editor has (the process id); 0 where there is none.
+uint32_t processNumber();
+// One line that the platform shows once the screen is given back, at the end of the process (a
+// terminal writes it on standard error). `line` has no line end; it is copied.
+void sayAtEnd(const char* line);
 
 }  // namespace platform

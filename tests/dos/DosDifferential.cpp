@@ -113,6 +113,9 @@ const std::vector<Case>& cases() {
              "<Down><F4><Down><Down><C-F5>BLK.TXT<Enter><Down>"},
             {"open_new_file", "svga_s3", " T.TXT", {t, m},
              "<Down><C-F1><5xBS>M.TXT<Enter><Down>x<C-F1><5xBS>NONE.TXT<Enter>"},
+            // A file too big to open leaves the text and its name as they were.
+            {"open_too_big_keeps_text", "svga_s3", " T.TXT", {t, m, {"BIG.TXT", std::string(65534, 'b')}},
+             "<Down><End><C-F1><5xBS>BIG.TXT<Enter>x<C-F7><Enter><C-F1><5xBS>M.TXT<Enter>"},
             {"delete_and_undelete_lines", "svga_s3", " T.TXT", {t},
              "<Down><F9><F9><Down><F10><F10><3xDown><F9><C-F7><Enter>"},
             {"new_file_then_abort", "svga_s3", " T.TXT", {t}, "<C-F2>ytyped<F1>n<F1>y"},
@@ -140,6 +143,10 @@ const std::vector<Case>& cases() {
             {"critical_error_hook", "svga_s3", " A.TXT", {a}, "ab<critical>cd", Kind::DosOnly},
             // With 520 KB taken there is no room for the two 64 KiB blocks.
             {"not_enough_memory", "svga_s3", "", {}, "x", Kind::DosOnly, "LOADFIX -520 "},
+            // Keys with the scan codes of a hosted platform's events, stuffed into the keyboard
+            // buffer as macro programs do (INT 16h 05h): unbound keys, not a hang-up or resize.
+            {"stuffed_event_scans", "svga_s3", " A.TXT", {a}, "ab<k00:FF>c<k00:FE>d<kE0:FF>",
+             Kind::DosOnly},
             {"file_too_big", "svga_s3", " BIG.TXT", {{"BIG.TXT", std::string(65534, 'b')}}, "x",
              Kind::DosOnly},
         };
@@ -450,6 +457,10 @@ bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos
                "the message stands at the top-left corner");
         expect(dos.exitCode == 1, "the process ended with exit code 1");
         expect(files.empty(), "no file was written");
+    } else if (name == "stuffed_event_scans") {
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 0, "abcdfirst version"), "the keys around them were typed");
+        expect(files.size() == 1 && files["A.TXT"] == "first version\r\n", "no file was written");
     } else if (name == "file_too_big") {
         expect(rowStartsWith(dos, 0, "File too big"), "the message stands at the top-left corner");
         expect(dos.exitCode == 1, "the process ended with exit code 1");

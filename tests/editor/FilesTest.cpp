@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/FileCommands.h"
 #include "support/Harness.h"
 
 namespace {
@@ -73,13 +74,49 @@ TEST(Save, ANewFileAndOtherNames) {
         harness::start(harness::machineOn("NEW"), "<C-F7><BS><BS><BS>B.TXT<Enter>y<C-F7><Enter>");
     EXPECT_STREQ(renamed.editor->mainName, "B.TXT");
     EXPECT_EQ(readFile("B.TXT"), "yx");
+}
 
-    // The first dot anywhere counts: the temporary file lands in this folder.
-    mkdir("sub", 0755);
-    harness::Run dotted = harness::start(harness::machineOn("./sub/F.TXT"), "d<F7><Enter>");
-    EXPECT_EQ(readFile("sub/F.TXT"), "d");
-    const std::vector<std::string>& dottedCalls = scripted::calls();
-    EXPECT_NE(std::find(dottedCalls.begin(), dottedCalls.end(), "create(.$$$)"), dottedCalls.end());
+// The temporary and backup names come from the file's own name, in the file's own folder: a
+// dot in a folder's name or a leading dot counts for nothing.
+TEST(Save, DerivedNamesComeFromTheLastPartOfTheName) {
+    struct {
+        const char* name;
+        const char* temporary;
+        const char* backup;
+    } cases[] = {
+        {"site.v2/index.html", "site.v2/index.$$$", "site.v2/index.BAK"},
+        {"./notes.txt", "./notes.$$$", "./notes.BAK"},
+        {"a.b.c", "a.$$$", "a.BAK"},
+        {"plain", "plain.$$$", "plain.BAK"},
+        {"dir.d/plain", "dir.d/plain.$$$", "dir.d/plain.BAK"},
+        {".config/app.conf", ".config/app.$$$", ".config/app.BAK"},
+        {".bashrc", ".bashrc.$$$", ".bashrc.BAK"},
+        {"dots.d/..x.y", "dots.d/..x.$$$", "dots.d/..x.BAK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char into[kDerivedNameSize];
+        ASSERT_TRUE(derivedName(c.name, ".$$$", into, sizeof into));
+        EXPECT_STREQ(into, c.temporary);
+        ASSERT_TRUE(derivedName(c.name, ".BAK", into, sizeof into));
+        EXPECT_STREQ(into, c.backup);
+    }
+    char small[8];
+    EXPECT_FALSE(derivedName("dir/abcd.txt", ".BAK", small, sizeof small));
+    EXPECT_STREQ(small, "");
+
+    // A save in a dotted folder leaves an unrelated backup in the folder above alone.
+    TempFolder folder;
+    mkdir("site.v2", 0755);
+    writeFile("site.v2/index.html", "old");
+    writeFile("site.BAK", "unrelated");
+    harness::Run run = harness::start(harness::machineOn("site.v2/index.html"), "new <F7><Enter>");
+    EXPECT_TRUE(run.end.processEnded);
+    EXPECT_EQ(readFile("site.v2/index.html"), "new old");
+    EXPECT_EQ(readFile("site.v2/index.BAK"), "old");
+    EXPECT_EQ(readFile("site.BAK"), "unrelated");
+    EXPECT_FALSE(fileExists("site.$$$"));
+    EXPECT_FALSE(fileExists("site.v2/index.$$$"));
 }
 
 TEST(Save, FailuresBeepAndAskAgainLeavingTheOldFile) {
@@ -218,12 +255,55 @@ TEST(OpenNew, ReplacesTheTextOrKeepsItUnderTheNewName) {
     EXPECT_EQ(readFile("C.TXT"), "zfirst");
     EXPECT_EQ(readFile("A.TXT"), "first");
 
+    // Opening again and again swaps the text with the block the file was read into.
+    harness::Run twice = harness::start(
+        harness::machineOn("A.TXT"),
+        "<C-F1><BS><BS><BS><BS><BS>B.TXT<Enter><C-F1><BS><BS><BS><BS><BS>A.TXT<Enter>"
+        "<C-F1><BS><BS><BS><BS><BS>B.TXT<Enter>x");
+    EXPECT_EQ(twice.text(), "xsecond\r\nfile");
+    EXPECT_STREQ(twice.editor->mainName, "B.TXT");
+}
+
+// A file that cannot be taken in leaves everything as it was before the prompt: the text, its
+// name, the cursor, the paste buffer. The editor beeps and goes on.
+TEST(OpenNew, AFileThatCannotBeReadKeepsTheTextAndTheEditorGoesOn) {
+    TempFolder folder;
+    writeFile("A.TXT", "first\r\nline");
+    writeFile("B.TXT", "second");
     writeFile("BIG", std::string(65534, 'b'));
-    harness::Run big =
-        harness::start(harness::machineOn("A.TXT"), "<C-F1><BS><BS><BS><BS><BS>BIG<Enter>");
-    EXPECT_TRUE(big.end.processEnded);
-    EXPECT_EQ(scripted::messages(), "File too big");
-    EXPECT_EQ(big.trimmedRow(24), "Open New : BIG");
+    auto faultOn = [](int read) {
+        scripted::Faults f;
+        f.failingRead = read;
+        f.failingReadStores = 3;
+        return f;
+    };
+    scripted::Faults noSpare;
+    noSpare.refuseAllocation = 3;  // the block a file is read into before it replaces the text
+    struct {
+        const char* what;
+        const char* name;
+        scripted::Faults faults;
+    } cases[] = {
+        {"too big", "BIG", {}},
+        {"a read error", "B.TXT", faultOn(1)},
+        {"no memory to read into", "B.TXT", noSpare},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Run run =
+            harness::start(harness::machineOn("A.TXT"),
+                           std::string("<Down><End><F4><Left><F5><C-F1><BS><BS><BS><BS><BS>") +
+                               c.name + "<Enter><pause>",
+                           c.faults);
+        EXPECT_FALSE(run.end.processEnded);
+        EXPECT_EQ(scripted::beeps(), 1u);
+        EXPECT_EQ(scripted::messages(), "");
+        EXPECT_EQ(run.textWithCursor(), "first\r\nlin|e");
+        EXPECT_STREQ(run.editor->mainName, "A.TXT");
+        EXPECT_EQ(run.editor->paste.pasteLength, 1);
+        EXPECT_EQ(run.row(24).substr(0, 7), "F1ABORT");
+        EXPECT_TRUE(harness::invariantsHold(*run.editor));
+    }
 }
 
 TEST(Merge, InsertsAFileAtTheCursor) {

@@ -152,7 +152,7 @@ TEST(TranslatedFiles, EverySaveWritesTheFileForm) {
         harness::start(translating("U.TXT"), "<F4><Down><Right><C-F5>B.TXT<Enter><pause>");
     EXPECT_EQ(readFile("B.TXT"), "\xc3\xa9t\xc3\xa9\nh");
     // The text kept when the terminal goes away.
-    harness::Run kept = harness::start(translating("U.TXT"), "x<k00:FF>");
+    harness::Run kept = harness::start(translating("U.TXT"), "x<hangup>");
     EXPECT_TRUE(kept.end.processEnded);
     EXPECT_EQ(readFile("U.SAV"), "x\xc3\xa9t\xc3\xa9\nhiver\n");
     // A write that falls short fails the save: the file stays as it was.

@@ -55,6 +55,10 @@ KeyCode readKey() {
     return keyOf(r.ax);
 }
 
+// Every code comes from the keyboard or its buffer, where a program can put any code at all
+// (INT 16h 05h): scan codes FEh and FFh are keys here like any other.
+bool takeHostedEvent(uint8_t) { return false; }
+
 // ---- Video ---------------------------------------------------------------------------------
 
 void setVideoMode(uint8_t mode) {

@@ -130,6 +130,15 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
     return keep(fd, true, finalMode, file);
 }
 
+DosError createNewFile(const char* name, FileHandle& file) {
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return errno == EEXIST ? platform::kFileExists : dosError(errno, name);
+    }
+    return keep(fd, true, S_IRUSR | S_IWUSR, file);
+}
+
 DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got) {
     got = 0;
     OpenFile* f = lookUp(file);

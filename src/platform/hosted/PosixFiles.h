@@ -17,6 +17,8 @@ DosError openForReading(const char* name, FileHandle& file);
 // only, unless `replacing` exists; closeFile then gives it `replacing`'s permission bits, or
 // 0666 less the umask for a new file.
 DosError createFile(const char* name, const char* replacing, FileHandle& file);
+// Only where no file (nor link) of that name exists; readable and writable by the owner only.
+DosError createNewFile(const char* name, FileHandle& file);
 DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got);
 // A full disk is a short count, not an error, as on DOS.
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote);

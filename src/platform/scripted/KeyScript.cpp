@@ -68,8 +68,12 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
         } else if (name.rfind("resize:", 0) == 0) {
             size_t by = name.find('x', 7);
             item.key = {0, platform::kResizeScan};
+            item.hosted = true;
             item.resizeColumns = static_cast<uint16_t>(std::stoul(name.substr(7, by - 7)));
             item.resizeRows = static_cast<uint8_t>(std::stoul(name.substr(by + 1)));
+        } else if (name == "hangup") {
+            item.key = {0, platform::kHangUpScan};
+            item.hosted = true;
         } else if (name.size() == 3 && name[0] == 'x') {
             item.key = {static_cast<uint8_t>(std::stoul(name.substr(1), nullptr, 16)), 0};
         } else if (name.size() == 6 && name[0] == 'k' && name[3] == ':') {

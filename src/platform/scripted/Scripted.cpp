@@ -24,6 +24,8 @@ struct State {
     unsigned long portReads = 0;
     unsigned beeps = 0;
     std::string messages;
+    std::string saidAtEnd;
+    uint8_t raised = 0;  // the scan code of the event just handed out, or 0
     std::string printed;
     bool breakHook = false;
     bool criticalErrorHook = false;
@@ -33,6 +35,11 @@ struct State {
     int reads = 0;
     uint8_t tail[4096] = {};
 };
+
+std::vector<std::string>& fallbackFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
 
 State& state() {
     static State s;
@@ -77,6 +84,15 @@ void skipToKey() {
     }
 }
 
+// A hang-up waits for the key loop: a prompt that reads plain keys gets Esc and ends, as on a
+// terminal, and an input line ends empty.
+bool hangUpNext() {
+    State& s = state();
+    skipToKey();
+    return s.next < s.script.size() && s.script[s.next].hosted &&
+           s.script[s.next].key.scan == platform::kHangUpScan;
+}
+
 platform::KeyCode takeKey() {
     State& s = state();
     skipToKey();
@@ -84,6 +100,7 @@ platform::KeyCode takeKey() {
         scriptRanOut();
     }
     const ScriptItem& item = s.script[s.next++];
+    s.raised = item.hosted ? item.key.scan : 0;
     if (item.resizeColumns != 0) {
         s.machine.columns = item.resizeColumns;
         s.machine.rowsMinusOne = static_cast<uint8_t>(item.resizeRows - 1);
@@ -111,6 +128,8 @@ constexpr platform::DosError kAccessDenied = 5;
 constexpr platform::DosError kFail = 0x53;  // "fail on INT 24h"
 
 }  // namespace
+
+void setFallbackFolders(const std::vector<std::string>& folders) { fallbackFolders() = folders; }
 
 void prepare(const Machine& machine, const std::vector<ScriptItem>& keys, const Faults& faults) {
     State& s = state();
@@ -149,6 +168,7 @@ unsigned long cellStores() { return state().cellStores; }
 unsigned long portReads() { return state().portReads; }
 unsigned beeps() { return state().beeps; }
 std::string messages() { return state().messages; }
+std::string saidAtEnd() { return state().saidAtEnd; }
 std::string printed() { return state().printed; }
 bool keysLeft() {
     const State& s = state();
@@ -171,6 +191,12 @@ using scripted::state;
 
 KeyCode readKeyExtended() { return scripted::takeKey(); }
 
+bool takeHostedEvent(uint8_t scan) {
+    bool raised = scan != 0 && state().raised == scan;
+    state().raised = 0;
+    return raised;
+}
+
 bool keyWaiting() {
     scripted::takeBreaks();
     const scripted::State& s = state();
@@ -178,6 +204,9 @@ bool keyWaiting() {
 }
 
 KeyCode readKey() {
+    if (scripted::hangUpNext()) {
+        return {0x1B, 0x01};
+    }
     KeyCode key = scripted::takeKey();
     if (key.character == 0xE0 && key.scan != 0) {
         key.character = 0;  // the plain service gives gray keys as 00h
@@ -295,6 +324,14 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
     return posixfiles::createFile(name, replacing, file);
 }
 
+DosError createNewFile(const char* name, FileHandle& file) {
+    record(std::string("createNew(") + name + ")");
+    if (scripted::criticalError() || state().faults.createFails.count(name) != 0) {
+        return scripted::kAccessDenied;
+    }
+    return posixfiles::createNewFile(name, file);
+}
+
 DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got) {
     record("read(" + std::to_string(count) + ")");
     const scripted::Faults& f = state().faults;
@@ -376,6 +413,10 @@ void bufferedInput(uint8_t* buffer) {
     uint8_t room = buffer[0];
     uint8_t count = 0;
     for (;;) {
+        if (scripted::hangUpNext()) {
+            count = 0;
+            break;
+        }
         KeyCode key = scripted::takeKey();
         uint8_t ch = key.character;
         if (ch == 0x00 || (ch == 0xE0 && key.scan != 0)) {
@@ -422,6 +463,27 @@ bool takeHookRedraw() {
 const uint8_t* commandTail(uint16_t& count) {
     count = static_cast<uint16_t>(state().machine.commandTail.size());
     return state().tail;
+}
+
+bool fallbackPlace(uint8_t index, const char* fileName, char* into, uint16_t size) {
+    const std::vector<std::string>& folders = scripted::fallbackFolders();
+    const char* slash = std::strrchr(fileName, '/');
+    std::string path = index < folders.size()
+                           ? folders[index] + "/" + (slash != nullptr ? slash + 1 : fileName)
+                           : std::string();
+    if (path.empty() || path.size() + 1 > size) {
+        into[0] = '\0';
+        return false;
+    }
+    std::memcpy(into, path.c_str(), path.size() + 1);
+    return true;
+}
+
+uint32_t processNumber() { return 4321; }
+
+void sayAtEnd(const char* line) {
+    record(std::string("sayAtEnd(") + line + ")");
+    state().saidAtEnd += std::string(line) + "\n";
 }
 
 void endProcess(uint8_t exitCode) {

@@ -49,6 +49,7 @@ struct ScriptItem {
     platform::KeyCode key;
     uint16_t resizeColumns = 0;  // a resize event: the display takes this size
     uint8_t resizeRows = 0;
+    bool hosted = false;  // the platform's event (resize, hang-up), not a key
 };
 
 // Parses the key notation: plain characters stand for themselves; <Name> for a named key:
@@ -57,7 +58,9 @@ struct ScriptItem {
 // <C-BS>, <C-A>..<C-Z> (Ctrl-letters with their PC scan codes), <lt> for '<', <xHH> a character
 // HH with scan 00h, <kHH:SS> any character HH with scan SS, <pause> (no key waiting at that
 // point), <break> (Ctrl-Break pressed), <resize:CCxRR> (the display takes CC columns and RR
-// rows and the resize event arrives). <NxKey> repeats a named key N times: <10xDown>.
+// rows and the resize event arrives), <hangup> (the terminal goes away). <NxKey> repeats a
+// named key N times: <10xDown>. Only <resize:..> and <hangup> are events: <k00:FE> and
+// <k00:FF> are keys with those scan codes, as a keyboard buffer can hold them.
 std::vector<ScriptItem> parseKeys(std::string_view script);
 
 // Why a run ended.
@@ -69,6 +72,10 @@ struct RunEnd {
 // Prepares a fresh machine and the keys for the next run. Files stay where they are.
 void prepare(const Machine& machine, const std::vector<ScriptItem>& keys,
              const Faults& faults = Faults{});
+
+// The emergency save's other places, in turn, for the runs from now on (at first none). The
+// process number is always 4321.
+void setFallbackFolders(const std::vector<std::string>& folders);
 
 // Runs `body` (which starts the editor) until the process ends or the script runs out.
 template <typename Body>
@@ -101,9 +108,10 @@ const std::vector<std::string>& calls();
 unsigned long cellStores();
 unsigned long portReads();
 unsigned beeps();
-std::string messages();  // what writeString printed, without the '$'
-std::string printed();   // bytes handed to the printer
-bool keysLeft();         // the script was not read to its end
+std::string messages();   // what writeString printed, without the '$'
+std::string saidAtEnd();  // the lines given to sayAtEnd, each ended by '\n'
+std::string printed();    // bytes handed to the printer
+bool keysLeft();          // the script was not read to its end
 
 // Thrown by endProcess and by a key read past the end of the script; run() catches it.
 struct EndOfRun {

@@ -18,6 +18,7 @@ struct Keyboard {
     uint64_t lastByteMs = 0;
     bool resizeForCore = false;  // the core has yet to hear of a new size
     bool answered = false;       // the device attributes came back
+    uint8_t raised = 0;          // the scan code of the event just handed out, or 0
 };
 
 Keyboard& keyboard() {
@@ -93,15 +94,20 @@ enum class Want : uint8_t { Extended, Plain };
 // The next key, or a hosted event as an extended key (Extended), or Esc on a hang-up (Plain).
 platform::KeyCode nextKey(Want want) {
     Keyboard& k = keyboard();
+    k.raised = 0;
     for (;;) {
         serviceSignals();
         if (tty::hungUp()) {
-            return want == Want::Extended ? platform::KeyCode{0, platform::kHangUpScan}
-                                          : platform::KeyCode{0x1B, 0x01};
+            if (want == Want::Plain) {
+                return {0x1B, 0x01};
+            }
+            k.raised = platform::kHangUpScan;
+            return {0, platform::kHangUpScan};
         }
         if (want == Want::Extended && k.resizeForCore) {
             k.resizeForCore = false;
             display::takeNewGeometry();
+            k.raised = platform::kResizeScan;
             return {0, platform::kResizeScan};
         }
         if (!k.keys.empty()) {
@@ -149,6 +155,13 @@ KeyCode readKey() {
         key.character = 0;  // the plain service gives gray keys as 00h
     }
     return key;
+}
+
+bool takeHostedEvent(uint8_t scan) {
+    terminal::Keyboard& k = terminal::keyboard();
+    bool raised = scan != 0 && k.raised == scan;
+    k.raised = 0;
+    return raised;
 }
 
 bool keyWaiting() {

@@ -20,6 +20,7 @@ namespace {
 
 struct Process {
     std::string tail;        // the command tail the core reads
+    std::string saidAtEnd;   // lines for standard error once the terminal is restored
     bool breakHook = false;  // the core installed its break hook
     int printer = -1;        // the open printer, or -1
     bool exact = false;      // --exact: every file read and written byte for byte
@@ -104,6 +105,9 @@ DosError openForReading(const char* name, FileHandle& file) {
 DosError createFile(const char* name, const char* replacing, FileHandle& file) {
     return posixfiles::createFile(name, replacing, file);
 }
+DosError createNewFile(const char* name, FileHandle& file) {
+    return posixfiles::createNewFile(name, file);
+}
 DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got) {
     return posixfiles::readFile(file, block, at, count, got);
 }
@@ -144,7 +148,37 @@ void endProcess(uint8_t exitCode) {
     // The command processor starts its prompt on a new line, as the PC's does: below the text.
     tty::send("\r\n");
     tty::leave();
+    const std::string& said = process().saidAtEnd;
+    if (!said.empty() && write(STDERR_FILENO, said.data(), said.size()) < 0) {
+        // Standard error is gone as well: there is no one left to tell.
+    }
     exit(exitCode);
 }
+
+// $HOME, then $TMPDIR (or /tmp when it is unset or empty).
+bool fallbackPlace(uint8_t index, const char* fileName, char* into, uint16_t size) {
+    into[0] = '\0';
+    const char* folder = nullptr;
+    if (index == 0) {
+        folder = getenv("HOME");
+    } else if (index == 1) {
+        folder = getenv("TMPDIR");
+        folder = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    }
+    if (folder == nullptr || *folder == '\0') {
+        return false;
+    }
+    const char* slash = strrchr(fileName, '/');
+    std::string path = std::string(folder) + "/" + (slash != nullptr ? slash + 1 : fileName);
+    if (path.size() + 1 > size) {
+        return false;
+    }
+    memcpy(into, path.c_str(), path.size() + 1);
+    return true;
+}
+
+uint32_t processNumber() { return static_cast<uint32_t>(getpid()); }
+
+void sayAtEnd(const char* line) { process().saidAtEnd += std::string("pcpad: ") + line + "\n"; }
 
 }  // namespace platform

@@ -1,0 +1,144 @@
+// The emergency save: the text kept when the terminal goes away or the process is told to end.
+// Nothing is ever written over an existing file: an earlier rescue, another editor's, or a file
+// that only happens to have such a name stays as it is.
+#include "editor/Commands.h"
+#include "files/FileCommands.h"
+#include "files/TextFile.h"
+
+namespace {
+
+constexpr uint8_t kNumbered = 9;        // NAME.SA1 .. NAME.SA9 after NAME.SAV
+constexpr uint8_t kSeriesLength = 11;   // and NAME-N.SAV last
+constexpr uint8_t kFallbackPlaces = 4;  // asked of the platform until it has none
+constexpr uint16_t kCandidateSize = kDerivedNameSize + 12;  // room for "-4294967295.SAV"
+
+bool sameName(const char* a, const char* b) {
+    uint16_t i = 0;
+    while (a[i] != '\0' && a[i] == b[i]) {
+        ++i;
+    }
+    return a[i] == b[i];
+}
+
+// Appends `text` at `at` in `into`; false when it does not fit in `size` bytes with its NUL.
+bool append(char* into, uint16_t& at, uint16_t size, const char* text) {
+    for (uint16_t i = 0; text[i] != '\0'; ++i) {
+        if (at + 1 >= size) {
+            return false;
+        }
+        into[at++] = text[i];
+    }
+    into[at] = '\0';
+    return true;
+}
+
+bool appendNumber(char* into, uint16_t& at, uint16_t size, uint32_t number) {
+    char digits[11];
+    uint8_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    char reversed[11];
+    for (uint8_t i = 0; i < n; ++i) {
+        reversed[i] = digits[n - 1 - i];
+    }
+    reversed[n] = '\0';
+    return append(into, at, size, reversed);
+}
+
+// The n-th name of the series for `base`: NAME.SAV, NAME.SA1 .. NAME.SA9, NAME-N.SAV. False
+// when it does not fit, or for the last one where the platform has no process number.
+bool seriesName(const char* base, uint8_t n, char* into) {
+    char extension[20] = {};
+    uint16_t at = 0;
+    if (n == 0) {
+        append(extension, at, sizeof extension, ".SAV");
+    } else if (n <= kNumbered) {
+        char numbered[] = {'.', 'S', 'A', static_cast<char>('0' + n), '\0'};
+        append(extension, at, sizeof extension, numbered);
+    } else {
+        uint32_t process = platform::processNumber();
+        if (process == 0) {
+            return false;
+        }
+        append(extension, at, sizeof extension, "-");
+        appendNumber(extension, at, sizeof extension, process);
+        append(extension, at, sizeof extension, ".SAV");
+    }
+    return derivedName(base, extension, into, kCandidateSize);
+}
+
+enum class Outcome : uint8_t { Kept, NameTaken, PlaceFailed };
+
+Outcome keepUnder(const Editor& e, const char* name) {
+    platform::FileHandle file = 0;
+    platform::DosError error = platform::createNewFile(name, file);
+    if (error == platform::kFileExists) {
+        return Outcome::NameTaken;
+    }
+    if (error != platform::kOk) {
+        return Outcome::PlaceFailed;  // a folder missing or read-only
+    }
+    bool complete = writeTextBytes(file, e.text.block, 0, e.text.length, e.fileForm());
+    bool closed = platform::closeFile(file) == platform::kOk;
+    if (complete && closed) {
+        return Outcome::Kept;
+    }
+    // A full disk or a limit: this part of the text is no use, and the file is our own.
+    platform::deleteFile(name);
+    return Outcome::PlaceFailed;
+}
+
+// Keeps the text under the first free name of the series for `base`, in base's folder.
+bool keepBeside(const Editor& e, const char* base, const char* own, char* kept) {
+    for (uint8_t n = 0; n < kSeriesLength; ++n) {
+        if (!seriesName(base, n, kept) || sameName(kept, own)) {
+            continue;
+        }
+        Outcome outcome = keepUnder(e, kept);
+        if (outcome == Outcome::Kept) {
+            return true;
+        }
+        if (outcome == Outcome::PlaceFailed) {
+            break;
+        }
+    }
+    kept[0] = '\0';
+    return false;
+}
+
+}  // namespace
+
+void rememberName(Editor& e, const char* name) {
+    uint16_t i = 0;
+    for (; name[i] != '\0' && i + 1 < kNameSize; ++i) {
+        e.savedName[i] = name[i];
+    }
+    e.savedName[i] = '\0';
+}
+
+void KeepTextAndEnd(Editor& e, uint8_t) {
+    // The name a prompt may be holding half typed is not the text's.
+    const char* own = e.savedName;
+    const char* base = own[0] != '\0' ? own : "PCPAD";
+    char kept[kCandidateSize];
+    bool done = keepBeside(e, base, own, kept);
+    char place[kNameSize];
+    for (uint8_t i = 0; !done && i < kFallbackPlaces; ++i) {
+        if (platform::fallbackPlace(i, base, place, sizeof place)) {
+            done = keepBeside(e, place, own, kept);
+        }
+    }
+    char line[kCandidateSize + 32];
+    uint16_t at = 0;
+    line[0] = '\0';
+    if (done) {
+        append(line, at, sizeof line, "the text was kept in ");
+        append(line, at, sizeof line, kept);
+    } else {
+        append(line, at, sizeof line, "the text could not be kept");
+    }
+    platform::sayAtEnd(line);
+    platform::endProcess(1);
+}
