@@ -130,6 +130,14 @@ TEST(TranslatedFiles, TheTextRemembersHowItsFileCame) {
                                          "BS><BS>N.TXT<Enter>x<C-F7><Enter><pause>");
     EXPECT_EQ(opened.editor->lineEnds, LineEnds::Lf);
     EXPECT_EQ(readFile("N.TXT"), "xlf\n");
+    // A file that grows past the limit is not taken: the text and its form stay.
+    writeFile("BIG.TXT", std::string(32767, '\n'));
+    harness::Run refused =
+        harness::start(translating("U.TXT"), "<C-F1><BS><BS><BS><BS><BS>BIG.TXT<Enter><pause>");
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_EQ(refused.text(), "\x82\r\n");
+    EXPECT_EQ(refused.editor->characters, Characters::Utf8);
+    EXPECT_EQ(refused.editor->lineEnds, LineEnds::Lf);
     // Merge translates the merged file by its own form into the text, whose form stays.
     harness::Run merged =
         harness::start(translating("A.TXT"), "<C-F6>U.TXT<Enter><C-F7><Enter><pause>");
