@@ -17,7 +17,8 @@ void copyBytes(uint8_t* to, const uint8_t* from, uint16_t count) {
 
 // Eight bytes at a time: most stretches of a text hold no line end, and a word with none is
 // copied whole; in a word with some, each is found from a mask of the bytes that match.
-// Words are little-endian, as on every machine pcpad runs on.
+// Words are taken little-endian: a machine of the other kind must not build this silently.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word loops need little-endian");
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighs = 0x8080808080808080u;
 
