@@ -8,7 +8,7 @@ namespace {
 // Bytes translated at a time. The runs and their translations are locals: on DOS, which never
 // translates, they must stay small enough for its stack should they ever be reached.
 #if defined(PCPAD_DOS16)
-constexpr uint16_t kRun = 8192;  // eight writes for the largest text, 33 KB of stack
+constexpr uint16_t kRun = 128;
 #else
 constexpr uint16_t kRun = 8192;  // eight writes for the largest text, 33 KB of stack
 #endif
