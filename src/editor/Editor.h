@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "charset/Translation.h"
 #include "display/Screen.h"
 #include "display/TextArea.h"
 #include "text/TextBuffer.h"
@@ -37,23 +38,26 @@ struct SearchState {
 };
 
 struct Editor {
-    TextBuffer text;                 // the edited bytes
-    PasteBuffer paste;               // what Paste inserts
-    DeletedLine deleted;             // what UndeleteLine inserts
-    View view;                       // top, cursor, row, column, sticky column, sideways scroll
-    Block block;                     // the marked block
-    Match match;                     // the found occurrence on show
-    RedrawRequest redraw;            // what the key loop must draw before the next key
-    Screen screen;                   // adapter, geometry, attributes
-    SearchState search;              // search and replacement texts
-    bool insertMode = true;          // false: typed characters overwrite
-    uint8_t previousRow = 0;         // the cursor's row at the previous pass of the key loop
-    char mainName[kNameSize] = {};   // the text's file name, NUL-terminated
-    char savedName[kNameSize] = {};  // the name it was last loaded or saved under, for a rescue
-    char otherName[kMaxTypedName + 1] = {};  // the file of CopyToFile and Merge, as typed
+    TextBuffer text;                     // the edited bytes
+    PasteBuffer paste;                   // what Paste inserts
+    DeletedLine deleted;                 // what UndeleteLine inserts
+    View view;                           // top, cursor, row, column, sticky column, sideways scroll
+    Block block;                         // the marked block
+    Match match;                         // the found occurrence on show
+    RedrawRequest redraw;                // what the key loop must draw before the next key
+    Screen screen;                       // adapter, geometry, attributes
+    SearchState search;                  // search and replacement texts
+    bool insertMode = true;              // false: typed characters overwrite
+    uint8_t previousRow = 0;             // the cursor's row at the previous pass of the key loop
+    char mainName[kNameSize] = {};       // the text's file name, NUL-terminated
+    char savedName[kNameSize] = {};      // the name it was last loaded or saved under, for a rescue
+    LineEnds lineEnds = LineEnds::CrLf;  // how the text's file ends its lines
+    Characters characters = Characters::PcBytes;  // how it holds the bytes above 7Fh
+    char otherName[kMaxTypedName + 1] = {};       // the file of CopyToFile and Merge, as typed
     platform::FarAddress previousCriticalErrorHandler = 0;
     platform::Segment spareBlock = 0;  // where OpenNew reads a file before it becomes the text
 
+    FileForm fileForm() const { return FileForm{lineEnds, characters}; }
     TextArea area() const { return TextArea{text, view, block, match, screen}; }
     uint8_t columns() const { return screen.screenColumns; }
 };

@@ -103,6 +103,8 @@ void Abort(Editor& e, uint8_t scan) {
     e.mainName[0] = '\0';
     e.savedName[0] = '\0';
     e.text.length = 0;
+    e.lineEnds = LineEnds::CrLf;
+    e.characters = Characters::PcBytes;
     resetView(e);
     drawStatus(e);
 }

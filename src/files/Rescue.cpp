@@ -3,6 +3,7 @@
 // that only happens to have such a name stays as it is.
 #include "editor/Commands.h"
 #include "files/FileCommands.h"
+#include "files/TextFile.h"
 
 namespace {
 
@@ -79,10 +80,7 @@ Outcome keepUnder(const Editor& e, const char* name) {
     if (error != platform::kOk) {
         return Outcome::PlaceFailed;  // a folder missing or read-only
     }
-    uint16_t wrote = 0;
-    bool complete =
-        platform::writeFile(file, e.text.block, 0, e.text.length, wrote) == platform::kOk &&
-        wrote == e.text.length;
+    bool complete = writeTextBytes(file, e.text.block, 0, e.text.length, e.fileForm());
     bool closed = platform::closeFile(file) == platform::kOk;
     if (complete && closed) {
         return Outcome::Kept;

@@ -2,6 +2,7 @@
 // Save (Ctrl-F7) and CopyToFile (Ctrl-F5) share one routine, told apart by the scan code.
 #include "editor/Commands.h"
 #include "files/FileCommands.h"
+#include "files/TextFile.h"
 
 namespace {
 
@@ -29,17 +30,15 @@ bool sameName(const char* a, const char* b) {
     return a[i] == b[i];
 }
 
-// Writes count bytes from `at` of the block to a new `temporary` and closes it. Nothing is left
-// open on failure; the file may stay on disk.
+// Writes count bytes from `at` of the block to a new `temporary` as `form` says, and closes it.
+// Nothing is left open on failure; the file may stay on disk.
 bool writeTemporary(const char* temporary, const char* replacing, platform::Segment block,
-                    Offset at, uint16_t count) {
+                    Offset at, uint16_t count, FileForm form) {
     platform::FileHandle file = 0;
     if (platform::createFile(temporary, replacing, file) != platform::kOk) {
         return false;
     }
-    uint16_t wrote = 0;
-    bool complete =
-        platform::writeFile(file, block, at, count, wrote) == platform::kOk && wrote == count;
+    bool complete = writeTextBytes(file, block, at, count, form);
     // A close that fails may have lost the data on its way to the disk: the save did not happen.
     bool closed = platform::closeFile(file) == platform::kOk;
     return complete && closed;
@@ -64,7 +63,7 @@ bool saveUnder(const Editor& e, const char* name, bool block) {
     Offset at = block ? e.block.blockStart : 0;
     uint16_t count =
         block ? static_cast<uint16_t>(e.block.blockEnd - e.block.blockStart) : e.text.length;
-    if (!writeTemporary(temporary, name, e.text.block, at, count)) {
+    if (!writeTemporary(temporary, name, e.text.block, at, count, e.fileForm())) {
         return false;
     }
     // There may be no old backup and no old file: these two may fail.

@@ -122,10 +122,18 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file);
 DosError createNewFile(const char* name, FileHandle& file);
 DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got);
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote);
+// The same from near memory: the translated bytes of a text on their way to its file.
+DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote);
 DosError closeFile(FileHandle file);  // a written file has reached the disk once this returns
 DosError deleteFile(const char* name);
 DosError renameFile(const char* from, const char* to);
 DosError fileAttributes(const char* name, uint16_t& attributes);
+
+// True when a file read is told LF line ends and UTF-8 characters from its bytes, translated
+// into the text's CR LF and PC bytes, and written back the way it came; false when every file
+// is read and written byte for byte. The terminal says true unless the user asked for the exact
+// bytes; DOS says false.
+bool translatesFiles();
 
 // ---- Console, vectors, process (DOS 09h, 0Ah, 25h, 35h, 4Ch; the PSP) ----------------------
 

@@ -17,7 +17,7 @@ files=$(find src tests fuzz bench \( -name '*.cpp' -o -name '*.h' \) -type f | s
 # shellcheck disable=SC2086
 grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files | awk -v table="$table" '
 BEGIN {
-    core = "app files editor display text platform/Services.h"
+    core = "app files editor display text charset platform/Services.h"
     n = split(table, rows, "\n")
     for (i = 1; i <= n; i++) {
         if (split(rows[i], f, " ") < 2) continue

@@ -68,6 +68,17 @@ DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, ui
     return resultOf(carry, r);
 }
 
+DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote) {
+    Registers r;
+    r.ax = 0x4000;
+    r.bx = file;
+    r.cx = count;
+    r.dx = dos::nearOffset(bytes);
+    bool carry = dos::dosCall(r);
+    wrote = carry ? 0 : r.ax;
+    return resultOf(carry, r);
+}
+
 DosError closeFile(FileHandle file) {
     Registers r;
     r.ax = 0x3E00;
@@ -106,5 +117,8 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     }
     return resultOf(carry, r);
 }
+
+// DOS keeps every file's bytes as they are.
+bool translatesFiles() { return false; }
 
 }  // namespace platform

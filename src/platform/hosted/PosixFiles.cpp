@@ -163,12 +163,15 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
 }
 
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote) {
+    return writeNearFile(file, hosted::blockAddress(block) + at, count, wrote);
+}
+
+DosError writeNearFile(FileHandle file, const uint8_t* from, uint16_t count, uint16_t& wrote) {
     wrote = 0;
     OpenFile* f = lookUp(file);
     if (f == nullptr) {
         return kInvalidHandle;
     }
-    const uint8_t* from = hosted::blockAddress(block) + at;
     while (wrote < count) {
         ssize_t n = write(f->fd, from + wrote, static_cast<size_t>(count - wrote));
         if (n < 0 && errno == EINTR) {

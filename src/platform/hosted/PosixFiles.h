@@ -22,6 +22,7 @@ DosError createNewFile(const char* name, FileHandle& file);
 DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got);
 // A full disk is a short count, not an error, as on DOS.
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote);
+DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote);
 // For a written file: syncs its data to the disk first, and reports a failure to do so.
 DosError closeFile(FileHandle file);
 DosError deleteFile(const char* name);

@@ -346,7 +346,13 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
     return posixfiles::readFile(file, block, at, count, got);
 }
 
+// A write of the text from its block and one of translated bytes from near memory meet the
+// same faults.
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote) {
+    return writeNearFile(file, hosted::blockAddress(block) + at, count, wrote);
+}
+
+DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote) {
     record("write(" + std::to_string(count) + ")");
     const scripted::Faults& f = state().faults;
     if (scripted::criticalError() || f.writeFails) {
@@ -356,7 +362,7 @@ DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, ui
     if (f.writeLimit >= 0 && count > f.writeLimit) {
         count = static_cast<uint16_t>(f.writeLimit);
     }
-    return posixfiles::writeFile(file, block, at, count, wrote);
+    return posixfiles::writeNearFile(file, bytes, count, wrote);
 }
 
 DosError closeFile(FileHandle file) {
@@ -388,6 +394,8 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     }
     return posixfiles::fileAttributes(name, attributes);
 }
+
+bool translatesFiles() { return state().machine.translatesFiles; }
 
 void writeString(const char* text) {
     std::string message;

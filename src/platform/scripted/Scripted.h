@@ -22,7 +22,8 @@ struct Machine {
     bool egaNotActive = false;  // bit 3 of BIOS byte 0040:0087h
     uint16_t crtPort = 0x3D4;   // 3B4h: monochrome
     uint8_t attributeUnderCursor = 0x07;
-    std::string commandTail;  // what was typed after the program name
+    std::string commandTail;       // what was typed after the program name
+    bool translatesFiles = false;  // LF and UTF-8 files detected, as on the terminal
 };
 
 // Faults the services produce when asked.

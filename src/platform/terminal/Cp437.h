@@ -5,10 +5,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-namespace cp437 {
+#include "charset/Cp437.h"
 
-// The code point of the glyph the PC shows for each byte (00h shows blank, as U+0020).
-extern const uint16_t kGlyphs[256];
+namespace cp437 {
 
 // Writes the glyph of `byte` into `out` (room for 3 bytes): as UTF-8, or, when `utf8` is
 // false, as a printable ASCII stand-in ("+-|" for box drawing, "?" for what has none).

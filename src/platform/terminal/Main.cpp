@@ -12,12 +12,15 @@
 namespace {
 
 const char kUsageHead[] =
-    "Usage: pcpad [FILE]\n"
+    "Usage: pcpad [--exact] [--] [FILE]\n"
     "Edits FILE (a new text when it does not exist) in the whole terminal.\n"
+    "A file with LF line ends or in UTF-8 is edited as CR LF lines of PC characters\n"
+    "and saved back the way it came; --exact reads and writes it byte for byte.\n"
     "\n";
 const char kUsageTail[] =
     "\n"
-    "The whole command line is the file name: pcpad ./--help opens that file.\n"
+    "Options come first; -- ends them, and the rest of the command line is the file\n"
+    "name: pcpad -- --help opens that file.\n"
     "Environment: NO_COLOR (no colours), ESCDELAY (ms to tell Esc from a key's\n"
     "sequence, 50 by default), PCPAD_PRINTER (the printer, /dev/lp0 by default).\n"
     "More in the manual: man pcpad\n";
@@ -27,22 +30,36 @@ Editor editor;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsageHead, stdout);
-        fputs(kKeyHelp, stdout);
-        fputs(kUsageTail, stdout);
-        return 0;
-    }
-    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-        printf("pcpad %s\n", PCPAD_VERSION);
-        return 0;
+    bool exact = false;
+    int first = 1;  // the first argument of the name
+    for (; first < argc; ++first) {
+        const char* option = argv[first];
+        if (strcmp(option, "--help") == 0) {
+            fputs(kUsageHead, stdout);
+            fputs(kKeyHelp, stdout);
+            fputs(kUsageTail, stdout);
+            return 0;
+        }
+        if (strcmp(option, "--version") == 0) {
+            printf("pcpad %s\n", PCPAD_VERSION);
+            return 0;
+        }
+        if (strcmp(option, "--exact") == 0) {
+            exact = true;
+            continue;
+        }
+        if (strcmp(option, "--") == 0) {
+            ++first;
+        }
+        break;
     }
     // As on DOS, the program gets one command line: the arguments joined by single blanks.
     std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        tail += i > 1 ? " " : "";
+    for (int i = first; i < argc; ++i) {
+        tail += i > first ? " " : "";
         tail += argv[i];
     }
+    terminal::setExact(exact);
     bool utf8 = terminal::utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     terminal::TerminalKind kind;
     if (!terminal::terminalKind(getenv("TERM"), getenv("NO_COLOR"), getenv("ESCDELAY"), utf8,

@@ -23,6 +23,7 @@ struct Process {
     std::string saidAtEnd;   // lines for standard error once the terminal is restored
     bool breakHook = false;  // the core installed its break hook
     int printer = -1;        // the open printer, or -1
+    bool exact = false;      // --exact: every file read and written byte for byte
 };
 
 Process& process() {
@@ -44,6 +45,8 @@ int openPrinter() {
 }
 
 }  // namespace
+
+void setExact(bool exact) { process().exact = exact; }
 
 bool start(const TerminalKind& kind, const std::string& commandTail) {
     if (!tty::enter()) {
@@ -111,12 +114,16 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote) {
     return posixfiles::writeFile(file, block, at, count, wrote);
 }
+DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote) {
+    return posixfiles::writeNearFile(file, bytes, count, wrote);
+}
 DosError closeFile(FileHandle file) { return posixfiles::closeFile(file); }
 DosError deleteFile(const char* name) { return posixfiles::deleteFile(name); }
 DosError renameFile(const char* from, const char* to) { return posixfiles::renameFile(from, to); }
 DosError fileAttributes(const char* name, uint16_t& attributes) {
     return posixfiles::fileAttributes(name, attributes);
 }
+bool translatesFiles() { return !terminal::process().exact; }
 
 // No POSIX condition raises the critical-error hook; the break hook is SIGINT.
 FarAddress getVector(uint8_t) { return 0; }

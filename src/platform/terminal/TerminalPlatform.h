@@ -12,4 +12,8 @@ namespace terminal {
 // terminal; nothing has changed then.
 bool start(const TerminalKind& kind, const std::string& commandTail);
 
+// With `exact`, files are read and written byte for byte, their line ends and characters not
+// translated (the --exact option). Before start().
+void setExact(bool exact);
+
 }  // namespace terminal

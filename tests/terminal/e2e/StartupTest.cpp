@@ -135,7 +135,8 @@ TEST(TerminalStartup, HelpAndVersionPrintAndSucceed) {
     const struct {
         const char* arguments;
         const char* expected;
-    } cases[] = {{"--help", "Usage: pcpad [FILE]"}, {"--version", "pcpad " PCPAD_VERSION}};
+    } cases[] = {{"--help", "Usage: pcpad [--exact] [--] [FILE]"},
+                 {"--version", "pcpad " PCPAD_VERSION}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         std::string command = std::string(PCPAD_BINARY) + " " + c.arguments + " </dev/null";

@@ -1,0 +1,84 @@
+// How a file's bytes become the text's and back: LF line ends and UTF-8 characters told from
+// the bytes of a file, translated into CR LF and PC bytes on reading, and the text written
+// back the way its file came. Pure functions over runs of bytes in near memory, fed in order.
+#pragma once
+
+#include <stdint.h>
+
+enum class LineEnds : uint8_t { CrLf, Lf };
+enum class Characters : uint8_t { PcBytes, Utf8 };
+
+// How a file holds its text; CR LF and PC bytes is the text's own form, with nothing to do.
+struct FileForm {
+    LineEnds lineEnds = LineEnds::CrLf;
+    Characters characters = Characters::PcBytes;
+
+    bool exact() const { return lineEnds == LineEnds::CrLf && characters == Characters::PcBytes; }
+};
+
+// Decodes UTF-8 a byte at a time, strictly: overlong forms, surrogates (U+D800..DFFF), code
+// points past U+10FFFF, stray continuation bytes and a lead byte inside a sequence are
+// invalid. A sequence may be split across runs.
+struct Utf8Decoder {
+    enum Step : uint8_t { More, Complete, Invalid };
+
+    uint32_t codePoint = 0;  // the character, once feed() says Complete
+    uint8_t expected = 0;    // continuation bytes still to come
+    uint8_t length = 0;      // bytes in the sequence being decoded
+
+    // After Invalid the decoder starts afresh with the next byte.
+    Step feed(uint8_t byte);
+};
+
+// The PC byte 80h..FFh whose glyph is `codePoint`; false when the PC has none there.
+bool pcByteOf(uint32_t codePoint, uint8_t& byte);
+
+// What a file's bytes say about how it was written, gathered from its runs in file order.
+struct FileSurvey {
+    uint32_t lineFeeds = 0;
+    bool carriageReturn = false;  // a CR byte anywhere
+    bool utf8Valid = true;        // so far
+    bool aboveAscii = false;      // a character above U+007F was seen
+    bool allPc = true;            // every such character is one of the PC's 80h..FFh
+    uint32_t savedBytes = 0;      // bytes fewer the characters take as PC bytes
+    Utf8Decoder decoder;
+
+    void add(const uint8_t* bytes, uint16_t count);
+
+    // After the last run. LF: at least one LF and no CR at all. UTF-8: valid to the end, with
+    // at least one character above U+007F, and every such character a PC byte 80h..FFh.
+    FileForm form() const;
+    // The length of the text that `fileLength` surveyed bytes become under form().
+    uint32_t textLength(uint32_t fileLength) const;
+};
+
+// Each LF of `in` as CR LF, into `out` with room for 2 * count + 8 bytes. Returns the bytes
+// written.
+uint16_t lineFeedsToBreaks(const uint8_t* in, uint16_t count, uint8_t* out);
+
+// The UTF-8 of a file surveyed as a UTF-8 file, as PC bytes: ASCII as it is, each character
+// above U+007F as its byte. `out` needs room for `count` bytes; a character split across runs
+// comes out with the run that ends it. Returns the bytes written.
+struct Utf8ToPcBytes {
+    Utf8Decoder decoder;
+
+    uint16_t run(const uint8_t* in, uint16_t count, uint8_t* out);
+};
+
+// The text's bytes as its file holds them. For an LF file each CR LF becomes LF (a lone CR or
+// a lone LF stays as it is); for a UTF-8 file each byte above 7Fh becomes the UTF-8 of its
+// glyph. A CR at the end of a run waits for the next run, or for finish().
+struct TextToFile {
+    FileForm form;
+    bool heldCr = false;  // a CR ended the last run
+
+    // Room `out` needs for a run of `count` bytes; runs are at most 21,844 bytes long.
+    static constexpr uint32_t room(uint16_t count) { return 3u * count + 1u; }
+    // Writes the run's file bytes to `out`; returns their count.
+    uint16_t run(const uint8_t* in, uint16_t count, uint8_t* out);
+    // The held CR, if any, after the last run (room 1).
+    uint16_t finish(uint8_t* out);
+
+private:
+    uint16_t breaksToLineFeeds(const uint8_t* in, uint16_t count, uint8_t* out);
+};

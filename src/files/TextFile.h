@@ -1,0 +1,23 @@
+// Reading a file into a block with its line ends and characters told from its bytes, and
+// writing text bytes back the way their file came.
+#pragma once
+
+#include "charset/Translation.h"
+#include "text/TextBuffer.h"
+
+constexpr uint16_t kLoadLimit = 65534;  // a file or text of this many bytes is too big
+
+enum class FileRead : uint8_t { NotOpened, Failed, TooBig, Read };
+
+// Reads `name` into `block` from offset 0 and closes it. When the platform translates files,
+// an LF file or a UTF-8 file becomes CR LF lines and PC bytes in the block and `form` says how
+// the file came; otherwise the bytes are as they are and `form` is CR LF and PC bytes. TooBig:
+// the file, or the text it becomes, is kLoadLimit bytes or more; `length` is then the bytes of
+// the file the block holds untranslated: kLoadLimit for a file that long, 0 for a text that
+// grew past it. `form` is set only on Read; after Failed the block holds some of the file.
+FileRead readTextFile(const char* name, platform::Segment block, Offset& length, FileForm& form);
+
+// Writes `count` bytes of `block` from `at` to the open `file` as `form` says. True when every
+// byte reached the file; a write that fails may leave part of it written.
+bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset at, uint16_t count,
+                    FileForm form);

@@ -1,0 +1,184 @@
+// LF and UTF-8 files on a platform that translates them: read as CR LF lines and PC bytes,
+// remembered by the text, and written back the way they came by every save; a corpus of real
+// files comes back byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/Harness.h"
+
+namespace {
+
+using harness::fileExists;
+using harness::readFile;
+using harness::TempFolder;
+using harness::writeFile;
+
+scripted::Machine translating(const std::string& file) {
+    scripted::Machine m = harness::machineOn(file);
+    m.translatesFiles = true;
+    return m;
+}
+
+std::string contentOf(const std::filesystem::path& path) { return readFile(path.string()); }
+
+TEST(TranslatedFiles, CorpusComesBackByteForByte) {
+    std::filesystem::path corpus = PCPAD_CORPUS;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::string name = entry.path().filename().string();
+        std::string original = contentOf(entry.path());
+        SCOPED_TRACE(name);
+        ++files;
+        for (bool translates : {true, false}) {
+            SCOPED_TRACE(translates ? "translated" : "exact");
+            scripted::Machine m = translating(name);
+            m.translatesFiles = translates;
+            {
+                TempFolder folder;
+                writeFile(name, original);
+                harness::Run run = harness::start(m, "<C-F7><Enter><pause>");
+                EXPECT_TRUE(harness::invariantsHold(*run.editor));
+                EXPECT_EQ(readFile(name), original);
+            }
+            {
+                // An edit changes only the bytes it edits.
+                TempFolder folder;
+                writeFile(name, original);
+                harness::Run run = harness::start(m, "Z<C-F7><Enter><pause>");
+                EXPECT_EQ(readFile(name), "Z" + original);
+            }
+        }
+    }
+    EXPECT_EQ(files, 10);
+}
+
+TEST(TranslatedFiles, LfAndUtf8FilesBecomeLinesOfPcBytes) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        std::string file;
+        std::string text;
+        LineEnds lineEnds;
+        Characters characters;
+    } cases[] = {
+        {"LF", "one\ntwo\n", "one\r\ntwo\r\n", LineEnds::Lf, Characters::PcBytes},
+        {"UTF-8", "caf\xc3\xa9\r\n", "caf\x82\r\n", LineEnds::CrLf, Characters::Utf8},
+        {"both", "\xe2\x94\x8c\xe2\x94\x90\nx", "\xda\xbf\r\nx", LineEnds::Lf, Characters::Utf8},
+        {"neither", "a\r\nb\n\x82", "a\r\nb\n\x82", LineEnds::CrLf, Characters::PcBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("A.TXT", c.file);
+        harness::Run run = harness::start(translating("A.TXT"), "<pause>");
+        EXPECT_EQ(run.text(), c.text);
+        EXPECT_EQ(run.editor->lineEnds, c.lineEnds);
+        EXPECT_EQ(run.editor->characters, c.characters);
+        // The same file where the platform does not translate: its bytes as they are.
+        harness::Run exact = harness::start(harness::machineOn("A.TXT"), "<pause>");
+        EXPECT_EQ(exact.text(), c.file);
+        EXPECT_EQ(exact.editor->lineEnds, LineEnds::CrLf);
+    }
+    writeFile("A.TXT", "one\ntwo\n");
+    harness::Run lines = harness::start(translating("A.TXT"), "<pause>");
+    EXPECT_EQ(lines.trimmedRow(0), "one");
+    EXPECT_EQ(lines.trimmedRow(1), "two");
+}
+
+TEST(TranslatedFiles, SearchAndTypingInAUtf8Text) {
+    TempFolder folder;
+    writeFile("A.TXT", "un caf\xc3\xa9\nnoir\n");
+    // F8 caf<82> finds the word; a typed PC byte is saved as its character.
+    harness::Run run =
+        harness::start(translating("A.TXT"), "<F8>caf<x82><Enter><Del><x8a><C-F7><Enter><pause>");
+    EXPECT_EQ(run.editor->view.cursor, 4);
+    EXPECT_EQ(readFile("A.TXT"),
+              "un \xc3\xa8"
+              "af\xc3\xa9\nnoir\n");
+    EXPECT_EQ(readFile("A.BAK"), "un caf\xc3\xa9\nnoir\n");
+}
+
+TEST(TranslatedFiles, TheLimitHoldsForTheTranslatedText) {
+    TempFolder folder;
+    writeFile("FITS.TXT", std::string(32766, '\n') + "x");  // 65,533 bytes as CR LF lines
+    harness::Run fits = harness::start(translating("FITS.TXT"), "<pause>");
+    EXPECT_FALSE(fits.end.processEnded);
+    EXPECT_EQ(fits.editor->text.length, 65533);
+    writeFile("BIG.TXT", std::string(32767, '\n'));  // 65,534
+    harness::Run big = harness::start(translating("BIG.TXT"), "<pause>");
+    EXPECT_TRUE(big.end.processEnded);
+    EXPECT_EQ(big.end.exitCode, 1);
+    EXPECT_EQ(scripted::messages(), "File too big");
+    // A UTF-8 file shrinks: the limit is on the text it becomes.
+    std::string accents;
+    for (int i = 0; i < 30000; ++i) {
+        accents += "\xc3\xa9";
+    }
+    writeFile("SHRINKS.TXT", accents);
+    harness::Run shrinks = harness::start(translating("SHRINKS.TXT"), "<pause>");
+    EXPECT_EQ(shrinks.editor->text.length, 30000);
+}
+
+TEST(TranslatedFiles, TheTextRemembersHowItsFileCame) {
+    TempFolder folder;
+    writeFile("A.TXT", "a\r\n");
+    writeFile("L.TXT", "lf\n");
+    writeFile("U.TXT", "\xc3\xa9\n");
+    // OpenNew takes the form of the file read; one it cannot open leaves the text's alone.
+    harness::Run opened = harness::start(translating("A.TXT"),
+                                         "<C-F1><BS><BS><BS><BS><BS>L.TXT<Enter><C-F1><BS><BS><BS><"
+                                         "BS><BS>N.TXT<Enter>x<C-F7><Enter><pause>");
+    EXPECT_EQ(opened.editor->lineEnds, LineEnds::Lf);
+    EXPECT_EQ(readFile("N.TXT"), "xlf\n");
+    // A file that grows past the limit is not taken: the text and its form stay.
+    writeFile("BIG.TXT", std::string(32767, '\n'));
+    harness::Run refused =
+        harness::start(translating("U.TXT"), "<C-F1><BS><BS><BS><BS><BS>BIG.TXT<Enter><pause>");
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_EQ(refused.text(), "\x82\r\n");
+    EXPECT_EQ(refused.editor->characters, Characters::Utf8);
+    EXPECT_EQ(refused.editor->lineEnds, LineEnds::Lf);
+    // Merge translates the merged file by its own form into the text, whose form stays.
+    harness::Run merged =
+        harness::start(translating("A.TXT"), "<C-F6>U.TXT<Enter><C-F7><Enter><pause>");
+    EXPECT_EQ(merged.text(), "\x82\r\na\r\n");
+    EXPECT_EQ(merged.editor->lineEnds, LineEnds::CrLf);
+    EXPECT_EQ(merged.editor->characters, Characters::PcBytes);
+    EXPECT_EQ(readFile("A.TXT"), "\x82\r\na\r\n");
+    // NewFile starts a CR LF text of PC bytes.
+    harness::Run fresh =
+        harness::start(translating("U.TXT"), "<C-F2>y<x82><C-F7>B.TXT<Enter><pause>");
+    EXPECT_EQ(fresh.editor->characters, Characters::PcBytes);
+    EXPECT_EQ(readFile("B.TXT"), "\x82");
+}
+
+TEST(TranslatedFiles, EverySaveWritesTheFileForm) {
+    TempFolder folder;
+    writeFile("U.TXT", "\xc3\xa9t\xc3\xa9\nhiver\n");
+    // CopyToFile: the marked block as the text's file holds it.
+    harness::Run copied =
+        harness::start(translating("U.TXT"), "<F4><Down><Right><C-F5>B.TXT<Enter><pause>");
+    EXPECT_EQ(readFile("B.TXT"), "\xc3\xa9t\xc3\xa9\nh");
+    // The text kept when the terminal goes away.
+    harness::Run kept = harness::start(translating("U.TXT"), "x<hangup>");
+    EXPECT_TRUE(kept.end.processEnded);
+    EXPECT_EQ(readFile("U.SAV"), "x\xc3\xa9t\xc3\xa9\nhiver\n");
+    // A write that falls short fails the save: the file stays as it was.
+    scripted::Faults full;
+    full.writeLimit = 3;
+    harness::Run failed = harness::start(translating("U.TXT"), "x<C-F7><Enter><Esc><pause>", full);
+    EXPECT_GE(scripted::beeps(), 1u);
+    EXPECT_EQ(readFile("U.TXT"), "\xc3\xa9t\xc3\xa9\nhiver\n");
+}
+
+TEST(TranslatedFiles, MergeOfAFileThatGrowsPastTheLimit) {
+    TempFolder folder;
+    writeFile("BIG.TXT", std::string(32767, '\n'));
+    harness::Run run = harness::edit("ab", "<C-F6>BIG.TXT<Enter><pause>", scripted::Faults{},
+                                     translating("T.TXT"));
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_EQ(run.text(), "ab");
+    EXPECT_EQ(run.editor->paste.pasteLength, 0);
+}
+
+}  // namespace

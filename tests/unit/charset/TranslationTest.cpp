@@ -1,0 +1,250 @@
+// The translation between a file's bytes and the text's: what the survey tells from a file,
+// both directions over every PC byte, strict UTF-8, and runs split at every place.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "charset/Cp437.h"
+#include "charset/Translation.h"
+
+namespace {
+
+std::string utf8Of(uint32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+const uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+FileSurvey surveyOf(const std::string& file, size_t runLength = 0) {
+    FileSurvey s;
+    size_t step = runLength == 0 ? file.size() : runLength;
+    for (size_t at = 0; at < file.size(); at += step) {
+        size_t n = file.size() - at < step ? file.size() - at : step;
+        s.add(bytesOf(file) + at, static_cast<uint16_t>(n));
+    }
+    return s;
+}
+
+// The text a file becomes, as the reading side does it: characters first, then line ends.
+std::string textOf(const std::string& file, FileForm form, size_t runLength) {
+    std::string bytes = file;
+    if (form.characters == Characters::Utf8) {
+        Utf8ToPcBytes translate;
+        std::string out;
+        for (size_t at = 0; at < bytes.size(); at += runLength) {
+            size_t n = bytes.size() - at < runLength ? bytes.size() - at : runLength;
+            uint8_t room[64];
+            out.append(reinterpret_cast<char*>(room),
+                       translate.run(bytesOf(bytes) + at, static_cast<uint16_t>(n), room));
+        }
+        bytes = out;
+    }
+    if (form.lineEnds == LineEnds::Lf) {
+        std::string out;
+        for (size_t at = 0; at < bytes.size(); at += runLength) {
+            size_t n = bytes.size() - at < runLength ? bytes.size() - at : runLength;
+            uint8_t room[2 * 64 + 8];
+            out.append(reinterpret_cast<char*>(room),
+                       lineFeedsToBreaks(bytesOf(bytes) + at, static_cast<uint16_t>(n), room));
+        }
+        bytes = out;
+    }
+    return bytes;
+}
+
+// The file a text becomes, in runs of `runLength`.
+std::string fileOf(const std::string& text, FileForm form, size_t runLength) {
+    TextToFile translate{form};
+    std::string out;
+    for (size_t at = 0; at < text.size(); at += runLength) {
+        size_t n = text.size() - at < runLength ? text.size() - at : runLength;
+        uint8_t room[TextToFile::room(64)];
+        out.append(reinterpret_cast<char*>(room),
+                   translate.run(bytesOf(text) + at, static_cast<uint16_t>(n), room));
+    }
+    uint8_t last[1];
+    out.append(reinterpret_cast<char*>(last), translate.finish(last));
+    return out;
+}
+
+constexpr FileForm kLf{LineEnds::Lf, Characters::PcBytes};
+constexpr FileForm kUtf8{LineEnds::CrLf, Characters::Utf8};
+constexpr FileForm kBoth{LineEnds::Lf, Characters::Utf8};
+constexpr FileForm kExact{};
+
+struct SurveyCase {
+    const char* name;
+    std::string file;
+    FileForm form;
+    uint32_t textLength;
+};
+
+const SurveyCase kSurveys[] = {
+    {"empty", "", kExact, 0},
+    {"only LF", "\n", kLf, 2},
+    {"LF lines", "a\nb\n", kLf, 6},
+    {"CR LF lines", "a\r\nb\r\n", kExact, 6},
+    {"mixed: one CR LF keeps every LF", "a\nb\r\nc\n", kExact, 7},
+    {"a lone CR keeps every LF", "a\rb\n", kExact, 4},
+    {"ASCII only has no characters to translate", "plain\n", kLf, 7},
+    {"accents", "caf\xc3\xa9 na\xc3\xafve", kUtf8, 10},
+    {"box drawing", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90", kUtf8, 3},
+    {"accents and LF", "caf\xc3\xa9\n", kBoth, 6},
+    {"no-break space is FFh", "\xc2\xa0", kUtf8, 1},
+    {"a PC glyph below 80h (U+263A, 01h)", "\xc3\xa9\xe2\x98\xba", kExact, 5},
+    {"a character the PC lacks (euro)", "\xc3\xa9\xe2\x82\xac", kExact, 5},
+    {"four bytes (U+1F600)", "\xc3\xa9\xf0\x9f\x98\x80", kExact, 6},
+    {"overlong slash, two bytes", "\xc3\xa9\xc0\xaf", kExact, 4},
+    {"overlong slash, three bytes", "\xc3\xa9\xe0\x80\xaf", kExact, 5},
+    {"overlong slash, four bytes", "\xc3\xa9\xf0\x80\x80\xaf", kExact, 6},
+    {"overlong e-acute", "\xe0\x83\xa9", kExact, 3},
+    {"surrogate U+D800", "\xc3\xa9\xed\xa0\x80", kExact, 5},
+    {"surrogate U+DFFF", "\xc3\xa9\xed\xbf\xbf", kExact, 5},
+    {"past U+10FFFF", "\xc3\xa9\xf4\x90\x80\x80", kExact, 6},
+    {"F5h..FFh never start a character", "\xc3\xa9\xf5\x80\x80\x80", kExact, 6},
+    {"a stray continuation byte", "\x80", kExact, 1},
+    {"a lead byte inside a sequence", "\xc3\xc3\xa9", kExact, 3},
+    {"ASCII inside a sequence",
+     "\xc3"
+     "a\xc3\xa9",
+     kExact, 4},
+    {"a character cut short at the end", "caf\xc3\xa9\xc3", kExact, 6},
+    {"binary with LF and no CR", std::string("\x00\xff\xfe\n\x01", 5), kLf, 6},
+    {"PC bytes from a DOS file", "\x82t\x82\r\n", kExact, 5},
+};
+
+TEST(Translation, SurveyTellsTheFormAndTheTextLength) {
+    for (const SurveyCase& c : kSurveys) {
+        SCOPED_TRACE(c.name);
+        for (size_t run : {size_t{0}, size_t{1}, size_t{2}, size_t{3}}) {
+            FileSurvey s = surveyOf(c.file, run);
+            EXPECT_EQ(s.form().lineEnds, c.form.lineEnds) << "runs of " << run;
+            EXPECT_EQ(s.form().characters, c.form.characters) << "runs of " << run;
+            EXPECT_EQ(s.textLength(static_cast<uint32_t>(c.file.size())), c.textLength);
+        }
+        // What the survey promises is what the reading side makes, and writing that back
+        // gives the file again, whatever the runs.
+        FileForm form = surveyOf(c.file).form();
+        for (size_t run : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
+            std::string text = textOf(c.file, form, run);
+            EXPECT_EQ(text.size(), c.textLength) << "runs of " << run;
+            EXPECT_EQ(fileOf(text, form, run), c.file) << "runs of " << run;
+        }
+    }
+}
+
+TEST(Translation, EveryPcByteBothWays) {
+    std::string all;
+    std::string allUtf8;
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+        SCOPED_TRACE(b);
+        std::string byte(1, static_cast<char>(b));
+        std::string utf8 = utf8Of(cp437::kGlyphs[b]);
+        EXPECT_EQ(fileOf(byte, kUtf8, 1), utf8);
+        EXPECT_EQ(surveyOf(utf8).form().characters, Characters::Utf8);
+        EXPECT_EQ(textOf(utf8, kUtf8, 1), byte);
+        uint8_t found = 0;
+        EXPECT_TRUE(pcByteOf(cp437::kGlyphs[b], found));
+        EXPECT_EQ(found, b);
+        all += byte;
+        allUtf8 += utf8;
+    }
+    EXPECT_EQ(fileOf(all, kUtf8, 7), allUtf8);
+    EXPECT_EQ(textOf(allUtf8, kUtf8, 7), all);
+    // Below 80h every byte is written as it is, whatever its glyph.
+    std::string low;
+    for (unsigned b = 0; b < 0x80; ++b) {
+        low += static_cast<char>(b);
+    }
+    EXPECT_EQ(fileOf(low, kUtf8, 16), low);
+}
+
+TEST(Translation, TextBackToLfFile) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string file;
+    } cases[] = {
+        {"CR LF becomes LF", "a\r\nb\r\n", "a\nb\n"},
+        {"a lone CR and a lone LF stay", "a\rb\nc", "a\rb\nc"},
+        {"CR CR LF", "a\r\r\n", "a\r\n"},
+        {"a CR at the very end", "a\r", "a\r"},
+        {"with characters", "\x82\r\n\xc4", "\x82\n\xc4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t run : {size_t{1}, size_t{2}, size_t{3}, size_t{64}}) {
+            EXPECT_EQ(fileOf(c.text, kLf, run), c.file) << "runs of " << run;
+        }
+    }
+    // A CR LF split by the end of a run: the CR waits for the next run.
+    TextToFile t{kLf};
+    uint8_t out[8];
+    EXPECT_EQ(t.run(bytesOf("x\r"), 2, out), 1);
+    EXPECT_TRUE(t.heldCr);
+    EXPECT_EQ(t.run(bytesOf("\ny"), 2, out), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 2), "\ny");
+    EXPECT_EQ(t.finish(out), 0);
+    // A held CR followed by anything else comes out before it.
+    EXPECT_EQ(t.run(bytesOf("\r"), 1, out), 0);
+    EXPECT_EQ(t.run(bytesOf("\x82"), 1, out), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 2), "\r\x82");
+}
+
+// The line ends are translated a word at a time; against a byte-at-a-time reference, on texts
+// dense with CR and LF in every position of a word and runs of every length.
+TEST(Translation, LineEndsAgreeWithTheByteByByteReference) {
+    std::mt19937 random(18);
+    const char alphabet[] = {'a', '\r', '\n', '\x82', '\x0c', '\x0b'};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        size_t length = random() % 200;
+        for (size_t i = 0; i < length; ++i) {
+            text += alphabet[random() % sizeof alphabet];
+        }
+        std::string expanded;
+        std::string reduced;
+        for (size_t i = 0; i < text.size(); ++i) {
+            expanded += text[i] == '\n' ? "\r\n" : std::string(1, text[i]);
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+                reduced += text[i];
+            }
+        }
+        size_t run = 1 + random() % 64;
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", runs of " << run);
+        EXPECT_EQ(textOf(text, kLf, run), expanded);
+        EXPECT_EQ(fileOf(text, kLf, run), reduced);
+    }
+}
+
+TEST(Translation, StrictDecoderSteps) {
+    Utf8Decoder d;
+    EXPECT_EQ(d.feed(0xE2), Utf8Decoder::More);
+    EXPECT_EQ(d.feed(0x94), Utf8Decoder::More);
+    EXPECT_EQ(d.feed(0x80), Utf8Decoder::Complete);
+    EXPECT_EQ(d.codePoint, 0x2500u);
+    EXPECT_EQ(d.feed(0xC1), Utf8Decoder::Invalid);
+    EXPECT_EQ(d.feed(0xBF), Utf8Decoder::Invalid);
+    EXPECT_EQ(d.feed(0xC3), Utf8Decoder::More);
+    EXPECT_EQ(d.feed('x'), Utf8Decoder::Invalid);
+    EXPECT_EQ(d.feed('x'), Utf8Decoder::Complete);  // afresh after the invalid byte
+    EXPECT_EQ(d.feed(0xF4), Utf8Decoder::More);
+    EXPECT_EQ(d.feed(0x8F), Utf8Decoder::More);
+    EXPECT_EQ(d.feed(0xBF), Utf8Decoder::More);
+    EXPECT_EQ(d.feed(0xBF), Utf8Decoder::Complete);
+    EXPECT_EQ(d.codePoint, 0x10FFFFu);
+}
+
+}  // namespace
