@@ -73,6 +73,7 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& arguments, const Option
     }
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    tcgetattr(slave_, &modesAtStart_);
     pid_ = fork();
     if (pid_ == 0) {
         setsid();

@@ -63,7 +63,9 @@ public:
     bool waitExit(int& status, int limitMs = 15000);
     bool running();
     struct termios modes() const;  // the terminal's modes as the program left them
-    int unreadInput() const;       // bytes waiting to be read on the program's side
+    // The modes the terminal had before the program started (read before it could change them).
+    const struct termios& modesAtStart() const { return modesAtStart_; }
+    int unreadInput() const;  // bytes waiting to be read on the program's side
 
 private:
     void pump(int timeoutMs);
@@ -75,6 +77,7 @@ private:
     int rows_;
     int columns_;
     bool answerKitty_;
+    struct termios modesAtStart_ {};
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string output_;

@@ -138,7 +138,7 @@ TEST(TerminalSignals, ExitRestoresTheTerminalAndLeavesTheText) {
     Folder folder;
     folder.write("x.txt", "stays on screen\r\n");
     PtyTerminal t({"x.txt"}, in(folder));
-    struct termios before = t.modes();
+    struct termios before = t.modesAtStart();
     ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
     t.send("\x1bOP");
     ASSERT_TRUE(t.waitForText(24, "Lose Changes"));
