@@ -51,6 +51,12 @@ TEST(Save, ExitKeepsTheOldFileAsBackup) {
     EXPECT_EQ(readFile("A.TXT"), "new old");
     EXPECT_EQ(readFile("A.BAK"), "old");
     EXPECT_FALSE(fileExists("A.$$$"));
+    // The folder is synced once the new file has its name: the renames have reached the disk.
+    const std::vector<std::string>& calls = scripted::calls();
+    auto renamed = std::find(calls.begin(), calls.end(), "rename(A.$$$,A.TXT)");
+    ASSERT_NE(renamed, calls.end());
+    ASSERT_NE(renamed + 1, calls.end());
+    EXPECT_EQ(*(renamed + 1), "flushFolder(A.TXT)");
 
     // An old backup is replaced.
     harness::Run again = harness::start(harness::machineOn("A.TXT"), "2<C-F7><Enter>");

@@ -352,6 +352,29 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     return posixfiles::fileAttributes(name, attributes);
 }
 
+DosError setFileAttributes(const char* name, uint16_t attributes) {
+    record(std::string("setAttributes(") + name + "," + scripted::hex(attributes) + ")");
+    return posixfiles::setFileAttributes(name, attributes);
+}
+
+DosError resolveName(const char* name, char* into, uint16_t size) {
+    record(std::string("resolve(") + name + ")");
+    return posixfiles::resolveName(name, into, size);
+}
+
+DosError copyFile(const char* from, const char* to) {
+    record(std::string("copy(") + from + "," + to + ")");
+    if (state().faults.copyFails.count(to) != 0) {
+        return scripted::kAccessDenied;
+    }
+    return posixfiles::copyFile(from, to);
+}
+
+DosError flushFolder(const char* name) {
+    record(std::string("flushFolder(") + name + ")");
+    return posixfiles::flushFolder(name);
+}
+
 void writeString(const char* text) {
     std::string message;
     for (const char* p = text; *p != '$'; ++p) {

@@ -113,6 +113,14 @@ DosError renameFile(const char* from, const char* to) { return posixfiles::renam
 DosError fileAttributes(const char* name, uint16_t& attributes) {
     return posixfiles::fileAttributes(name, attributes);
 }
+DosError setFileAttributes(const char* name, uint16_t attributes) {
+    return posixfiles::setFileAttributes(name, attributes);
+}
+DosError resolveName(const char* name, char* into, uint16_t size) {
+    return posixfiles::resolveName(name, into, size);
+}
+DosError copyFile(const char* from, const char* to) { return posixfiles::copyFile(from, to); }
+DosError flushFolder(const char* name) { return posixfiles::flushFolder(name); }
 
 // No POSIX condition raises the critical-error hook; the break hook is SIGINT.
 FarAddress getVector(uint8_t) { return 0; }
