@@ -349,7 +349,12 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     if (scripted::criticalError()) {
         return scripted::kFail;
     }
-    return posixfiles::fileAttributes(name, attributes);
+    DosError result = posixfiles::fileAttributes(name, attributes);
+    auto dos = state().faults.attributes.find(name);
+    if (result == kOk && dos != state().faults.attributes.end()) {
+        attributes = static_cast<uint16_t>(attributes | dos->second);
+    }
+    return result;
 }
 
 DosError setFileAttributes(const char* name, uint16_t attributes) {
