@@ -44,10 +44,38 @@ bool writeTemporary(const char* temporary, const char* replacing, platform::Segm
     return complete && closed;
 }
 
-// One attempt at saving under `name`; false when the user must be asked again.
-bool saveUnder(const Editor& e, const char* name, bool block) {
+// A file with other names is rewritten in place, so that every name gets the new text: the
+// old text is copied to the backup first, and only then is the complete temporary file copied
+// into the file. At every moment the old text is in the file or in the backup.
+bool saveInPlace(const char* name, const char* temporary, const char* backup) {
+    platform::deleteFile(backup);
+    if (platform::copyFile(name, backup) != platform::kOk ||
+        platform::copyFile(temporary, name) != platform::kOk) {
+        return false;
+    }
+    platform::deleteFile(temporary);
+    platform::flushFolder(name);
+    return true;
+}
+
+// One attempt at saving under `typed`; false when the user must be asked again.
+bool saveUnder(const Editor& e, const char* typed, bool block) {
+    // The save works on the file the name really names: through a link, on the link's target.
+    char name[kNameSize];
+    if (platform::resolveName(typed, name, sizeof name) != platform::kOk) {
+        return false;
+    }
     uint16_t attributes = 0;
-    if (platform::fileAttributes(name, attributes) == platform::kPathNotFound) {
+    platform::DosError found = platform::fileAttributes(name, attributes);
+    if (found == platform::kPathNotFound) {
+        return false;
+    }
+    // Only a regular file that the user may read and write is replaced: never a folder, a
+    // device or a FIFO, never a file that could not be read in or may not be written.
+    bool exists = found == platform::kOk;
+    constexpr uint16_t kNotReplaced =
+        platform::kReadOnly | platform::kDirectory | platform::kNotAFile;
+    if (exists && (attributes & kNotReplaced) != 0) {
         return false;
     }
     char temporary[kDerivedNameSize];
@@ -56,8 +84,9 @@ bool saveUnder(const Editor& e, const char* name, bool block) {
         !derivedName(name, ".BAK", backup, sizeof backup)) {
         return false;
     }
-    // Writing the temporary file would destroy the very file being saved.
-    if (sameName(temporary, name)) {
+    // Writing the temporary file would destroy the very file being saved; deleting the old
+    // backup would delete it.
+    if (sameName(temporary, name) || sameName(backup, name)) {
         return false;
     }
     Offset at = block ? e.block.blockStart : 0;
@@ -66,12 +95,25 @@ bool saveUnder(const Editor& e, const char* name, bool block) {
     if (!writeTemporary(temporary, name, e.text.block, at, count, e.fileForm())) {
         return false;
     }
+    if (exists && (attributes & platform::kOtherNames) != 0) {
+        return saveInPlace(name, temporary, backup);
+    }
     // There may be no old backup and no old file: these two may fail.
     platform::deleteFile(backup);
     platform::renameFile(name, backup);
     // Only when the new text is under its name has it been saved; otherwise it waits in the
     // temporary file and the user is asked again.
-    return platform::renameFile(temporary, name) == platform::kOk;
+    if (platform::renameFile(temporary, name) != platform::kOk) {
+        return false;
+    }
+    // The new file is the old one for the user: hidden and system stay as they were.
+    constexpr uint16_t kKept = platform::kHidden | platform::kSystem;
+    if (exists && (attributes & kKept) != 0) {
+        platform::setFileAttributes(
+            name, static_cast<uint16_t>((attributes & kKept) | platform::kArchive));
+    }
+    platform::flushFolder(name);
+    return true;
 }
 
 }  // namespace

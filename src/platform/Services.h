@@ -100,8 +100,18 @@ void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count);
 void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count);
 void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from, uint16_t count);
 
-// ---- Files (DOS 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 43h, 56h) ---------------------------------------
+// ---- Files (DOS 0Dh, 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 43h, 56h, 60h) ----------------------------
 // Names are NUL-terminated byte strings, passed to the system as they are.
+
+// The attributes of a file as DOS keeps them, and two that only a hosted system reports, above
+// DOS's byte.
+constexpr uint16_t kReadOnly = 0x01;
+constexpr uint16_t kHidden = 0x02;
+constexpr uint16_t kSystem = 0x04;
+constexpr uint16_t kDirectory = 0x10;
+constexpr uint16_t kArchive = 0x20;
+constexpr uint16_t kNotAFile = 0x100;    // neither a regular file nor a folder: FIFO, device...
+constexpr uint16_t kOtherNames = 0x200;  // the file has more names than this one (hard links)
 
 // The characters that end a folder's part of a name.
 inline bool separatesPath(char c) {
@@ -112,6 +122,7 @@ inline bool separatesPath(char c) {
 #endif
 }
 
+// Opens a regular file only, without waiting: a folder, a FIFO or a device cannot be opened.
 DosError openForReading(const char* name, FileHandle& file);
 // Creates or truncates `name` (attribute 20h). `replacing` names the file that this one is
 // meant to replace once written, or is null; a platform that keeps file permissions gives the
@@ -127,7 +138,22 @@ DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, ui
 DosError closeFile(FileHandle file);  // a written file has reached the disk once this returns
 DosError deleteFile(const char* name);
 DosError renameFile(const char* from, const char* to);
+// Read-only also stands for a file that the user may not write or may not read.
 DosError fileAttributes(const char* name, uint16_t& attributes);
+DosError setFileAttributes(const char* name, uint16_t attributes);  // a hosted system keeps none
+
+// The file that `name` really names, into `into` (`size` bytes): on a POSIX system the end of
+// the chain of symbolic links that starts at `name` (the name itself when it is no link, also
+// when it does not exist); on DOS its true name, upper case and 8.3 in every part. Names that
+// are equal there are the same file.
+DosError resolveName(const char* name, char* into, uint16_t size);
+// Copies the bytes of the regular file `from` into `to`, which reaches the disk before this
+// returns. An existing `to` is rewritten in place, so that every name of it sees the new bytes;
+// a missing one is created with `from`'s permissions. `to` is never written through a link.
+// Only a hosted system offers it (DOS never reports kOtherNames).
+DosError copyFile(const char* from, const char* to);
+// Makes the renames and deletions in the folder that holds `name` reach the disk.
+DosError flushFolder(const char* name);
 
 // True when a file read is told LF line ends and UTF-8 characters from its bytes, translated
 // into the text's CR LF and PC bytes, and written back the way it came; false when every file

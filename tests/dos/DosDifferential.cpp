@@ -28,6 +28,7 @@ namespace {
 struct File {
     const char* name;
     std::string bytes;
+    const char* attributes = "";  // on a floppy image: mattrib's flags, "+r" or "+h +s"
 };
 
 // What the comparison is: the same outcome on both platforms, or, where only DOS has the
@@ -42,6 +43,7 @@ struct Case {
     const char* keys;  // in the scripted platform's notation
     Kind kind = Kind::SameOnBoth;
     const char* before = "";  // put in front of the DOS command line (DOS-only cases)
+    bool onFloppy = false;    // the files are on a FAT floppy image in drive A:, with attributes
 };
 
 std::string sampleText() {
@@ -149,6 +151,21 @@ const std::vector<Case>& cases() {
              Kind::DosOnly},
             {"file_too_big", "svga_s3", " BIG.TXT", {{"BIG.TXT", std::string(65534, 'b')}}, "x",
              Kind::DosOnly},
+            // A hidden system file is saved as any other (DOSBox 0.74 carries out no
+            // attribute change, so that the attributes given back to it show only on the
+            // scripted platform); a read-only one is refused: the prompt again, nothing renamed.
+            {"hidden_file_saved", "svga_s3", " A:\\H.TXT", {{"H.TXT", "hidden\r\n", "+h +s"}},
+             "x<C-F7><Enter>y<F7><Enter>", Kind::DosOnly, "", true},
+            {"read_only_refused", "svga_s3", " A:\\R.TXT", {{"R.TXT", "kept\r\n", "+r"}},
+             "x<F7><Enter><pause>", Kind::DosOnly, "", true},
+            // Names that DOS cuts to 8.3: the file being saved would be its own temporary
+            // file or its own backup.
+            {"same_file_as_temporary", "svga_s3", " FILE.$$$X", {{"FILE.$$$", "precious\r\n"}},
+             "x<F7><Enter><pause>", Kind::DosOnly},
+            {"same_file_as_backup", "svga_s3", " FILE.BAKX", {{"FILE.BAK", "old version\r\n"}},
+             "x<F7><Enter><pause>", Kind::DosOnly},
+            {"long_name_saved_as_dos_sees_it", "svga_s3", " LONGFILENAME.TEXT",
+             {{"LONGFILE.TEX", "long\r\n"}}, "x<F7><Enter>", Kind::DosOnly},
         };
         // clang-format on
         return c;
@@ -178,8 +195,71 @@ std::string readBytes(const fs::path& path) {
 }
 
 // What the runs leave that is not the editor's doing.
-const std::set<std::string> kRunFiles = {"KEYS.BIN",    "SCREEN.DMP",  "CRIT.DMP",   "PCPAD.COM",
-                                         "KEYFEED.COM", "dosbox.conf", "dosbox.log", ".home"};
+const std::set<std::string> kRunFiles = {"KEYS.BIN",   "SCREEN.DMP",  "CRIT.DMP",
+                                         "PCPAD.COM",  "KEYFEED.COM", "dosbox.conf",
+                                         "dosbox.log", ".home",       "FAT.IMG"};
+
+// ---- The floppy image (mtools) ----------------------------------------------------------------
+
+bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) {
+            out.append(buffer, n);
+        }
+        pclose(p);
+    }
+    return out;
+}
+
+bool makeFloppy(const Case& c, const fs::path& folder) {
+    std::string image = "'" + (folder / "FAT.IMG").string() + "'";
+    bool ok = shell("mformat -C -f 1440 -i " + image + " ::");
+    for (const File& f : c.files) {
+        fs::path bytes = folder / ".file";
+        writeBytes(bytes, f.bytes);
+        ok = ok && shell("mcopy -i " + image + " '" + bytes.string() + "' ::/" + f.name);
+        if (*f.attributes != '\0') {
+            ok = ok && shell("mattrib -i " + image + " " + f.attributes + " ::/" + f.name);
+        }
+        fs::remove(bytes);
+    }
+    return ok;
+}
+
+// A file on the image: its bytes and its attributes as letters (A, H, R, S, in that order).
+struct FloppyFile {
+    std::string bytes;
+    std::string attributes;
+};
+
+std::map<std::string, FloppyFile> floppyFiles(const fs::path& folder) {
+    std::string image = "'" + (folder / "FAT.IMG").string() + "'";
+    std::map<std::string, FloppyFile> files;
+    std::string listing = output("mattrib -i " + image + " '::/*' 2>/dev/null");
+    for (size_t at = 0; at < listing.size();) {
+        size_t end = listing.find('\n', at);
+        std::string line = listing.substr(at, end - at);
+        at = end == std::string::npos ? listing.size() : end + 1;
+        size_t name = line.find("::/");
+        if (name == std::string::npos) {
+            continue;
+        }
+        FloppyFile f;
+        for (char letter : std::string("AHRS")) {
+            if (line.substr(0, name).find(letter) != std::string::npos) {
+                f.attributes += letter;
+            }
+        }
+        std::string n = line.substr(name + 3);
+        f.bytes = output("mtype -i " + image + " '::/" + n + "'");
+        files[n] = f;
+    }
+    return files;
+}
 
 std::map<std::string, std::string> editorFiles(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -194,6 +274,9 @@ std::map<std::string, std::string> editorFiles(const fs::path& folder) {
 
 void prepareFolder(const Case& c, const fs::path& folder) {
     fs::create_directories(folder);
+    if (c.onFloppy) {
+        return;
+    }
     for (const File& f : c.files) {
         writeBytes(folder / f.name, f.bytes);
     }
@@ -342,7 +425,12 @@ bool runDos(const Case& c, const fs::path& folder, const char* pcpad, const char
     writeBytes(folder / "KEYS.BIN", keyWords(c.keys));
     fs::copy_file(pcpad, folder / "PCPAD.COM", fs::copy_options::overwrite_existing);
     fs::copy_file(feeder, folder / "KEYFEED.COM", fs::copy_options::overwrite_existing);
+    if (c.onFloppy && !makeFloppy(c, folder)) {
+        std::printf("the floppy image could not be made (mtools)\n");
+        return false;
+    }
     std::string command = std::string("'") + runner + "' '" + folder.string() + "' " + c.machine +
+                          (c.onFloppy ? " 'imgmount a FAT.IMG -t floppy'" : "") +
                           " 'KEYFEED KEYS.BIN' '" + c.before + "PCPAD.COM" + c.tail + "'";
     return std::system(command.c_str()) == 0;
 }
@@ -465,6 +553,31 @@ bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos
         expect(rowStartsWith(dos, 0, "File too big"), "the message stands at the top-left corner");
         expect(dos.exitCode == 1, "the process ended with exit code 1");
         expect(files.size() == 1, "no file was written");
+    } else if (name == "hidden_file_saved") {
+        std::map<std::string, FloppyFile> floppy = floppyFiles(folder);
+        expect(floppy.size() == 2, "H.TXT and H.BAK are on the floppy");
+        expect(floppy["H.TXT"].bytes == "xyhidden\r\n", "H.TXT holds the text saved last");
+        expect(floppy["H.BAK"].bytes == "xhidden\r\n", "H.BAK holds the version before");
+        expect(dos.exitCode == 0, "the editor ended after F7");
+    } else if (name == "read_only_refused") {
+        std::map<std::string, FloppyFile> floppy = floppyFiles(folder);
+        expect(floppy.size() == 1, "only R.TXT is on the floppy: nothing renamed or made");
+        expect(floppy["R.TXT"].bytes == "kept\r\n", "R.TXT is unchanged");
+        expect(floppy["R.TXT"].attributes.find('R') != std::string::npos, "R.TXT is read-only");
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 24, "E-Save as: A:\\R.TXT"), "the prompt is shown again");
+    } else if (name == "same_file_as_temporary" || name == "same_file_as_backup") {
+        bool temporary = name == "same_file_as_temporary";
+        const char* kept = temporary ? "FILE.$$$" : "FILE.BAK";
+        expect(files.size() == 1 && files.count(kept) == 1, "only the one file is left");
+        expect(files[kept] == (temporary ? "precious\r\n" : "old version\r\n"), "it is unchanged");
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 24, "E-Save as: FILE."), "the prompt is shown again");
+    } else if (name == "long_name_saved_as_dos_sees_it") {
+        expect(files.size() == 2, "LONGFILE.TEX and LONGFILE.BAK are left");
+        expect(files["LONGFILE.TEX"] == "xlong\r\n", "the file holds the new text");
+        expect(files["LONGFILE.BAK"] == "long\r\n", "the backup holds the old text");
+        expect(dos.exitCode == 0, "the editor ended after F7");
     }
     if (!ok) {
         for (unsigned r = 0; r < dos.rows; ++r) {
@@ -488,6 +601,7 @@ int main(int argc, char** argv) {
                      "usage: dos_differential CASE WORK_FOLDER PCPAD.COM KEYFEED.COM RUN_DOSBOX\n");
         return 2;
     }
+    setenv("MTOOLS_SKIP_CHECK", "1", 1);
     const Case* c = findCase(argv[1]);
     if (c == nullptr) {
         std::fprintf(stderr, "no case %s\n", argv[1]);

@@ -51,6 +51,12 @@ TEST(Save, ExitKeepsTheOldFileAsBackup) {
     EXPECT_EQ(readFile("A.TXT"), "new old");
     EXPECT_EQ(readFile("A.BAK"), "old");
     EXPECT_FALSE(fileExists("A.$$$"));
+    // The folder is synced once the new file has its name: the renames have reached the disk.
+    const std::vector<std::string>& calls = scripted::calls();
+    auto renamed = std::find(calls.begin(), calls.end(), "rename(A.$$$,A.TXT)");
+    ASSERT_NE(renamed, calls.end());
+    ASSERT_NE(renamed + 1, calls.end());
+    EXPECT_EQ(*(renamed + 1), "flushFolder(A.TXT)");
 
     // An old backup is replaced.
     harness::Run again = harness::start(harness::machineOn("A.TXT"), "2<C-F7><Enter>");
@@ -215,6 +221,40 @@ TEST(Save, KeepsPermissionsAndNeverFollowsALinkAtTheTemporaryName) {
     struct stat st {};
     stat("A.TXT", &st);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// DOS attributes: a read-only file is refused like one the user may not write; hidden and
+// system are given to the new file once it has the name.
+TEST(Save, KeepsHiddenAndSystemAndRefusesReadOnly) {
+    TempFolder folder;
+    writeFile("H.TXT", "old");
+    writeFile("R.TXT", "old");
+    writeFile("P.TXT", "old");
+    scripted::Faults dos;
+    dos.attributes = {{"H.TXT", platform::kHidden | platform::kSystem},
+                      {"R.TXT", platform::kReadOnly}};
+    harness::Run hidden = harness::start(harness::machineOn("H.TXT"), "new <F7><Enter>", dos);
+    EXPECT_TRUE(hidden.end.processEnded);
+    EXPECT_EQ(readFile("H.TXT"), "new old");
+    const std::vector<std::string>& calls = scripted::calls();
+    auto renamed = std::find(calls.begin(), calls.end(), "rename(H.$$$,H.TXT)");
+    ASSERT_NE(renamed, calls.end());
+    EXPECT_EQ(*(renamed + 1), "setAttributes(H.TXT,26)");
+
+    harness::Run plain = harness::start(harness::machineOn("P.TXT"), "new <F7><Enter>", dos);
+    EXPECT_TRUE(plain.end.processEnded);
+    EXPECT_EQ(std::count_if(scripted::calls().begin(), scripted::calls().end(),
+                            [](const std::string& c) { return c.rfind("setAttributes", 0) == 0; }),
+              0);
+
+    harness::Run readOnly =
+        harness::start(harness::machineOn("R.TXT"), "new <F7><Enter><pause>", dos);
+    EXPECT_FALSE(readOnly.end.processEnded);
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_EQ(readOnly.trimmedRow(24), "E-Save as: R.TXT");
+    EXPECT_EQ(readFile("R.TXT"), "old");
+    EXPECT_FALSE(fileExists("R.BAK"));
+    EXPECT_FALSE(fileExists("R.$$$"));
 }
 
 TEST(Save, CopyToFileWritesTheBlock) {

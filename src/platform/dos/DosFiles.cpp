@@ -11,14 +11,17 @@ using dos::Registers;
 namespace {
 
 constexpr DosError kAccessDenied = 5;
-constexpr uint16_t kArchive = 0x20;
 
 // A result that fails (CF set) carries its error code in AX.
 DosError resultOf(bool carry, const Registers& r) { return carry ? r.ax : kOk; }
 
 }  // namespace
 
+// A device's name would open the device: CON would read the keyboard until Ctrl-Z.
 DosError openForReading(const char* name, FileHandle& file) {
+    if (dos::namesDevice(name)) {
+        return kAccessDenied;
+    }
     Registers r;
     r.ax = 0x3D00;
     r.dx = dos::nearOffset(name);
@@ -113,12 +116,82 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     r.dx = dos::nearOffset(name);
     bool carry = dos::dosCall(r);
     if (!carry) {
-        attributes = r.cx;
+        attributes = r.cx & 0xFF;
     }
     return resultOf(carry, r);
 }
 
 // DOS keeps every file's bytes as they are.
 bool translatesFiles() { return false; }
+
+DosError setFileAttributes(const char* name, uint16_t attributes) {
+    Registers r;
+    r.ax = 0x4301;
+    r.cx = attributes & 0xFF;
+    r.dx = dos::nearOffset(name);
+    bool carry = dos::dosCall(r);
+    return resultOf(carry, r);
+}
+
+// INT 21h 60h: DS:SI the name, ES:DI 128 bytes for the true name. A DOS that leaves a long
+// part as it was typed still opens it as its 8.3 form: each part is cut to 8.3 here as well.
+DosError resolveName(const char* name, char* into, uint16_t size) {
+    char whole[128];
+    uint16_t ax = 0x6000;
+    bool carry;
+    asm volatile("pushl %%ebp\n\tint $0x21\n\tpopl %%ebp"
+                 : "=@ccc"(carry), "+a"(ax)
+                 : "S"(dos::nearOffset(name)), "D"(dos::nearOffset(whole))
+                 : "ebx", "ecx", "edx", "memory");
+    if (carry) {
+        return ax;
+    }
+    whole[sizeof whole - 1] = '\0';
+    uint16_t n = 0;
+    uint16_t i = 0;
+    while (whole[i] != '\0') {
+        // One part: up to 8 characters before its first dot, up to 3 after it.
+        uint16_t kept = 0;
+        bool extension = false;
+        bool dotsOnly = whole[i] == '.';
+        while (whole[i] != '\0' && whole[i] != '\\' && whole[i] != '/') {
+            char c = whole[i++];
+            if (c == '.' && !extension && !dotsOnly) {
+                extension = true;
+                kept = 0;
+            } else if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+            if (dotsOnly || kept < (extension ? 4 : 8) || c == ':') {
+                if (n + 1u >= size) {
+                    return platform::kPathNotFound;
+                }
+                into[n++] = c;
+            }
+            if (c != ':') {
+                ++kept;
+            }
+        }
+        if (whole[i] != '\0') {
+            if (n + 1u >= size) {
+                return platform::kPathNotFound;
+            }
+            into[n++] = whole[i++];
+        }
+    }
+    into[n] = '\0';
+    return kOk;
+}
+
+// Only a hosted system reports a file with other names; nothing on DOS copies a file.
+DosError copyFile(const char*, const char*) { return kAccessDenied; }
+
+// INT 21h 0Dh: DOS writes its buffers, the folder's entries among them.
+DosError flushFolder(const char*) {
+    Registers r;
+    r.ax = 0x0D00;
+    dos::dosCall(r);
+    return kOk;
+}
 
 }  // namespace platform

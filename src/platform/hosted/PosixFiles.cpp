@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -94,9 +95,11 @@ DosError openForReading(const char* name, FileHandle& file) {
     if (fd < 0) {
         return dosError(errno, name);
     }
-    // DOS cannot open a folder as a file; neither do we, so a folder's name starts an empty text.
+    // Only a regular file is read: a FIFO or a terminal would wait for bytes that may never
+    // come (the keys would become the text), a device may never end. Each counts as a file that
+    // cannot be opened, as a folder does on DOS.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return kAccessDenied;
     }
@@ -237,11 +240,114 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     if (stat(name, &st) != 0) {
         return dosError(errno, name);
     }
-    attributes = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
-    if (access(name, W_OK) != 0) {
-        attributes = static_cast<uint16_t>(attributes | 0x01);
+    if (S_ISDIR(st.st_mode)) {
+        attributes = platform::kDirectory;
+    } else if (!S_ISREG(st.st_mode)) {
+        attributes = platform::kNotAFile;
+    } else {
+        attributes = platform::kArchive;
+        if (st.st_nlink > 1) {
+            attributes |= platform::kOtherNames;
+        }
+    }
+    // What the user may not read could not be loaded: it must not be replaced by a save either.
+    if (faccessat(AT_FDCWD, name, R_OK | W_OK, AT_EACCESS) != 0) {
+        attributes |= platform::kReadOnly;
     }
     return platform::kOk;
+}
+
+DosError setFileAttributes(const char*, uint16_t) { return platform::kOk; }
+
+DosError resolveName(const char* name, char* into, uint16_t size) {
+    constexpr int kMaxLinks = 40;  // as the kernel allows in one path
+    std::string path(name);
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            break;
+        }
+        if (links == kMaxLinks) {
+            return platform::kPathNotFound;
+        }
+        char target[PATH_MAX];
+        ssize_t n = readlink(path.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof target) {
+            return platform::kPathNotFound;
+        }
+        std::string next(target, static_cast<size_t>(n));
+        size_t slash = path.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) {
+            next = path.substr(0, slash + 1) + next;  // relative to the link's own folder
+        }
+        path = next;
+    }
+    if (path.size() >= size) {
+        return platform::kPathNotFound;
+    }
+    std::memcpy(into, path.c_str(), path.size() + 1);
+    return platform::kOk;
+}
+
+DosError copyFile(const char* from, const char* to) {
+    int in = open(from, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (in < 0) {
+        return dosError(errno, from);
+    }
+    struct stat st {};
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(in);
+        return kAccessDenied;
+    }
+    int out = open(to, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                   st.st_mode & 07777);
+    if (out < 0) {
+        DosError error = dosError(errno, to);
+        close(in);
+        return error;
+    }
+    struct stat written {};
+    bool ok = fstat(out, &written) == 0 && S_ISREG(written.st_mode) && ftruncate(out, 0) == 0;
+    char buffer[16384];
+    while (ok) {
+        ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+    }
+    ok = fsync(out) == 0 && ok;
+    ok = close(out) == 0 && ok;
+    close(in);
+    return ok ? platform::kOk : kAccessDenied;
+}
+
+DosError flushFolder(const char* name) {
+    std::string folder(name);
+    size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+    } else {
+        folder.resize(slash == 0 ? 1 : slash);
+    }
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return dosError(errno, name);
+    }
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok ? platform::kOk : kAccessDenied;
 }
 
 }  // namespace posixfiles

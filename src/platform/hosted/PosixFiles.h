@@ -28,6 +28,14 @@ DosError closeFile(FileHandle file);
 DosError deleteFile(const char* name);
 // Fails when `to` exists, as DOS does, instead of replacing it.
 DosError renameFile(const char* from, const char* to);
+// A folder, a file that is no regular file (kNotAFile), a regular file with other names
+// (kOtherNames); read-only when the user may not read or may not write it.
 DosError fileAttributes(const char* name, uint16_t& attributes);
+DosError setFileAttributes(const char* name, uint16_t attributes);
+// Follows the chain of symbolic links at `name` to its end; fails on a loop.
+DosError resolveName(const char* name, char* into, uint16_t size);
+DosError copyFile(const char* from, const char* to);
+// Syncs the folder that holds `name`.
+DosError flushFolder(const char* name);
 
 }  // namespace posixfiles

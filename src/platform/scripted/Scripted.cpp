@@ -392,7 +392,35 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     if (scripted::criticalError()) {
         return scripted::kFail;
     }
-    return posixfiles::fileAttributes(name, attributes);
+    DosError result = posixfiles::fileAttributes(name, attributes);
+    auto dos = state().faults.attributes.find(name);
+    if (result == kOk && dos != state().faults.attributes.end()) {
+        attributes = static_cast<uint16_t>(attributes | dos->second);
+    }
+    return result;
+}
+
+DosError setFileAttributes(const char* name, uint16_t attributes) {
+    record(std::string("setAttributes(") + name + "," + scripted::hex(attributes) + ")");
+    return posixfiles::setFileAttributes(name, attributes);
+}
+
+DosError resolveName(const char* name, char* into, uint16_t size) {
+    record(std::string("resolve(") + name + ")");
+    return posixfiles::resolveName(name, into, size);
+}
+
+DosError copyFile(const char* from, const char* to) {
+    record(std::string("copy(") + from + "," + to + ")");
+    if (state().faults.copyFails.count(to) != 0) {
+        return scripted::kAccessDenied;
+    }
+    return posixfiles::copyFile(from, to);
+}
+
+DosError flushFolder(const char* name) {
+    record(std::string("flushFolder(") + name + ")");
+    return posixfiles::flushFolder(name);
 }
 
 bool translatesFiles() { return state().machine.translatesFiles; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ struct Faults {
     std::set<std::string> createFails;  // names whose create fails
     std::set<std::string> renameFails;  // renames *to* these names fail
     std::set<std::string> deleteFails;
+    std::set<std::string> copyFails;  // copies *to* these names fail
+    // DOS attributes (read-only, hidden, system) that these files report besides their own.
+    std::map<std::string, uint16_t> attributes;
     uint8_t printerStatus = 0x90;      // not busy, selected
     std::deque<uint8_t> printReplies;  // replies to the bytes printed, in turn
     uint8_t printReply = 0x90;         // the reply once printReplies is used up

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Services.h"
@@ -18,12 +19,22 @@
 namespace terminal {
 namespace {
 
+// A printer that is a plain file takes the bytes of a print in one write, made once the print
+// has ended (the key loop asks for posted redraws after every command) or when the buffer is
+// full; any other printer gets each byte when it is printed.
+struct Printer {
+    int fd = -1;  // the open printer, or -1
+    bool plainFile = false;
+    uint32_t pending = 0;
+    uint8_t buffer[65536];  // the largest block and its CR
+};
+
 struct Process {
     std::string tail;        // the command tail the core reads
     std::string saidAtEnd;   // lines for standard error once the terminal is restored
     bool breakHook = false;  // the core installed its break hook
-    int printer = -1;        // the open printer, or -1
-    bool exact = false;      // --exact: every file read and written byte for byte
+    Printer printer;
+    bool exact = false;  // --exact: every file read and written byte for byte
 };
 
 Process& process() {
@@ -32,16 +43,42 @@ Process& process() {
 }
 
 // The printer is /dev/lp0, or what PCPAD_PRINTER names; a file named there (not a device) is
-// created when missing, and written at its end.
-int openPrinter() {
+// created when missing, and written at its end. It is opened without waiting: a FIFO without
+// a reader, or a device that does not answer, is not ready.
+void openPrinter(Printer& printer) {
     const char* named = getenv("PCPAD_PRINTER");
     bool own = named != nullptr && *named != '\0';
     const char* path = own ? named : "/dev/lp0";
-    int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
+    int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (own && strncmp(path, "/dev/", 5) != 0) {
         flags |= O_CREAT;
     }
-    return open(path, flags, 0666);
+    printer.fd = open(path, flags, 0666);
+    struct stat st {};
+    printer.plainFile = printer.fd >= 0 && fstat(printer.fd, &st) == 0 && S_ISREG(st.st_mode);
+    printer.pending = 0;
+}
+
+// Writes all of `count` bytes, or fails; a printer that would make the editor wait has failed.
+bool writeAll(int fd, const uint8_t* bytes, uint32_t count) {
+    while (count > 0) {
+        ssize_t wrote = write(fd, bytes, count);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        bytes += wrote;
+        count -= static_cast<uint32_t>(wrote);
+    }
+    return true;
+}
+
+bool flushPrinter(Printer& printer) {
+    bool ok = printer.pending == 0 || writeAll(printer.fd, printer.buffer, printer.pending);
+    printer.pending = 0;
+    return ok;
 }
 
 }  // namespace
@@ -69,27 +106,32 @@ constexpr uint8_t kPrinterError = 0x08;                    // I/O error: not the
 
 uint8_t printerStatus() {
     // Each print asks for the status first: the port is opened afresh for it.
-    if (process().printer >= 0) {
-        close(process().printer);
+    terminal::Printer& printer = process().printer;
+    if (printer.fd >= 0) {
+        terminal::flushPrinter(printer);
+        close(printer.fd);
     }
-    process().printer = terminal::openPrinter();
-    return process().printer >= 0 ? kPrinterReady : kPrinterError;
+    terminal::openPrinter(printer);
+    return printer.fd >= 0 ? kPrinterReady : kPrinterError;
 }
 
 uint8_t printByte(uint8_t byte) {
-    if (process().printer < 0) {
-        process().printer = terminal::openPrinter();
+    terminal::Printer& printer = process().printer;
+    if (printer.fd < 0) {
+        terminal::openPrinter(printer);
     }
-    for (;;) {
-        ssize_t wrote = process().printer >= 0 ? write(process().printer, &byte, 1) : -1;
-        if (wrote == 1) {
+    if (printer.fd < 0) {
+        return kPrinterReady | kPrinterTimeOut;
+    }
+    if (printer.plainFile) {
+        printer.buffer[printer.pending++] = byte;
+        if (printer.pending < sizeof printer.buffer || terminal::flushPrinter(printer)) {
             return kPrinterReady;
-        }
-        if (wrote < 0 && errno == EINTR) {
-            continue;
         }
         return kPrinterReady | kPrinterTimeOut;
     }
+    return terminal::writeAll(printer.fd, &byte, 1) ? kPrinterReady
+                                                    : kPrinterReady | kPrinterTimeOut;
 }
 
 DosError shrinkProgramBlock(uint16_t) { return kOk; }
@@ -124,6 +166,14 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     return posixfiles::fileAttributes(name, attributes);
 }
 bool translatesFiles() { return !terminal::process().exact; }
+DosError setFileAttributes(const char* name, uint16_t attributes) {
+    return posixfiles::setFileAttributes(name, attributes);
+}
+DosError resolveName(const char* name, char* into, uint16_t size) {
+    return posixfiles::resolveName(name, into, size);
+}
+DosError copyFile(const char* from, const char* to) { return posixfiles::copyFile(from, to); }
+DosError flushFolder(const char* name) { return posixfiles::flushFolder(name); }
 
 // No POSIX condition raises the critical-error hook; the break hook is SIGINT.
 FarAddress getVector(uint8_t) { return 0; }
@@ -134,7 +184,11 @@ void setVector(uint8_t, Hook hook, FarAddress) {
     }
 }
 
-bool takeHookRedraw() { return tty::takeBreak() && process().breakHook; }
+// The key loop asks once after every command: a print that has ended reaches its file here.
+bool takeHookRedraw() {
+    terminal::flushPrinter(process().printer);
+    return tty::takeBreak() && process().breakHook;
+}
 
 const uint8_t* commandTail(uint16_t& count) {
     const std::string& tail = process().tail;
@@ -143,6 +197,7 @@ const uint8_t* commandTail(uint16_t& count) {
 }
 
 void endProcess(uint8_t exitCode) {
+    terminal::flushPrinter(process().printer);
     terminal::display::flush();
     terminal::awaitTerminalReplies();
     // The command processor starts its prompt on a new line, as the PC's does: below the text.
