@@ -50,6 +50,8 @@ void gather(int timeoutMs) {
     size_t got = tty::receive(bytes, room, timeoutMs);
     uint64_t now = tty::nowMs();
     if (got > 0) {
+        uint64_t before = now - k.lastByteMs;
+        k.decoder->quietBefore(before > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(before));
         k.decoder->push(bytes, got);
         k.lastByteMs = now;
     }

@@ -2,12 +2,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include "KeyHelp.h"
 #include "app/Startup.h"
+#include "platform/Services.h"
 #include "platform/terminal/TerminalPlatform.h"
+#include "platform/terminal/Tty.h"
 
 namespace {
 
@@ -24,6 +28,27 @@ const char kUsageTail[] =
 
 Editor editor;
 
+// Memory held back for the end: when an allocation fails it is given up, so that the editor
+// can still keep its text and end; when one fails again there is nothing more to try.
+constexpr size_t kReserveBytes = 256 * 1024;
+char* reserve = nullptr;
+
+void outOfMemory() {
+    if (reserve != nullptr) {
+        delete[] reserve;
+        reserve = nullptr;
+        platform::sayAtEnd("Not enough memory");
+        tty::askToEnd();
+        return;  // the allocation is tried again, and the next key is the end
+    }
+    tty::leave();
+    const char message[] = "pcpad: Not enough memory\n";
+    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+        // Standard error is gone too.
+    }
+    _exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +62,8 @@ int main(int argc, char** argv) {
         printf("pcpad %s\n", PCPAD_VERSION);
         return 0;
     }
+    std::set_new_handler(outOfMemory);
+    reserve = new char[kReserveBytes];
     // As on DOS, the program gets one command line: the arguments joined by single blanks.
     std::string tail;
     for (int i = 1; i < argc; ++i) {

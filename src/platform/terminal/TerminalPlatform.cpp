@@ -141,10 +141,7 @@ void endProcess(uint8_t exitCode) {
     // The command processor starts its prompt on a new line, as the PC's does: below the text.
     tty::send("\r\n");
     tty::leave();
-    const std::string& said = process().saidAtEnd;
-    if (!said.empty() && write(STDERR_FILENO, said.data(), said.size()) < 0) {
-        // Standard error is gone as well: there is no one left to tell.
-    }
+    tty::sayOnStandardError(process().saidAtEnd);
     exit(exitCode);
 }
 
