@@ -142,5 +142,9 @@ void KeepTextAndEnd(Editor& e, uint8_t) {
         append(line, at, sizeof line, "the text could not be kept");
     }
     platform::sayAtEnd(line);
+    // The screen is left as on leaving: the status row cleared, the cursor on it.
+    e.screen.normalAttribute = e.screen.startupAttribute;
+    setHardwareCursor(e.screen, e.screen.lastTextRow, 0);
+    clearToEndOfRow(e.screen, e.screen.statusRow(), 0);
     platform::endProcess(1);
 }
