@@ -41,11 +41,10 @@ void outOfMemory() {
         tty::askToEnd();
         return;  // the allocation is tried again, and the next key is the end
     }
+    tty::askToEnd();  // a terminal that does not read holds the end up only briefly
     tty::leave();
     const char message[] = "pcpad: Not enough memory\n";
-    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
-        // Standard error is gone too.
-    }
+    tty::sayOnStandardError(message, sizeof message - 1);
     _exit(1);
 }
 

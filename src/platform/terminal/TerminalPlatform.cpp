@@ -141,7 +141,8 @@ void endProcess(uint8_t exitCode) {
     // The command processor starts its prompt on a new line, as the PC's does: below the text.
     tty::send("\r\n");
     tty::leave();
-    tty::sayOnStandardError(process().saidAtEnd);
+    const std::string& said = process().saidAtEnd;
+    tty::sayOnStandardError(said.data(), said.size());
     exit(exitCode);
 }
 

@@ -273,7 +273,7 @@ void pushKittyFlags() {
 
 void send(const std::string& bytes) { writeRaw(bytes.data(), bytes.size()); }
 
-void sayOnStandardError(const std::string& text) {
+void sayOnStandardError(const char* text, size_t n) {
     constexpr int kError = STDERR_FILENO;
     struct stat error;
     struct stat out;
@@ -281,14 +281,14 @@ void sayOnStandardError(const std::string& text) {
         return;
     }
     if (isatty(kError) && fstat(kOut, &out) == 0 && error.st_rdev == out.st_rdev) {
-        writeRaw(text.data(), text.size());  // our terminal: as much wait as it is given
+        writeRaw(text, n);  // our terminal: as much wait as it is given
         return;
     }
     // Another terminal, a file or a pipe: a description of our own that does not block.
     const char* name = isatty(kError) ? ttyname(kError) : nullptr;
     int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
     volatile sig_atomic_t gone = 0;
-    writeTo(fd >= 0 ? fd : kError, gone, text.data(), text.size());
+    writeTo(fd >= 0 ? fd : kError, gone, text, n);
     if (fd >= 0) {
         close(fd);
     }

@@ -25,7 +25,7 @@ void pushKittyFlags();
 void send(const std::string& bytes);
 void send(const char* bytes);
 // Writes `text` on standard error; when that is the terminal, with the same bounds as send().
-void sayOnStandardError(const std::string& text);
+void sayOnStandardError(const char* text, size_t n);
 
 struct Size {
     uint16_t rows;

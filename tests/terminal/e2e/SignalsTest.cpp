@@ -279,6 +279,42 @@ TEST(TerminalSignals, RescueLeavesAFullFolderForHome) {
     umount2(full.c_str(), MNT_DETACH);
 }
 
+// A folder that cannot be written: read-only by its permissions, or for root (whom they do not
+// stop) a read-only tmpfs.
+TEST(TerminalSignals, RescueLeavesAReadOnlyFolderForHome) {
+    Folder folder;
+    mkdir(folder.file("home").c_str(), 0700);
+    mkdir(folder.file("ro").c_str(), 0700);
+    std::string ro = folder.file("ro");
+    bool mounted = false;
+    if (geteuid() != 0) {
+        chmod(ro.c_str(), 0555);
+    } else if (mount("pcpad-test", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0) {
+        mounted = true;
+    } else {
+        GTEST_SKIP() << "root is not stopped by permissions, and cannot mount a read-only tmpfs";
+    }
+    Options o = in(folder);
+    o.environment = {"HOME=" + folder.file("home")};
+    {
+        PtyTerminal t({"ro/r.txt"}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("typed");
+        ASSERT_TRUE(t.waitForText(0, "typed"));
+        t.signal(SIGHUP);
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 1);
+    }
+    EXPECT_EQ(folder.read("home/r.SAV"), "typed");
+    EXPECT_FALSE(folder.exists("ro/r.SAV"));
+    if (mounted) {
+        umount2(ro.c_str(), MNT_DETACH);
+    } else {
+        chmod(ro.c_str(), 0700);
+    }
+}
+
 // A terminal that stops reading (a hung window): output blocks, and a termination must still
 // keep the text and end the editor.
 TEST(TerminalSignals, TerminationWhileTheTerminalDoesNotRead) {
