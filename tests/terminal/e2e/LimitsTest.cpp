@@ -125,4 +125,26 @@ TEST(TerminalPaste, APasteIsTypedNeverActedOn) {
     EXPECT_NE(t.output().rfind("\x1b[?2004l"), std::string::npos);
 }
 
+// A paste that does not fit is cut where the text is full, as typing is.
+TEST(TerminalPaste, APasteThatDoesNotFitIsCut) {
+    Folder folder;
+    std::string text(65530, 'f');
+    folder.write("big.txt", text);
+    PtyTerminal t({"big.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    std::string pasted;
+    for (int i = 0; i < 30; ++i) {
+        pasted += "0123456789";
+    }
+    t.send("\x1b[200~" + pasted + "\x1b[201~");
+    t.settle(300);
+    t.send("\x1b[18~");  // F7
+    ASSERT_TRUE(t.waitForText(24, "E-Save as: big.txt"));
+    t.send("\r");
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder.read("big.txt"), "01234" + text);
+}
+
 }  // namespace
