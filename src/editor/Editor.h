@@ -37,20 +37,20 @@ struct SearchState {
 };
 
 struct Editor {
-    TextBuffer text;                 // the edited bytes
-    PasteBuffer paste;               // what Paste inserts
-    DeletedLine deleted;             // what UndeleteLine inserts
-    View view;                       // top, cursor, row, column, sticky column, sideways scroll
-    Block block;                     // the marked block
-    Match match;                     // the found occurrence on show
-    RedrawRequest redraw;            // what the key loop must draw before the next key
-    Screen screen;                   // adapter, geometry, attributes
-    SearchState search;              // search and replacement texts
-    bool insertMode = true;          // false: typed characters overwrite
-    uint8_t previousRow = 0;         // the cursor's row at the previous pass of the key loop
-    char mainName[kNameSize] = {};   // the text's file name, NUL-terminated
-    char savedName[kNameSize] = {};  // the name it was last loaded or saved under, for a rescue
-    char otherName[57] = {};         // the file of CopyToFile and Merge
+    TextBuffer text;                // the edited bytes
+    PasteBuffer paste;              // what Paste inserts
+    DeletedLine deleted;            // what UndeleteLine inserts
+    View view;                      // top, cursor, row, column, sticky column, sideways scroll
+    Block block;                    // the marked block
+    Match match;                    // the found occurrence on show
+    RedrawRequest redraw;           // what the key loop must draw before the next key
+    Screen screen;                  // adapter, geometry, attributes
+    SearchState search;             // search and replacement texts
+    bool insertMode = true;         // false: typed characters overwrite
+    uint8_t previousRow = 0;        // the cursor's row at the previous pass of the key loop
+    char mainName[kNameSize] = {};  // the text's file name, NUL-terminated
+    char diskName[kNameSize] = {};  // the name last loaded or saved under, for a rescue
+    char otherName[57] = {};        // the file of CopyToFile and Merge
     platform::FarAddress previousCriticalErrorHandler = 0;
 
     TextArea area() const { return TextArea{text, view, block, match, screen}; }

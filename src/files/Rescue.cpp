@@ -115,14 +115,14 @@ bool keepBeside(const Editor& e, const char* base, const char* own, char* kept) 
 void rememberName(Editor& e, const char* name) {
     uint16_t i = 0;
     for (; name[i] != '\0' && i + 1 < kNameSize; ++i) {
-        e.savedName[i] = name[i];
+        e.diskName[i] = name[i];
     }
-    e.savedName[i] = '\0';
+    e.diskName[i] = '\0';
 }
 
 void KeepTextAndEnd(Editor& e, uint8_t) {
     // The name a prompt may be holding half typed is not the text's.
-    const char* own = e.savedName;
+    const char* own = e.diskName;
     const char* base = own[0] != '\0' ? own : "PCPAD";
     char kept[kCandidateSize];
     bool done = keepBeside(e, base, own, kept);

@@ -168,7 +168,7 @@ unsigned long cellStores() { return state().cellStores; }
 unsigned long portReads() { return state().portReads; }
 unsigned beeps() { return state().beeps; }
 std::string messages() { return state().messages; }
-std::string saidAtEnd() { return state().saidAtEnd; }
+std::string endLines() { return state().saidAtEnd; }
 std::string printed() { return state().printed; }
 bool keysLeft() {
     const State& s = state();

@@ -107,10 +107,10 @@ const std::vector<std::string>& calls();
 unsigned long cellStores();
 unsigned long portReads();
 unsigned beeps();
-std::string messages();   // what writeString printed, without the '$'
-std::string saidAtEnd();  // the lines given to sayAtEnd, each ended by '\n'
-std::string printed();    // bytes handed to the printer
-bool keysLeft();          // the script was not read to its end
+std::string messages();  // what writeString printed, without the '$'
+std::string endLines();  // the lines given to sayAtEnd, each ended by '\n'
+std::string printed();   // bytes handed to the printer
+bool keysLeft();         // the script was not read to its end
 
 // Thrown by endProcess and by a key read past the end of the script; run() catches it.
 struct EndOfRun {
