@@ -92,10 +92,11 @@ Outcome keepUnder(const Editor& e, const char* name) {
     return Outcome::PlaceFailed;
 }
 
-// Keeps the text under the first free name of the series for `base`, in base's folder.
+// Keeps the text under the first free name of the series for `base`, in base's folder; never
+// under the text's own name, nor under the one it is to be saved under next.
 bool keepBeside(const Editor& e, const char* base, const char* own, char* kept) {
     for (uint8_t n = 0; n < kSeriesLength; ++n) {
-        if (!seriesName(base, n, kept) || sameName(kept, own)) {
+        if (!seriesName(base, n, kept) || sameName(kept, own) || sameName(kept, e.mainName)) {
             continue;
         }
         Outcome outcome = keepUnder(e, kept);

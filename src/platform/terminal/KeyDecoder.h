@@ -54,6 +54,7 @@ public:
     // after kPasteQuietMs without a byte from the terminal, never acting on keys before that.
     static constexpr size_t kPasteLimit = 1u << 20;
     static constexpr uint32_t kPasteQuietMs = 10000;
+    bool pasting() const { return pasting_; }
     // The terminal was quiet this long before the bytes about to be pushed.
     void quietBefore(uint32_t quietMs) {
         if (quietMs >= kPasteQuietMs) {

@@ -145,6 +145,22 @@ void awaitTerminalReplies() {
     }
 }
 
+void finishPaste() {
+    // A paste that ended the editor (Enter at an open prompt) must not hand the rest of itself
+    // to the shell: it is read to its end and dropped, within a bound.
+    constexpr uint64_t kLimitMs = 2000;
+    Keyboard& k = keyboard();
+    uint64_t end = tty::nowMs() + kLimitMs;
+    while (k.decoder->pasting() && !tty::hungUp()) {
+        uint64_t now = tty::nowMs();
+        if (now >= end) {
+            break;
+        }
+        gather(static_cast<int>(end - now));
+        k.keys.clear();
+    }
+}
+
 }  // namespace terminal
 
 namespace platform {

@@ -138,6 +138,7 @@ const uint8_t* commandTail(uint16_t& count) {
 void endProcess(uint8_t exitCode) {
     terminal::display::flush();
     terminal::awaitTerminalReplies();
+    terminal::finishPaste();
     // The command processor starts its prompt on a new line, as the PC's does: below the text.
     tty::send("\r\n");
     tty::leave();

@@ -125,6 +125,24 @@ TEST(TerminalPaste, APasteIsTypedNeverActedOn) {
     EXPECT_NE(t.output().rfind("\x1b[?2004l"), std::string::npos);
 }
 
+// Enter in a paste at an open prompt may end the editor; the rest of the paste must not reach
+// the shell after it as commands.
+TEST(TerminalPaste, TheRestOfAPasteThatEndsTheEditorIsDropped) {
+    Folder folder;
+    PtyTerminal t({"q.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("\x1b[18~");  // F7, pressed by the user
+    ASSERT_TRUE(t.waitForText(24, "E-Save as: q.txt"));
+    t.send("\x1b[200~x\r");
+    usleep(200000);
+    t.send("echo LEAKED\r\x1b[201~");
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(folder.exists("q.txtx"));  // the name as typed, then the paste
+    EXPECT_EQ(t.unreadInput(), 0);
+}
+
 // A paste that does not fit is cut where the text is full, as typing is.
 TEST(TerminalPaste, APasteThatDoesNotFitIsCut) {
     Folder folder;
