@@ -4,9 +4,11 @@
 #include "platform/terminal/Keyboard.h"
 
 #include <deque>
+#include <new>
 
 #include "platform/Services.h"
 #include "platform/terminal/Display.h"
+#include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
@@ -98,30 +100,38 @@ platform::KeyCode nextKey(Want want) {
     Keyboard& k = keyboard();
     k.raised = 0;
     for (;;) {
-        serviceSignals();
-        if (tty::hungUp()) {
-            if (want == Want::Plain) {
-                return {0x1B, 0x01};
+        try {
+            serviceSignals();
+            if (tty::hungUp()) {
+                break;
             }
-            k.raised = platform::kHangUpScan;
-            return {0, platform::kHangUpScan};
+            if (want == Want::Extended && k.resizeForCore) {
+                k.resizeForCore = false;
+                display::takeNewGeometry();
+                k.raised = platform::kResizeScan;
+                return {0, platform::kResizeScan};
+            }
+            if (!k.keys.empty()) {
+                platform::KeyCode key = k.keys.front();
+                k.keys.pop_front();
+                return key;
+            }
+            gather(0);
+            if (k.keys.empty()) {
+                waitForInput();
+            }
+        } catch (const std::bad_alloc&) {
+            memoryRanOut();  // a hang-up from here on: the text is kept
         }
-        if (want == Want::Extended && k.resizeForCore) {
-            k.resizeForCore = false;
-            display::takeNewGeometry();
-            k.raised = platform::kResizeScan;
-            return {0, platform::kResizeScan};
-        }
-        if (!k.keys.empty()) {
-            platform::KeyCode key = k.keys.front();
-            k.keys.pop_front();
-            return key;
-        }
-        gather(0);
-        if (k.keys.empty()) {
-            waitForInput();
+        if (tty::hungUp()) {
+            break;
         }
     }
+    if (want == Want::Plain) {
+        return {0x1B, 0x01};
+    }
+    k.raised = platform::kHangUpScan;
+    return {0, platform::kHangUpScan};
 }
 
 }  // namespace
@@ -183,15 +193,20 @@ bool takeHostedEvent(uint8_t scan) {
 }
 
 bool keyWaiting() {
-    terminal::serviceSignals();
     terminal::Keyboard& k = terminal::keyboard();
-    if (tty::hungUp() || k.resizeForCore) {
+    try {
+        terminal::serviceSignals();
+        if (tty::hungUp() || k.resizeForCore) {
+            return true;
+        }
+        // Keys typed ahead are answered from the queue without a system call; only an empty
+        // queue asks the terminal (a poll that does not wait).
+        if (k.keys.empty()) {
+            terminal::gather(0);
+        }
+    } catch (const std::bad_alloc&) {
+        terminal::memoryRanOut();
         return true;
-    }
-    // Keys typed ahead are answered from the queue without a system call; only an empty
-    // queue asks the terminal (a poll that does not wait).
-    if (k.keys.empty()) {
-        terminal::gather(0);
     }
     return !k.keys.empty();
 }

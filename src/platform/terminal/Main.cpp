@@ -9,6 +9,7 @@
 
 #include "KeyHelp.h"
 #include "app/Startup.h"
+#include "files/FileCommands.h"
 #include "platform/Services.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
@@ -28,20 +29,13 @@ const char kUsageTail[] =
 
 Editor editor;
 
-// Memory held back for the end: when an allocation fails it is given up, so that the editor
-// can still keep its text and end; when one fails again there is nothing more to try.
-constexpr size_t kReserveBytes = 256 * 1024;
-char* reserve = nullptr;
-
-void outOfMemory() {
-    if (reserve != nullptr) {
-        delete[] reserve;
-        reserve = nullptr;
-        platform::sayAtEnd("Not enough memory");
-        tty::askToEnd();
-        return;  // the allocation is tried again, and the next key is the end
+// Memory ran out where no service could answer it: the text, when there is one, is kept
+// with what the reserve gives back; otherwise the editor ends with a message.
+[[noreturn]] void outOfMemory() {
+    bool hadReserve = terminal::memoryRanOut();
+    if (hadReserve && editor.text.block != 0) {
+        KeepTextAndEnd(editor, 0);
     }
-    tty::askToEnd();  // a terminal that does not read holds the end up only briefly
     tty::leave();
     const char message[] = "pcpad: Not enough memory\n";
     tty::sayOnStandardError(message, sizeof message - 1);
@@ -61,8 +55,6 @@ int main(int argc, char** argv) {
         printf("pcpad %s\n", PCPAD_VERSION);
         return 0;
     }
-    std::set_new_handler(outOfMemory);
-    reserve = new char[kReserveBytes];
     // As on DOS, the program gets one command line: the arguments joined by single blanks.
     std::string tail;
     for (int i = 1; i < argc; ++i) {
@@ -76,9 +68,13 @@ int main(int argc, char** argv) {
         fputs("pcpad: this terminal cannot show a full screen (TERM is unset or dumb)\n", stderr);
         return 1;
     }
-    if (!terminal::start(kind, tail)) {
-        fputs("pcpad: standard input and output must be a terminal\n", stderr);
-        return 1;
+    try {
+        if (!terminal::start(kind, tail)) {
+            fputs("pcpad: standard input and output must be a terminal\n", stderr);
+            return 1;
+        }
+        runEditor(editor);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
     }
-    runEditor(editor);
 }

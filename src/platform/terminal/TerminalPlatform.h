@@ -12,4 +12,9 @@ namespace terminal {
 // terminal; nothing has changed then.
 bool start(const TerminalKind& kind, const std::string& commandTail);
 
+// An allocation of the platform's own failed: the memory held in reserve is given up, so that
+// the editor can still keep its text, and the editor is asked to end as on a hang-up, saying
+// "Not enough memory". False when there was no reserve left.
+bool memoryRanOut();
+
 }  // namespace terminal

@@ -70,6 +70,43 @@ TEST(TerminalLimits, NotEnoughMemoryIsSaidNotThrown) {
     }
 }
 
+// Memory that runs out while editing (here: the buffers for a larger terminal) keeps the text.
+TEST(TerminalLimits, MemoryRunningOutWhileEditingKeepsTheText) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
+#endif
+    if (!havePrlimit()) {
+        GTEST_SKIP() << "needs prlimit (util-linux)";
+    }
+    // The least address space the editor starts in depends on the build: try upwards.
+    for (int limit = 1600000; limit <= 4000000; limit += 100000) {
+        SCOPED_TRACE(limit);
+        Folder folder;
+        folder.write("o.txt", "kept");
+        Options o = in(folder);
+        o.wrapper = {"/usr/bin/prlimit", "--as=" + std::to_string(limit)};
+        PtyTerminal t({"o.txt"}, o);
+        bool started = t.waitFor(
+            [&] { return t.row(24).find("F10UDEL L") != std::string::npos || !t.running(); });
+        if (!started || !t.running()) {
+            continue;  // too little to start at all
+        }
+        t.send("Z");
+        ASSERT_TRUE(t.waitForText(0, "Zkept"));
+        t.claimSize(255, 255);
+        int status = -1;
+        if (!t.waitExit(status, 2000)) {
+            break;  // enough memory for that size too: no larger limit will fail
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(folder.read("o.SAV"), "Zkept");
+        EXPECT_NE(t.output().find("pcpad: Not enough memory"), std::string::npos);
+        EXPECT_NE(t.output().find("pcpad: the text was kept in o.SAV"), std::string::npos);
+        return;
+    }
+    GTEST_SKIP() << "no address-space limit both starts the editor and fails a larger screen";
+}
+
 // A terminal may claim any size: what the editor shows is clamped to 255 x 255.
 TEST(TerminalLimits, AHugeWindowSizeIsClamped) {
     Folder folder;
