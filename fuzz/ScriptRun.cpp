@@ -137,6 +137,12 @@ using platform::KeyCode;
 using scripted::ScriptItem;
 
 ScriptItem key(uint8_t character, uint8_t scan) { return {ScriptItem::Key, {character, scan}}; }
+// The platform's own events, which no key code can stand for.
+ScriptItem event(uint8_t scan) {
+    ScriptItem item = key(0, scan);
+    item.hosted = true;
+    return item;
+}
 
 // The keys a byte below 40h stands for; the last few take their details from the next bytes.
 std::vector<ScriptItem> namedKeys() {
@@ -165,8 +171,8 @@ std::vector<ScriptItem> namedKeys() {
     k.push_back({ScriptItem::Break, {0, 0}});
     k.push_back(key('y', 0x15));
     k.push_back(key('n', 0x31));
-    k.push_back(key(0, platform::kResizeScan));
-    k.push_back(key(0, platform::kHangUpScan));
+    k.push_back(event(platform::kResizeScan));
+    k.push_back(event(platform::kHangUpScan));
     return k;  // 58 keys; 3Ah..3Fh are the escapes below
 }
 
@@ -299,7 +305,7 @@ void show(const Decoded& d) {
         const char* name = nullptr;
         for (size_t n = 0; n < kNamed.size() && name == nullptr; ++n) {
             const ScriptItem& k = kNamed[n];
-            if (k.kind == item.kind &&
+            if (k.kind == item.kind && k.hosted == item.hosted &&
                 (item.kind != ScriptItem::Key ||
                  (k.key.character == item.key.character && k.key.scan == item.key.scan))) {
                 name = kNames[n];

@@ -50,7 +50,7 @@ struct Editor {
     bool insertMode = true;              // false: typed characters overwrite
     uint8_t previousRow = 0;             // the cursor's row at the previous pass of the key loop
     char mainName[kNameSize] = {};       // the text's file name, NUL-terminated
-    char savedName[kNameSize] = {};      // the name it was last loaded or saved under, for a rescue
+    char diskName[kNameSize] = {};       // the name last loaded or saved under, for a rescue
     LineEnds lineEnds = LineEnds::CrLf;  // how the text's file ends its lines
     Characters characters = Characters::PcBytes;  // how it holds the bytes above 7Fh
     char otherName[kMaxTypedName + 1] = {};       // the file of CopyToFile and Merge, as typed

@@ -101,7 +101,7 @@ void Abort(Editor& e, uint8_t scan) {
         exitEditor(e);
     }
     e.mainName[0] = '\0';
-    e.savedName[0] = '\0';
+    e.diskName[0] = '\0';
     e.text.length = 0;
     e.lineEnds = LineEnds::CrLf;
     e.characters = Characters::PcBytes;

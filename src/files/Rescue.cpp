@@ -90,10 +90,11 @@ Outcome keepUnder(const Editor& e, const char* name) {
     return Outcome::PlaceFailed;
 }
 
-// Keeps the text under the first free name of the series for `base`, in base's folder.
+// Keeps the text under the first free name of the series for `base`, in base's folder; never
+// under the text's own name, nor under the one it is to be saved under next.
 bool keepBeside(const Editor& e, const char* base, const char* own, char* kept) {
     for (uint8_t n = 0; n < kSeriesLength; ++n) {
-        if (!seriesName(base, n, kept) || sameName(kept, own)) {
+        if (!seriesName(base, n, kept) || sameName(kept, own) || sameName(kept, e.mainName)) {
             continue;
         }
         Outcome outcome = keepUnder(e, kept);
@@ -113,14 +114,14 @@ bool keepBeside(const Editor& e, const char* base, const char* own, char* kept) 
 void rememberName(Editor& e, const char* name) {
     uint16_t i = 0;
     for (; name[i] != '\0' && i + 1 < kNameSize; ++i) {
-        e.savedName[i] = name[i];
+        e.diskName[i] = name[i];
     }
-    e.savedName[i] = '\0';
+    e.diskName[i] = '\0';
 }
 
 void KeepTextAndEnd(Editor& e, uint8_t) {
     // The name a prompt may be holding half typed is not the text's.
-    const char* own = e.savedName;
+    const char* own = e.diskName;
     const char* base = own[0] != '\0' ? own : "PCPAD";
     char kept[kCandidateSize];
     bool done = keepBeside(e, base, own, kept);
@@ -140,5 +141,9 @@ void KeepTextAndEnd(Editor& e, uint8_t) {
         append(line, at, sizeof line, "the text could not be kept");
     }
     platform::sayAtEnd(line);
+    // The screen is left as on leaving: the status row cleared, the cursor on it.
+    e.screen.normalAttribute = e.screen.startupAttribute;
+    setHardwareCursor(e.screen, e.screen.lastTextRow, 0);
+    clearToEndOfRow(e.screen, e.screen.statusRow(), 0);
     platform::endProcess(1);
 }

@@ -100,7 +100,7 @@ void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count);
 void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count);
 void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from, uint16_t count);
 
-// ---- Files (DOS 0Dh, 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 43h, 56h, 60h) ----------------------------
+// ---- Files (DOS 0Dh, 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 43h, 56h, 5Bh, 60h) -----------------------
 // Names are NUL-terminated byte strings, passed to the system as they are.
 
 // The attributes of a file as DOS keeps them, and two that only a hosted system reports, above

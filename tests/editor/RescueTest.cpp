@@ -18,7 +18,7 @@ struct Hung {
 
 Hung hangUp(const std::string& file, const std::string& keys) {
     harness::Run run = harness::start(harness::machineOn(file), keys + "<hangup>");
-    return {std::move(run), scripted::saidAtEnd()};
+    return {std::move(run), scripted::endLines()};
 }
 
 TEST(Rescue, NeverReplacesAFileAndTakesTheNextFreeName) {
@@ -102,7 +102,7 @@ TEST(Rescue, GoesToTheFallbackPlacesWhenItsFolderFails) {
     scripted::Faults full;
     full.writeLimit = 2;
     harness::Run run = harness::start(harness::machineOn("f.txt"), "<hangup>", full);
-    EXPECT_EQ(scripted::saidAtEnd(), "the text could not be kept\n");
+    EXPECT_EQ(scripted::endLines(), "the text could not be kept\n");
     EXPECT_FALSE(fileExists("f.SAV"));
     EXPECT_FALSE(fileExists("home/f.SAV"));
     EXPECT_FALSE(fileExists("tmp/f.SAV"));
@@ -117,7 +117,7 @@ TEST(Rescue, GoesToTheFallbackPlacesWhenItsFolderFails) {
     refused.createFails = {home + "/x.SAV"};
     harness::start(harness::machineOn("gone/x.txt"), "<hangup>", refused);
     EXPECT_EQ(readFile("tmp/x.SAV"), "");
-    EXPECT_EQ(scripted::saidAtEnd(), "the text was kept in " + tmp + "/x.SAV\n");
+    EXPECT_EQ(scripted::endLines(), "the text was kept in " + tmp + "/x.SAV\n");
     scripted::setFallbackFolders({});
 }
 

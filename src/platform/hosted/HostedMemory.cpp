@@ -2,6 +2,7 @@
 // 0 never names a block.
 #include "platform/hosted/HostedMemory.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -11,8 +12,14 @@ constexpr unsigned kBlockCount = 4;
 static_assert(kBlockCount < sizeof platform::hostedBlockBase / sizeof platform::hostedBlockBase[0]);
 constexpr size_t kBlockSize = 0x10000;
 
+// Taken with malloc, not new: a block that cannot be had is an answer ("Not enough memory"),
+// not an exception, and does not spend the memory a new-handler keeps in reserve.
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+
 struct Blocks {
-    std::unique_ptr<uint8_t[]> bytes[kBlockCount];
+    std::unique_ptr<uint8_t[], FreeBytes> bytes[kBlockCount];
     unsigned used = 0;
 };
 
@@ -33,7 +40,10 @@ bool allocateBlock(platform::Segment& block) {
         return false;
     }
     if (!all.bytes[all.used]) {
-        all.bytes[all.used].reset(new uint8_t[kBlockSize]);
+        all.bytes[all.used].reset(static_cast<uint8_t*>(std::malloc(kBlockSize)));
+        if (!all.bytes[all.used]) {
+            return false;
+        }
     }
     std::memset(all.bytes[all.used].get(), 0, kBlockSize);
     ++all.used;

@@ -171,7 +171,7 @@ unsigned long cellStores() { return state().cellStores; }
 unsigned long portReads() { return state().portReads; }
 unsigned beeps() { return state().beeps; }
 std::string messages() { return state().messages; }
-std::string saidAtEnd() { return state().saidAtEnd; }
+std::string endLines() { return state().saidAtEnd; }
 std::string printed() { return state().printed; }
 void beforeEveryKey(std::function<void(size_t)> hook) { state().beforeEveryKey = std::move(hook); }
 

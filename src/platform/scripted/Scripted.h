@@ -128,9 +128,9 @@ const std::vector<std::string>& calls();
 unsigned long cellStores();
 unsigned long portReads();
 unsigned beeps();
-std::string messages();   // what writeString printed, without the '$'
-std::string saidAtEnd();  // the lines given to sayAtEnd, each ended by '\n'
-std::string printed();    // bytes handed to the printer
+std::string messages();  // what writeString printed, without the '$'
+std::string endLines();  // the lines given to sayAtEnd, each ended by '\n'
+std::string printed();   // bytes handed to the printer
 
 // Thrown by endProcess and by a key read past the end of the script; run() catches it. It
 // passes through the core's frames, which are built without exceptions but with unwind tables

@@ -20,6 +20,8 @@ Event keyEvent(platform::KeyCode key) { return Event{Event::Key, key}; }
 Event named(Named key, uint8_t modifiers) { return keyEvent(pckeys::namedKey(key, modifiers)); }
 constexpr Event kNothing{Event::None, {0, 0}};
 constexpr Event kRefused{Event::Refused, {0, 0}};
+constexpr char kPasteStart[] = "\x1b[200~";
+constexpr char kPasteEnd[] = "\x1b[201~";
 
 // A modifier parameter: 1 + the Shift/Alt/Ctrl bits; empty or 0 means none.
 uint8_t modifiersOf(uint32_t parameter) {
@@ -111,12 +113,26 @@ void KeyDecoder::consume(size_t n) {
 
 Event KeyDecoder::next(uint32_t quietMs) {
     while (count_ > 0) {
-        Parse p = parse();
+        bool paste = pasting_ || startsPaste();
+        Parse p = paste ? parsePaste() : parse();
         if (p.status == Parse::Incomplete) {
             delay_ = p.delay;
             if (quietMs < p.delay && count_ < kCapacity) {
                 return kNothing;
             }
+        }
+        if (paste) {
+            // The marks switch the mode; inside, a CR and the LF after it are one line end.
+            if (!pasting_) {
+                pasting_ = true;
+                pasted_ = 0;
+            } else if (p.status == Parse::Complete && p.length == sizeof kPasteEnd - 1 &&
+                       memcmp(bytes_, kPasteEnd, p.length) == 0) {
+                pasting_ = false;
+            } else {
+                pasted_ += p.length;
+            }
+            pasteAfterCr_ = bytes_[0] == '\r';
         }
         consume(p.length);
         if (p.event.kind != Event::None) {
@@ -316,6 +332,90 @@ KeyDecoder::Parse KeyDecoder::parseSs3() const {
         }
     }
     return {Parse::Incomplete, count_, kNothing, kSequenceTimeoutMs};
+}
+
+bool KeyDecoder::startsPaste() const {
+    return count_ >= sizeof kPasteStart - 1 &&
+           memcmp(bytes_, kPasteStart, sizeof kPasteStart - 1) == 0;
+}
+
+// One step inside a paste (or its start mark): printable characters and UTF-8 as typed, TAB,
+// CR, LF and CR LF as Enter; other controls and every escape sequence are dropped whole.
+KeyDecoder::Parse KeyDecoder::parsePaste() const {
+    if (!pasting_) {
+        return {Parse::Complete, sizeof kPasteStart - 1, kNothing, 0};
+    }
+    uint8_t first = bytes_[0];
+    if (first == kEsc) {
+        size_t length = escapeInPaste();
+        if (length == 0) {
+            return {Parse::Incomplete, count_, kNothing, kSequenceTimeoutMs};
+        }
+        return {Parse::Complete, length, kNothing, 0};
+    }
+    if (pasted_ >= kPasteLimit) {
+        return {Parse::Complete, 1, kNothing, 0};  // more than any text holds: dropped to its end
+    }
+    if (first >= 0x80) {
+        return parseUtf8();
+    }
+    if (first == '\r' || (first == '\n' && !pasteAfterCr_)) {
+        return {Parse::Complete, 1, keyEvent(pckeys::byteKey('\r')), 0};
+    }
+    if (first == '\t' || (first >= 0x20 && first < 0x7F)) {
+        return {Parse::Complete, 1, keyEvent(pckeys::byteKey(first)), 0};
+    }
+    return {Parse::Complete, 1, kNothing, 0};
+}
+
+// The length of the escape sequence at the start of the bytes, inside a paste; 0 while it may
+// still be the paste's end mark or is not complete. Control strings (OSC, DCS, ...) run to BEL
+// or ST; CSI and SS3 to their final byte; others to their final after any intermediates.
+size_t KeyDecoder::escapeInPaste() const {
+    size_t mark = sizeof kPasteEnd - 1;
+    if (count_ < mark && memcmp(bytes_, kPasteEnd, count_) == 0) {
+        return 0;
+    }
+    if (count_ >= mark && memcmp(bytes_, kPasteEnd, mark) == 0) {
+        return mark;
+    }
+    if (count_ < 2) {
+        return 0;
+    }
+    uint8_t kind = bytes_[1];
+    if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') {
+        for (size_t i = 2; i < count_; ++i) {
+            if (bytes_[i] == 0x07) {
+                return i + 1;
+            }
+            if (bytes_[i] == kEsc && i + 1 < count_) {
+                return bytes_[i + 1] == '\\' ? i + 2 : i;  // ST, or a new sequence begins
+            }
+        }
+        return 0;
+    }
+    size_t i = 2;
+    if (kind == '[' || kind == 'O') {
+        while (i < count_ && bytes_[i] >= 0x20 && bytes_[i] <= 0x3F) {
+            ++i;  // parameters and intermediates
+        }
+        if (i == count_) {
+            return 0;
+        }
+        // The final byte; a control or anything else breaks the sequence off before it.
+        return bytes_[i] >= 0x40 && bytes_[i] <= 0x7E ? i + 1 : i;
+    }
+    if (kind < 0x20 || kind > 0x7E) {
+        return 1;  // a lone ESC
+    }
+    i = 1;
+    while (i < count_ && bytes_[i] >= 0x20 && bytes_[i] <= 0x2F) {
+        ++i;
+    }
+    if (i == count_) {
+        return 0;
+    }
+    return bytes_[i] >= 0x30 && bytes_[i] <= 0x7E ? i + 1 : i;
 }
 
 KeyDecoder::Parse KeyDecoder::parseUtf8() const {

@@ -49,6 +49,19 @@ public:
     // The quiet time after which next() decides about the incomplete bytes it holds.
     uint32_t delayMs() const { return delay_; }
 
+    // Bracketed paste: what comes between ESC [ 200 ~ and ESC [ 201 ~ is typed text only.
+    // Past kPasteLimit bytes the rest of a paste is dropped; one whose end never comes ends
+    // after kPasteQuietMs without a byte from the terminal, never acting on keys before that.
+    static constexpr size_t kPasteLimit = 1u << 20;
+    static constexpr uint32_t kPasteQuietMs = 10000;
+    bool pasting() const { return pasting_; }
+    // The terminal was quiet this long before the bytes about to be pushed.
+    void quietBefore(uint32_t quietMs) {
+        if (quietMs >= kPasteQuietMs) {
+            pasting_ = false;
+        }
+    }
+
 private:
     struct Parse {
         enum Status : uint8_t { Complete, Incomplete } status;
@@ -61,6 +74,9 @@ private:
     Parse parseCsi() const;
     Parse parseSs3() const;
     Parse parseUtf8() const;
+    bool startsPaste() const;
+    Parse parsePaste() const;
+    size_t escapeInPaste() const;
     Parse csiMeaning(size_t length, uint8_t prefix, const uint32_t* params, size_t paramCount,
                      uint8_t final) const;
     void consume(size_t n);
@@ -70,6 +86,9 @@ private:
     uint32_t delay_ = 0;
     uint8_t bytes_[kCapacity] = {};
     size_t count_ = 0;
+    bool pasting_ = false;
+    bool pasteAfterCr_ = false;  // a LF right after a CR ends no second line
+    size_t pasted_ = 0;          // bytes of this paste so far
 };
 
 }  // namespace keys

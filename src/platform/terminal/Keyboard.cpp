@@ -4,10 +4,12 @@
 #include "platform/terminal/Keyboard.h"
 
 #include <deque>
+#include <new>
 
 #include "platform/Services.h"
 #include "platform/hosted/LineInput.h"
 #include "platform/terminal/Display.h"
+#include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
@@ -51,6 +53,8 @@ void gather(int timeoutMs) {
     size_t got = tty::receive(bytes, room, timeoutMs);
     uint64_t now = tty::nowMs();
     if (got > 0) {
+        uint64_t before = now - k.lastByteMs;
+        k.decoder->quietBefore(before > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(before));
         k.decoder->push(bytes, got);
         k.lastByteMs = now;
     }
@@ -97,30 +101,38 @@ platform::KeyCode nextKey(Want want) {
     Keyboard& k = keyboard();
     k.raised = 0;
     for (;;) {
-        serviceSignals();
-        if (tty::hungUp()) {
-            if (want == Want::Plain) {
-                return {0x1B, 0x01};
+        try {
+            serviceSignals();
+            if (tty::hungUp()) {
+                break;
             }
-            k.raised = platform::kHangUpScan;
-            return {0, platform::kHangUpScan};
+            if (want == Want::Extended && k.resizeForCore) {
+                k.resizeForCore = false;
+                display::takeNewGeometry();
+                k.raised = platform::kResizeScan;
+                return {0, platform::kResizeScan};
+            }
+            if (!k.keys.empty()) {
+                platform::KeyCode key = k.keys.front();
+                k.keys.pop_front();
+                return key;
+            }
+            gather(0);
+            if (k.keys.empty()) {
+                waitForInput();
+            }
+        } catch (const std::bad_alloc&) {
+            memoryRanOut();  // a hang-up from here on: the text is kept
         }
-        if (want == Want::Extended && k.resizeForCore) {
-            k.resizeForCore = false;
-            display::takeNewGeometry();
-            k.raised = platform::kResizeScan;
-            return {0, platform::kResizeScan};
-        }
-        if (!k.keys.empty()) {
-            platform::KeyCode key = k.keys.front();
-            k.keys.pop_front();
-            return key;
-        }
-        gather(0);
-        if (k.keys.empty()) {
-            waitForInput();
+        if (tty::hungUp()) {
+            break;
         }
     }
+    if (want == Want::Plain) {
+        return {0x1B, 0x01};
+    }
+    k.raised = platform::kHangUpScan;
+    return {0, platform::kHangUpScan};
 }
 
 }  // namespace
@@ -141,6 +153,22 @@ void awaitTerminalReplies() {
             break;
         }
         gather(static_cast<int>(end - now));
+    }
+}
+
+void finishPaste() {
+    // A paste that ended the editor (Enter at an open prompt) must not hand the rest of itself
+    // to the shell: it is read to its end and dropped, within a bound.
+    constexpr uint64_t kLimitMs = 2000;
+    Keyboard& k = keyboard();
+    uint64_t end = tty::nowMs() + kLimitMs;
+    while (k.decoder->pasting() && !tty::hungUp()) {
+        uint64_t now = tty::nowMs();
+        if (now >= end) {
+            break;
+        }
+        gather(static_cast<int>(end - now));
+        k.keys.clear();
     }
 }
 
@@ -166,15 +194,20 @@ bool takeHostedEvent(uint8_t scan) {
 }
 
 bool keyWaiting() {
-    terminal::serviceSignals();
     terminal::Keyboard& k = terminal::keyboard();
-    if (tty::hungUp() || k.resizeForCore) {
+    try {
+        terminal::serviceSignals();
+        if (tty::hungUp() || k.resizeForCore) {
+            return true;
+        }
+        // Keys typed ahead are answered from the queue without a system call; only an empty
+        // queue asks the terminal (a poll that does not wait).
+        if (k.keys.empty()) {
+            terminal::gather(0);
+        }
+    } catch (const std::bad_alloc&) {
+        terminal::memoryRanOut();
         return true;
-    }
-    // Keys typed ahead are answered from the queue without a system call; only an empty
-    // queue asks the terminal (a poll that does not wait).
-    if (k.keys.empty()) {
-        terminal::gather(0);
     }
     return !k.keys.empty();
 }

@@ -2,12 +2,17 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include "KeyHelp.h"
 #include "app/Startup.h"
+#include "files/FileCommands.h"
+#include "platform/Services.h"
 #include "platform/terminal/TerminalPlatform.h"
+#include "platform/terminal/Tty.h"
 
 namespace {
 
@@ -26,6 +31,19 @@ const char kUsageTail[] =
     "More in the manual: man pcpad\n";
 
 Editor editor;
+
+// Memory ran out where no service could answer it: the text, when there is one, is kept
+// with what the reserve gives back; otherwise the editor ends with a message.
+[[noreturn]] void outOfMemory() {
+    bool hadReserve = terminal::memoryRanOut();
+    if (hadReserve && editor.text.block != 0) {
+        KeepTextAndEnd(editor, 0);
+    }
+    tty::leave();
+    const char message[] = "pcpad: Not enough memory\n";
+    tty::sayOnStandardError(message, sizeof message - 1);
+    _exit(1);
+}
 
 }  // namespace
 
@@ -67,9 +85,13 @@ int main(int argc, char** argv) {
         fputs("pcpad: this terminal cannot show a full screen (TERM is unset or dumb)\n", stderr);
         return 1;
     }
-    if (!terminal::start(kind, tail)) {
-        fputs("pcpad: standard input and output must be a terminal\n", stderr);
-        return 1;
+    try {
+        if (!terminal::start(kind, tail)) {
+            fputs("pcpad: standard input and output must be a terminal\n", stderr);
+            return 1;
+        }
+        runEditor(editor);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
     }
-    runEditor(editor);
 }

@@ -284,9 +284,10 @@ void clearScreen(Painter& p) {
 }  // namespace writer
 
 void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
+    // The cells first: when memory runs out, the grid stays whole at its old size.
+    cells.assign(static_cast<size_t>(newRows) * newColumns, fill);
     rows = newRows;
     columns = newColumns;
-    cells.assign(static_cast<size_t>(newRows) * newColumns, fill);
 }
 
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame, Style style,

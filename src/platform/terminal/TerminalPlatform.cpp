@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "platform/Services.h"
 #include "platform/hosted/HostedMemory.h"
 #include "platform/hosted/PosixFiles.h"
@@ -30,9 +32,13 @@ struct Printer {
 };
 
 struct Process {
-    std::string tail;        // the command tail the core reads
-    std::string saidAtEnd;   // lines for standard error once the terminal is restored
-    bool breakHook = false;  // the core installed its break hook
+    std::string tail;  // the command tail the core reads
+    // Lines for standard error once the terminal is restored; a fixed buffer, as memory may
+    // have run out when they are said.
+    char saidAtEnd[8192] = {};
+    size_t said = 0;
+    std::unique_ptr<char[]> reserve;  // given up when memory runs out
+    bool breakHook = false;           // the core installed its break hook
     Printer printer;
     bool exact = false;  // --exact: every file read and written byte for byte
 };
@@ -86,6 +92,9 @@ bool flushPrinter(Printer& printer) {
 void setExact(bool exact) { process().exact = exact; }
 
 bool start(const TerminalKind& kind, const std::string& commandTail) {
+    // Enough for the end of the editor: the emergency save and the messages.
+    constexpr size_t kReserveBytes = 256 * 1024;
+    process().reserve.reset(new char[kReserveBytes]);
     if (!tty::enter()) {
         return false;
     }
@@ -93,6 +102,16 @@ bool start(const TerminalKind& kind, const std::string& commandTail) {
     startKeyboard(kind.family, kind.escapeDelayMs);
     display::start(kind.style);
     return true;
+}
+
+bool memoryRanOut() {
+    bool had = process().reserve != nullptr;
+    process().reserve.reset();
+    if (had) {
+        platform::sayAtEnd("Not enough memory");
+    }
+    tty::askToEnd();
+    return had;
 }
 
 }  // namespace terminal
@@ -197,16 +216,18 @@ const uint8_t* commandTail(uint16_t& count) {
 }
 
 void endProcess(uint8_t exitCode) {
-    terminal::flushPrinter(process().printer);
-    terminal::display::flush();
-    terminal::awaitTerminalReplies();
+    try {
+        terminal::flushPrinter(process().printer);
+        terminal::display::flush();
+        terminal::awaitTerminalReplies();
+        terminal::finishPaste();
+    } catch (const std::bad_alloc&) {
+        terminal::memoryRanOut();  // the screen is not brought up to date; the end goes on
+    }
     // The command processor starts its prompt on a new line, as the PC's does: below the text.
     tty::send("\r\n");
     tty::leave();
-    const std::string& said = process().saidAtEnd;
-    if (!said.empty() && write(STDERR_FILENO, said.data(), said.size()) < 0) {
-        // Standard error is gone as well: there is no one left to tell.
-    }
+    tty::sayOnStandardError(process().saidAtEnd, process().said);
     exit(exitCode);
 }
 
@@ -234,6 +255,13 @@ bool fallbackPlace(uint8_t index, const char* fileName, char* into, uint16_t siz
 
 uint32_t processNumber() { return static_cast<uint32_t>(getpid()); }
 
-void sayAtEnd(const char* line) { process().saidAtEnd += std::string("pcpad: ") + line + "\n"; }
+void sayAtEnd(const char* line) {
+    terminal::Process& p = process();
+    for (const char* part : {"pcpad: ", line, "\n"}) {
+        for (; *part != '\0' && p.said + 1 < sizeof p.saidAtEnd; ++part) {
+            p.saidAtEnd[p.said++] = *part;
+        }
+    }
+}
 
 }  // namespace platform

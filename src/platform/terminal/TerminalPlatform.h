@@ -16,4 +16,9 @@ bool start(const TerminalKind& kind, const std::string& commandTail);
 // translated (the --exact option). Before start().
 void setExact(bool exact);
 
+// An allocation of the platform's own failed: the memory held in reserve is given up, so that
+// the editor can still keep its text, and the editor is asked to end as on a hang-up, saying
+// "Not enough memory". False when there was no reserve left.
+bool memoryRanOut();
+
 }  // namespace terminal

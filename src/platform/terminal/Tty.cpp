@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,27 +28,91 @@ volatile sig_atomic_t gContinued = 0;
 volatile sig_atomic_t gEntered = 0;
 volatile sig_atomic_t gKittyPushed = 0;
 volatile sig_atomic_t gOutputGone = 0;
+volatile sig_atomic_t gWoken = 0;  // the wake pipe was drained while writing: do not sleep
 int gWakePipe[2] = {-1, -1};
+// The terminal opened afresh for writing, without blocking (a description of our own, so the
+// shell's is left as it is); standard output itself when that cannot be done.
+int gOut = kOut;
+// Once a hang-up or termination is pending, output has until then (CLOCK_MONOTONIC ms).
+volatile sig_atomic_t gOutputDeadlineSet = 0;
+uint64_t gOutputDeadlineMs = 0;
 struct termios gSaved;
+
+// A terminal that stops reading (a hung window, a link gone quiet) must not keep a hang-up
+// from ending the editor: once one is pending, output waits at most this long, in all.
+constexpr uint64_t kOutputGraceMs = 250;
+// The core's limits: at most 255 columns; rows as many.
+constexpr uint16_t kMaxRows = 255;
+constexpr uint16_t kMaxColumns = 255;
 
 const char kKittyPop[] = "\x1b[<u";
 const char kResetModes[] = "\x1b[0m\x1b[?25h\x1b[?7h";
+const char kPasteOff[] = "\x1b[?2004l";
+const char kPasteOn[] = "\x1b[?2004h";  // a paste comes marked, never as keys
 
 // Only async-signal-safe calls from here on to the end of the handlers.
-void writeRaw(const char* bytes, size_t n) {
-    while (n > 0 && gOutputGone == 0) {
-        ssize_t wrote = write(kOut, bytes, n);
-        if (wrote < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            gOutputGone = 1;  // EIO after a hang-up, EPIPE, ...: the terminal is not there
+uint64_t monotonicMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+// How long output may still wait: -1 without limit, else the ms left (0: none).
+int outputWaitMs() {
+    if (gHangUp == 0) {
+        return -1;
+    }
+    uint64_t now = monotonicMs();
+    if (gOutputDeadlineSet == 0) {
+        gOutputDeadlineMs = now + kOutputGraceMs;
+        gOutputDeadlineSet = 1;
+    }
+    return now >= gOutputDeadlineMs ? 0 : static_cast<int>(gOutputDeadlineMs - now);
+}
+
+// Waits until the terminal takes output, or a signal arrives (its wake-up is noted in gWoken
+// for the input side). False when the time allowed is over.
+bool awaitWritable(int fd) {
+    int limit = outputWaitMs();
+    if (limit == 0) {
+        return false;
+    }
+    struct pollfd fds[2];
+    fds[0].fd = fd;
+    fds[0].events = POLLOUT;
+    fds[0].revents = 0;
+    fds[1].fd = gWakePipe[0];
+    fds[1].events = POLLIN;
+    fds[1].revents = 0;
+    if (poll(fds, 2, limit) > 0 && fds[1].revents != 0) {
+        char drain[64];
+        while (read(gWakePipe[0], drain, sizeof drain) > 0) {
+        }
+        gWoken = 1;
+    }
+    return true;
+}
+
+void writeTo(int fd, volatile sig_atomic_t& gone, const char* bytes, size_t n) {
+    while (n > 0 && gone == 0) {
+        ssize_t wrote = write(fd, bytes, n);
+        if (wrote > 0) {
+            bytes += wrote;
+            n -= static_cast<size_t>(wrote);
+            continue;
+        }
+        bool wait = wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        if (!wait || !awaitWritable(fd)) {
+            // EIO after a hang-up, EPIPE, or a terminal that does not read in the time left
+            // after a hang-up: the terminal is not there.
+            gone = 1;
             return;
         }
-        bytes += wrote;
-        n -= static_cast<size_t>(wrote);
     }
 }
+
+void writeRaw(const char* bytes, size_t n) { writeTo(gOut, gOutputGone, bytes, n); }
 
 void restoreTerminal() {
     if (gEntered == 0) {
@@ -56,6 +121,7 @@ void restoreTerminal() {
     if (gKittyPushed != 0) {
         writeRaw(kKittyPop, sizeof kKittyPop - 1);
     }
+    writeRaw(kPasteOff, sizeof kPasteOff - 1);
     writeRaw(kResetModes, sizeof kResetModes - 1);
     tcsetattr(kIn, TCSANOW, &gSaved);
     gEntered = 0;
@@ -73,11 +139,9 @@ void onSignal(int number) {
     switch (number) {
         case SIGWINCH: gResize = 1; break;
         case SIGINT: gBreak = 1; break;
-        case SIGHUP:
-        case SIGTERM: gHangUp = 1; break;
         case SIGTSTP: gStop = 1; break;
         case SIGCONT: gContinued = 1; break;
-        default: break;
+        default: gHangUp = 1; break;  // one of kEndingSignals
     }
     wake();
 }
@@ -90,6 +154,7 @@ struct sigaction gPrevious[NSIG];
 // delivered again once this returns).
 void onFatal(int number, siginfo_t* info, void* context) {
     int saved = errno;
+    gHangUp = 1;  // the process ends: a terminal that does not read holds it up only briefly
     restoreTerminal();
     const struct sigaction& previous = gPrevious[number];
     if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
@@ -121,16 +186,24 @@ void installFatal(int number) {
     sigaction(number, &action, &gPrevious[number]);
 }
 
+// The signals that ask a process to end, not those of a fault: the text is kept first.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM,   SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGXCPU, SIGPWR};
+
 void installHandlers() {
-    for (int number : {SIGWINCH, SIGINT, SIGHUP, SIGTERM, SIGTSTP, SIGCONT}) {
+    for (int number : {SIGWINCH, SIGINT, SIGTSTP, SIGCONT}) {
         install(number, onSignal, 0);
     }
-    for (int number : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS, SIGXCPU,
-                       SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2}) {
+    for (int number : kEndingSignals) {
+        install(number, onSignal, 0);
+    }
+    for (int number : {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS}) {
         installFatal(number);
     }
-    // Writing to a terminal that went away must not end the process before the text is kept.
+    // Writing to a terminal that went away must not end the process before the text is kept;
+    // a write past the file-size limit fails (EFBIG) and the save is asked again.
     install(SIGPIPE, SIG_IGN, 0);
+    install(SIGXFSZ, SIG_IGN, 0);
 }
 
 void makeRaw() {
@@ -173,11 +246,19 @@ bool enter() {
         setNonBlocking(gWakePipe[0]);
         setNonBlocking(gWakePipe[1]);
     }
+    const char* name = ttyname(kOut);
+    int own = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
+    if (own >= 0 && isatty(own)) {
+        gOut = own;
+    } else if (own >= 0) {
+        close(own);
+    }
     installHandlers();
     makeRaw();
     // Autowrap off, so that the bottom-right cell cannot scroll the screen; then the
     // keyboard-protocol query, with the device attributes that every terminal answers.
     send("\x1b[?7l\x1b[?u\x1b[c");
+    send(kPasteOn);
     return true;
 }
 
@@ -191,6 +272,27 @@ void pushKittyFlags() {
 }
 
 void send(const std::string& bytes) { writeRaw(bytes.data(), bytes.size()); }
+
+void sayOnStandardError(const char* text, size_t n) {
+    constexpr int kError = STDERR_FILENO;
+    struct stat error;
+    struct stat out;
+    if (fstat(kError, &error) != 0) {
+        return;
+    }
+    if (isatty(kError) && fstat(kOut, &out) == 0 && error.st_rdev == out.st_rdev) {
+        writeRaw(text, n);  // our terminal: as much wait as it is given
+        return;
+    }
+    // Another terminal, a file or a pipe: a description of our own that does not block.
+    const char* name = isatty(kError) ? ttyname(kError) : nullptr;
+    int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
+    volatile sig_atomic_t gone = 0;
+    writeTo(fd >= 0 ? fd : kError, gone, text, n);
+    if (fd >= 0) {
+        close(fd);
+    }
+}
 void send(const char* bytes) { writeRaw(bytes, strlen(bytes)); }
 
 Size size() {
@@ -199,10 +301,16 @@ Size size() {
     if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
         return {25, 80};
     }
-    return {ws.ws_row, ws.ws_col};
+    // A terminal may claim any size, up to 65535 x 65535: no buffer is sized past what shows.
+    return {ws.ws_row < kMaxRows ? ws.ws_row : kMaxRows,
+            ws.ws_col < kMaxColumns ? ws.ws_col : kMaxColumns};
 }
 
 size_t receive(uint8_t* into, size_t room, int timeoutMs) {
+    if (gWoken != 0) {
+        gWoken = 0;
+        timeoutMs = 0;  // a signal came while output waited: its flag is to be seen first
+    }
     struct pollfd fds[2];
     fds[0].fd = room > 0 && gHangUp == 0 ? kIn : -1;
     fds[0].events = POLLIN;
@@ -231,14 +339,10 @@ size_t receive(uint8_t* into, size_t room, int timeoutMs) {
     return 0;
 }
 
-uint64_t nowMs() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u +
-           static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-}
+uint64_t nowMs() { return monotonicMs(); }
 
 bool hungUp() { return gHangUp != 0; }
+void askToEnd() { gHangUp = 1; }
 bool takeResize() { return take(gResize); }
 bool takeBreak() { return take(gBreak); }
 
@@ -263,6 +367,7 @@ bool takeStopAndContinue() {
     // at the end stay those found at the start.
     makeRaw();
     send("\x1b[?7l");
+    send(kPasteOn);
     if (kitty) {
         pushKittyFlags();
     }

@@ -24,6 +24,8 @@ void pushKittyFlags();
 // Writes all of `bytes`. A terminal that is gone (hang-up, EIO) is tolerated: output stops.
 void send(const std::string& bytes);
 void send(const char* bytes);
+// Writes `text` on standard error; when that is the terminal, with the same bounds as send().
+void sayOnStandardError(const char* text, size_t n);
 
 struct Size {
     uint16_t rows;
@@ -41,7 +43,9 @@ size_t receive(uint8_t* into, size_t room, int timeoutMs);
 uint64_t nowMs();
 
 // What the signals asked for. The take* calls answer true once per signal.
-bool hungUp();      // SIGHUP, SIGTERM, or the terminal stopped answering
+bool hungUp();  // SIGHUP, SIGTERM and the other ending signals, or the terminal went away
+// Asks the editor to end as on a hang-up (keeping its text): memory has run out.
+void askToEnd();
 bool takeResize();  // SIGWINCH
 bool takeBreak();   // SIGINT
 // SIGTSTP or SIGCONT seen: when a stop was asked for, restores the terminal, stops the process

@@ -100,6 +100,9 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& arguments, const Option
             }
         }
         std::vector<char*> argv;
+        for (const std::string& w : options.wrapper) {
+            argv.push_back(const_cast<char*>(w.c_str()));
+        }
         if (options.underShell) {
             argv.push_back(const_cast<char*>("/bin/sh"));
             argv.push_back(const_cast<char*>("-c"));
@@ -110,7 +113,7 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& arguments, const Option
             argv.push_back(const_cast<char*>(a.c_str()));
         }
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     vt_ = vterm_new(rows_, columns_);
@@ -260,6 +263,14 @@ void PtyTerminal::resize(int rows, int columns) {
     ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH to the program
 }
 
+void PtyTerminal::claimSize(int rows, int columns) {
+    struct winsize ws;
+    memset(&ws, 0, sizeof ws);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &ws);
+}
+
 void PtyTerminal::signal(int number) { kill(pid_, number); }
 
 void PtyTerminal::hangUp() {
@@ -285,6 +296,15 @@ bool PtyTerminal::waitExit(int& status, int limitMs) {
     pump(0);
     status = ended && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     return ended;
+}
+
+bool PtyTerminal::waitExitUnread(int& status, int limitMs) {
+    long long end = nowMs() + limitMs;
+    while (running() && nowMs() < end) {
+        usleep(10000);
+    }
+    status = exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    return exited_;
 }
 
 struct termios PtyTerminal::modes() const {

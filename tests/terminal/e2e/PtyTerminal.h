@@ -21,6 +21,7 @@ struct Options {
     std::string folder;                    // the current directory of the program
     bool answerKittyQuery = false;         // act as a terminal with the keyboard protocol
     bool underShell = false;               // started by a shell that stays after it (sleeping)
+    std::vector<std::string> wrapper;      // run through this command first: {"prlimit", ...}
 };
 
 struct CellView {
@@ -57,10 +58,14 @@ public:
     int columns() const { return columns_; }
 
     void resize(int rows, int columns);
+    // The size the terminal claims to the program (SIGWINCH), the emulator's own left alone.
+    void claimSize(int rows, int columns);
     void signal(int number);
     void hangUp();  // closes the terminal's side, as when its window goes away
     // Waits for the program to end; its exit status, -1 if killed by a signal or still running.
     bool waitExit(int& status, int limitMs = 15000);
+    // The same without reading a byte of the program's output: a terminal that is frozen.
+    bool waitExitUnread(int& status, int limitMs);
     bool running();
     struct termios modes() const;  // the terminal's modes as the program left them
     // The modes the terminal had before the program started (read before it could change them).

@@ -2,6 +2,12 @@
 // termination, stop), the terminal's modes after every way out, and the printer.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "PtyTerminal.h"
 
@@ -122,6 +128,219 @@ TEST(TerminalSignals, HangUpAndTerminationKeepTheText) {
     }
 }
 
+TEST(TerminalSignals, EveryEndingSignalKeepsTheText) {
+    const struct {
+        const char* name;
+        int signal;
+    } cases[] = {{"SIGQUIT", SIGQUIT}, {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
+                 {"SIGALRM", SIGALRM}, {"SIGVTALRM", SIGVTALRM}, {"SIGXCPU", SIGXCPU},
+                 {"SIGPWR", SIGPWR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("s.txt", "kept\r\n");
+        PtyTerminal t({"s.txt"}, in(folder));
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("un");
+        ASSERT_TRUE(t.waitForText(0, "unkept"));
+        t.signal(c.signal);
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(folder.read("s.SAV"), "unkept\r\n");
+        EXPECT_TRUE(cooked(t.modes()));
+    }
+}
+
+TEST(TerminalSignals, HangUpsNeverReplaceAnEarlierRescue) {
+    Folder folder;
+    folder.write("h.txt", "kept\r\n");
+    const char* rescues[] = {"h.SAV", "h.SA1"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        PtyTerminal t({"h.txt"}, in(folder));
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        std::string typed(1, static_cast<char>('1' + i));
+        t.send(typed);
+        ASSERT_TRUE(t.waitForText(0, typed + "kept"));
+        t.signal(SIGHUP);
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(folder.read(rescues[i]), typed + "kept\r\n");
+        // Said once the terminal is itself again, after its modes are restored.
+        std::string said = std::string("pcpad: the text was kept in ") + rescues[i];
+        size_t at = t.output().find(said);
+        EXPECT_NE(at, std::string::npos);
+        EXPECT_LT(t.output().rfind("\x1b[?7h"), at);
+    }
+    EXPECT_EQ(folder.read("h.SAV"), "1kept\r\n");
+    EXPECT_EQ(folder.read("h.txt"), "kept\r\n");
+}
+
+TEST(TerminalSignals, HangUpAtAnExitPromptKeepsTheTextUnderItsOwnName) {
+    Folder folder;
+    folder.write("n.txt", "kept");
+    PtyTerminal t({"n.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("un\x1b[18~\x7f\x7f\x7f\x7f\x7f/nonexistent/new.txt");
+    ASSERT_TRUE(t.waitForText(24, "E-Save as: /nonexistent/new.txt"));
+    t.signal(SIGTERM);
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(folder.read("n.SAV"), "unkept");
+}
+
+// With HOME and TMPDIR in the test's folder: where the rescue goes when its own folder fails.
+TEST(TerminalSignals, RescueGoesToHomeThenTmpWhenItsFolderFails) {
+    Folder folder;
+    mkdir(folder.file("home").c_str(), 0700);
+    mkdir(folder.file("tmp").c_str(), 0700);
+    struct Case {
+        const char* name;
+        std::string home;
+        std::string tmp;
+        const char* kept;  // "" when nowhere
+    };
+    const Case cases[] = {
+        {"missing folder: HOME", folder.file("home"), folder.file("tmp"), "home/m.SAV"},
+        {"HOME missing too: TMPDIR", "/nonexistent", folder.file("tmp"), "tmp/m.SAV"},
+        {"everything missing", "/nonexistent", "/nonexistent", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o = in(folder);
+        o.environment = {"HOME=" + c.home, "TMPDIR=" + c.tmp};
+        PtyTerminal t({"gone/m.txt"}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("lost?");
+        ASSERT_TRUE(t.waitForText(0, "lost?"));
+        t.hangUp();
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 1);
+        if (*c.kept != '\0') {
+            EXPECT_EQ(folder.read(c.kept), "lost?");
+            std::remove(folder.file(c.kept).c_str());
+        }
+    }
+    // The message names the file, or says that the text went nowhere.
+    for (bool anywhere : {true, false}) {
+        Options o = in(folder);
+        o.environment = {"HOME=" + (anywhere ? folder.file("home") : std::string("/nonexistent")),
+                         "TMPDIR=/nonexistent"};
+        PtyTerminal t({"gone/m.txt"}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.signal(SIGTERM);
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_NE(t.output().find(anywhere ? "pcpad: the text was kept in " + folder.file("home") +
+                                                 "/m.SAV\r\n"
+                                           : std::string("pcpad: the text could not be kept")),
+                  std::string::npos)
+            << t.output();
+    }
+}
+
+// A folder that is full: a small tmpfs, which only root can mount.
+TEST(TerminalSignals, RescueLeavesAFullFolderForHome) {
+    Folder folder;
+    mkdir(folder.file("home").c_str(), 0700);
+    mkdir(folder.file("full").c_str(), 0700);
+    std::string full = folder.file("full");
+    if (geteuid() != 0 || mount("pcpad-test", full.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "a full folder needs a tmpfs mount, which needs root";
+    }
+    std::string text(20000, 'x');
+    folder.write("full/f.txt", text);
+    // Fill what is left of it.
+    {
+        std::ofstream filler(folder.file("full/filler"), std::ios::binary);
+        std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler; ++i) {
+            filler << block << std::flush;
+        }
+    }
+    Options o = in(folder);
+    o.environment = {"HOME=" + folder.file("home")};
+    {
+        PtyTerminal t({"full/f.txt"}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("y");
+        ASSERT_TRUE(t.waitForText(0, "yxxx"));
+        t.signal(SIGHUP);
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 1);
+    }
+    EXPECT_EQ(folder.read("home/f.SAV"), "y" + text);
+    EXPECT_FALSE(folder.exists("full/f.SAV"));  // what was begun there was removed
+    EXPECT_EQ(folder.read("full/f.txt"), text);
+    umount2(full.c_str(), MNT_DETACH);
+}
+
+// A folder that cannot be written: read-only by its permissions, or for root (whom they do not
+// stop) a read-only tmpfs.
+TEST(TerminalSignals, RescueLeavesAReadOnlyFolderForHome) {
+    Folder folder;
+    mkdir(folder.file("home").c_str(), 0700);
+    mkdir(folder.file("ro").c_str(), 0700);
+    std::string ro = folder.file("ro");
+    bool mounted = false;
+    if (geteuid() != 0) {
+        chmod(ro.c_str(), 0555);
+    } else if (mount("pcpad-test", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0) {
+        mounted = true;
+    } else {
+        GTEST_SKIP() << "root is not stopped by permissions, and cannot mount a read-only tmpfs";
+    }
+    Options o = in(folder);
+    o.environment = {"HOME=" + folder.file("home")};
+    {
+        PtyTerminal t({"ro/r.txt"}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("typed");
+        ASSERT_TRUE(t.waitForText(0, "typed"));
+        t.signal(SIGHUP);
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 1);
+    }
+    EXPECT_EQ(folder.read("home/r.SAV"), "typed");
+    EXPECT_FALSE(folder.exists("ro/r.SAV"));
+    if (mounted) {
+        umount2(ro.c_str(), MNT_DETACH);
+    } else {
+        chmod(ro.c_str(), 0700);
+    }
+}
+
+// A terminal that stops reading (a hung window): output blocks, and a termination must still
+// keep the text and end the editor.
+TEST(TerminalSignals, TerminationWhileTheTerminalDoesNotRead) {
+    Folder folder;
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        text += std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
+    }
+    folder.write("z.txt", text);
+    PtyTerminal t({"z.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("!");
+    ASSERT_TRUE(t.waitForText(0, "!aaa"));
+    // From here nothing is read: each new size is drawn whole and fills the terminal's buffer.
+    for (int i = 0; i < 150; ++i) {
+        t.claimSize(i % 2 == 0 ? 24 : 25, 80);  // each a new size, drawn whole
+        usleep(5000);
+    }
+    t.signal(SIGTERM);
+    int status = -1;
+    ASSERT_TRUE(t.waitExitUnread(status, 5000)) << "the editor is still writing to the terminal";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(folder.read("z.SAV"), "!" + text);
+    EXPECT_TRUE(cooked(t.modes()));
+}
+
 TEST(TerminalSignals, HangUpDuringAPromptStillKeepsTheText) {
     Folder folder;
     PtyTerminal t({"p.txt"}, in(folder));
@@ -168,7 +387,7 @@ TEST(TerminalSignals, FatalSignalRestoresTheTerminal) {
     PtyTerminal t({"f.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
     EXPECT_FALSE(cooked(t.modes()));
-    t.signal(SIGQUIT);
+    t.signal(SIGTRAP);
     int status = 0;
     ASSERT_TRUE(t.waitExit(status));
     EXPECT_EQ(status, -1);  // ended by the signal itself

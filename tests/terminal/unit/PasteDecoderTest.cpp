@@ -1,0 +1,122 @@
+// Bracketed paste in the key decoder: what a paste holds is typed text, never a key, whole or
+// split across reads; the paste's end makes keys keys again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/terminal/KeyDecoder.h"
+
+namespace {
+
+using keys::Event;
+using keys::Family;
+using keys::KeyDecoder;
+
+constexpr uint32_t kLongQuiet = 100000;
+const std::string kStart = "\x1b[200~";
+const std::string kEnd = "\x1b[201~";
+
+// Typed characters as themselves ('\r' for Enter), "{F7}"-like codes for other keys, '!' for a
+// refused character.
+std::string drain(KeyDecoder& d, uint32_t quietMs) {
+    std::string out;
+    for (;;) {
+        Event e = d.next(quietMs);
+        if (e.kind == Event::None) {
+            return out;
+        }
+        if (e.kind == Event::Refused) {
+            out += '!';
+        } else if (e.kind == Event::Key && e.key.character != 0 && e.key.character != 0xE0) {
+            out += static_cast<char>(e.key.character);
+        } else if (e.kind == Event::Key) {
+            char code[16];
+            snprintf(code, sizeof code, "{%02X}", e.key.scan);
+            out += code;
+        }
+    }
+}
+
+void push(KeyDecoder& d, const std::string& bytes) {
+    d.push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::string decode(const std::string& bytes, bool split) {
+    KeyDecoder d(Family::Xterm, 50);
+    std::string out;
+    if (split) {
+        for (char c : bytes) {
+            push(d, std::string(1, c));
+            out += drain(d, 0);
+        }
+    } else {
+        push(d, bytes);
+        out += drain(d, 0);
+    }
+    return out + drain(d, kLongQuiet);
+}
+
+TEST(PasteDecoder, APasteIsTypedTextOnly) {
+    const struct {
+        const char* name;
+        std::string pasted;
+        std::string typed;
+    } cases[] = {
+        {"plain text", "hello, world", "hello, world"},
+        {"line ends: CR LF, LF, CR, each one Enter", "a\r\nb\nc\rd\n\ne", "a\rb\rc\rd\r\re"},
+        {"TAB typed, other controls dropped",
+         "a\tb\x01\x03\x08\x7f\x1a"
+         "c",
+         "a\tbc"},
+        {"F7 and F1 y: their characters do not become keys", "x\x1b[18~y\x1bOPy", "xyy"},
+        {"a sequence with parameters; Esc and a character: a sequence, dropped whole",
+         "1\x1b[1;5A2\x1b"
+         "3\x1bz4\x1b\x01"
+         "5",
+         "1245"},
+        {"a title set and a string command, to BEL or ST",
+         "a\x1b]0;title\x07"
+         "b\x1bPq\x1b\\c",
+         "abc"},
+        {"an end mark with parameters is no end", "a\x1b[201;5~b", "ab"},
+        {"a nested start mark is dropped", "a" + kStart + "b", "ab"},
+        {"UTF-8 as its PC bytes, a character the PC lacks refused",
+         "\xc3\xa9\xe2\x96\x91\xe2\x82\xac", "\x82\xb0!"},
+    };
+    for (const auto& c : cases) {
+        for (bool split : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (split ? ", split" : ", whole"));
+            // Keys after the paste are keys again: F7.
+            EXPECT_EQ(decode(kStart + c.pasted + kEnd + "\x1b[18~", split), c.typed + "{41}");
+        }
+    }
+}
+
+TEST(PasteDecoder, APasteThatNeverEnds) {
+    // Past the limit the rest of the paste is dropped, keys among it too, up to its end.
+    KeyDecoder d(Family::Xterm, 50);
+    push(d, kStart);
+    std::string text(4000, 'p');
+    size_t typed = 0;
+    for (size_t sent = 0; sent < KeyDecoder::kPasteLimit + 8000; sent += text.size()) {
+        push(d, sent % 40000 == 0 ? "\x1b[18~" + text.substr(5) : text);
+        typed += drain(d, 0).size();
+    }
+    EXPECT_LE(typed, KeyDecoder::kPasteLimit);
+    EXPECT_GT(typed, KeyDecoder::kPasteLimit - 8000);
+    push(d, "\x1b[18~q" + kEnd + "\x1b[18~");
+    EXPECT_EQ(drain(d, 0), "{41}");
+
+    // A paste whose end never comes ends once the terminal has been quiet long enough.
+    KeyDecoder quiet(Family::Xterm, 50);
+    push(quiet, kStart + "abc\x1b[18~");
+    EXPECT_EQ(drain(quiet, 0), "abc");
+    quiet.quietBefore(1000);
+    push(quiet, "\x1b[18~");
+    EXPECT_EQ(drain(quiet, 0), "");  // still in the paste
+    quiet.quietBefore(KeyDecoder::kPasteQuietMs);
+    push(quiet, "\x1b[18~x");
+    EXPECT_EQ(drain(quiet, 0), "{41}x");
+}
+
+}  // namespace
