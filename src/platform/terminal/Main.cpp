@@ -9,7 +9,6 @@
 
 #include "KeyHelp.h"
 #include "app/Startup.h"
-#include "files/FileCommands.h"
 #include "platform/Services.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
@@ -37,7 +36,7 @@ Editor editor;
 [[noreturn]] void outOfMemory() {
     bool hadReserve = terminal::memoryRanOut();
     if (hadReserve && editor.text.block != 0) {
-        KeepTextAndEnd(editor, 0);
+        keyBindings().hangUp(editor, platform::kHangUpScan);  // keeps the text and ends
     }
     tty::leave();
     const char message[] = "pcpad: Not enough memory\n";

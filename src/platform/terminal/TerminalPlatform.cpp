@@ -21,14 +21,15 @@
 namespace terminal {
 namespace {
 
-// A printer that is a plain file takes the bytes of a print in one write, made once the print
-// has ended (the key loop asks for posted redraws after every command) or when the buffer is
-// full; any other printer gets each byte when it is printed.
+// A printer that is a plain file takes the bytes of a print a buffer at a time, the last part
+// once the print has ended (the key loop asks for posted redraws after every command); any
+// other printer gets each byte when it is printed. The buffer is small on purpose: it is part
+// of the program's fixed memory, which must stay small for a tight address-space limit.
 struct Printer {
     int fd = -1;  // the open printer, or -1
     bool plainFile = false;
     uint32_t pending = 0;
-    uint8_t buffer[65536];  // the largest block and its CR
+    uint8_t buffer[4096];  // 16 writes for the largest block
 };
 
 struct Process {
