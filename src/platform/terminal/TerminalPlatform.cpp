@@ -45,7 +45,9 @@ int openPrinter() {
 }  // namespace
 
 bool start(const TerminalKind& kind, const std::string& commandTail) {
-    if (!tty::enter()) {
+    // Not on the Linux console: in application mode its keypad sends \EOP for NumLock and
+    // \EOQ..\EOS for / * -, and the same \EOq for 1 and End whatever NumLock says.
+    if (!tty::enter(kind.family != keys::Family::Linux)) {
         return false;
     }
     process().tail = commandTail;

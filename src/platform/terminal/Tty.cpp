@@ -26,11 +26,13 @@ volatile sig_atomic_t gStop = 0;
 volatile sig_atomic_t gContinued = 0;
 volatile sig_atomic_t gEntered = 0;
 volatile sig_atomic_t gKittyPushed = 0;
+volatile sig_atomic_t gKeypad = 0;
 volatile sig_atomic_t gOutputGone = 0;
 int gWakePipe[2] = {-1, -1};
 struct termios gSaved;
 
 const char kKittyPop[] = "\x1b[<u";
+const char kKeypadNumeric[] = "\x1b>";
 const char kResetModes[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 
 // Only async-signal-safe calls from here on to the end of the handlers.
@@ -55,6 +57,9 @@ void restoreTerminal() {
     }
     if (gKittyPushed != 0) {
         writeRaw(kKittyPop, sizeof kKittyPop - 1);
+    }
+    if (gKeypad != 0) {
+        writeRaw(kKeypadNumeric, sizeof kKeypadNumeric - 1);
     }
     writeRaw(kResetModes, sizeof kResetModes - 1);
     tcsetattr(kIn, TCSANOW, &gSaved);
@@ -155,6 +160,14 @@ void setNonBlocking(int fd) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+// The keypad in application mode (DECKPAM): st then sends Del and Ins as every other
+// terminal does (\E[3~, \E[2~), not as \E[P and \E[4h.
+void sendKeypadMode() {
+    if (gKeypad != 0) {
+        writeRaw("\x1b=", 2);
+    }
+}
+
 bool take(volatile sig_atomic_t& flag) {
     if (flag == 0) {
         return false;
@@ -165,7 +178,7 @@ bool take(volatile sig_atomic_t& flag) {
 
 }  // namespace
 
-bool enter() {
+bool enter(bool keypadMode) {
     if (!isatty(kIn) || !isatty(kOut) || tcgetattr(kIn, &gSaved) != 0) {
         return false;
     }
@@ -178,6 +191,8 @@ bool enter() {
     // Autowrap off, so that the bottom-right cell cannot scroll the screen; then the
     // keyboard-protocol query, with the device attributes that every terminal answers.
     send("\x1b[?7l\x1b[?u\x1b[c");
+    gKeypad = keypadMode ? 1 : 0;
+    sendKeypadMode();
     return true;
 }
 
@@ -263,6 +278,7 @@ bool takeStopAndContinue() {
     // at the end stay those found at the start.
     makeRaw();
     send("\x1b[?7l");
+    sendKeypadMode();
     if (kitty) {
         pushKittyFlags();
     }
