@@ -28,11 +28,14 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.emulator.name; }
 
-// The keys the flows leave out: F1 answered with N (an F1 that did not arrive would type the
-// n), keypad Enter, F3 printing a block, and at the end F1 with Y, which ends without saving.
+// The keys the flows leave out or use without an effect on the files: PgDn, F1 answered with N
+// (an F1 that did not arrive would type the n), keypad Enter, F3 printing a block, Ctrl-Right
+// and Ctrl-Left moving the column that Up aims at, and at the end F1 with Y, which ends
+// without saving.
 std::string otherKeys(bool keypadEnterIsEnter) {
-    return std::string("<F1>n") + (keypadEnterIsEnter ? "<Enter>" : "<KpEnter>") +
-           "<Down><F4><Down><F3><F4>x<C-F7><Enter>";
+    return std::string("<PgDn>z<PgUp><F1>n") + (keypadEnterIsEnter ? "<Enter>" : "<KpEnter>") +
+           "<Down><F4><Down><F3><F4>x<End>abcdefghijklmnop<Down><Home><C-Right><C-Right><C-Left>"
+           "<Up>y<C-F7><Enter>";
 }
 
 struct Expected {
