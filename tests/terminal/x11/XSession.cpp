@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -124,15 +125,18 @@ int pcpadChildOf(int parent) {
     return found;
 }
 
-// Whether the terminal that `pid` reads has been put in raw mode.
-bool rawMode(int pid) {
+// Whether the terminal that `pid` reads has been put in raw mode, and the emulator has read
+// all that was written to it since (the keypad mode among it).
+bool rawAndRead(int pid) {
     int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(),
                   O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
     struct termios modes;
-    bool raw = tcgetattr(fd, &modes) == 0 && (modes.c_lflag & (ICANON | ECHO)) == 0;
+    int unread = -1;
+    bool raw = tcgetattr(fd, &modes) == 0 && (modes.c_lflag & (ICANON | ECHO)) == 0 &&
+               ioctl(fd, TIOCOUTQ, &unread) == 0 && unread == 0;
     close(fd);
     return raw;
 }
@@ -250,7 +254,7 @@ XTerminal::~XTerminal() { stop(pid_); }
 
 bool XTerminal::ready(int limitMs) {
     long end = nowMs() + limitMs;
-    while (pcpad_ < 0 || !rawMode(pcpad_)) {
+    while (pcpad_ < 0 || !rawAndRead(pcpad_)) {
         if (nowMs() > end) {
             return false;
         }
@@ -275,8 +279,8 @@ bool XTerminal::ready(int limitMs) {
     }
     window_ = last;
     capture(display_, {"xdotool", "windowfocus", "--sync", window_});
-    // The keypad mode and the queries pcpad wrote at start must reach the emulator first.
-    sleepMs(300);
+    // What the emulator has read it acts on before it takes the next key event; some margin.
+    sleepMs(200);
     return true;
 }
 
