@@ -383,7 +383,7 @@ KeyDecoder::Parse KeyDecoder::parseSs3() const {
             uint8_t modifiers = hasValue ? modifiersOf(value) : 0;
             Event event = kNothing;
             Named key = Named::F1;
-            if (family_ == Family::Linux && consoleKeypadKey(c, event)) {
+            if (family_ == Family::Linux && !hasValue && consoleKeypadKey(c, event)) {
                 return {Parse::Complete, i + 1, event, 0};
             }
             if (letterKey(c, key)) {

@@ -183,6 +183,7 @@ const DecodeCase kConsoleKeypadCases[] = {
     {"console NumLock", L, "\x1bOPx", "78/2D"},  {"console keypad slash", L, "\x1bOQ", "2F/E0"},
     {"console keypad star", L, "\x1bOR", "2A/37"},
     {"console keypad minus", L, "\x1bOS", "2D/4A"},
+    {"konsole Ctrl-F1 under linux", L, "\x1bO5P", "00/5E"},
 };
 // clang-format on
 
