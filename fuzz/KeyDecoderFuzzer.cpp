@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) {
         return 0;
     }
-    keys::Family family = static_cast<keys::Family>(data[0] % 3);
+    keys::Family family = static_cast<keys::Family>(data[0] % 4);
     // With no wait at all (ESCDELAY=0) an Esc that ends a read is decided at once, so the
     // reads' pieces do matter then; the comparisons use a delay, the timed run may not.
     uint32_t escapeDelay = (data[0] & 0x80) != 0 ? 1 : 50;

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Installs the build into a temporary prefix and packages it: the tree holds the program and
-# its manual, the manual renders without warnings, the .deb names its dependencies, and
-# --help and --version answer as the manual says.
+# Installs the build into a temporary prefix and packages it: the tree holds the program, its
+# manual and the notes on terminals, the manual renders without warnings, the .deb names its
+# dependencies, and --help and --version answer as the manual says.
 # Usage: check-package.sh BUILD_DIR
 set -u
 build=$1
@@ -16,11 +16,15 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check "the program is installed" '[ -x "$work/prefix/bin/pcpad" ]'
 check "the manual is installed" '[ -f "$work/prefix/share/man/man1/pcpad.1" ]'
 check "the DOS build is installed beside them" '[ -f "$work/prefix/share/pcpad/PCPAD.COM" ]'
+check "the terminal notes and the console keymap are installed" \
+    '[ -f "$work/prefix/share/doc/pcpad/terminals.md" ] && [ -f "$work/prefix/share/doc/pcpad/linux-console.map" ]'
 
 MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/pcpad.1" >"$work/man.txt" 2>"$work/man.err"
 check "the manual renders" '[ -s "$work/man.txt" ]'
 check "the manual renders without warnings" '[ ! -s "$work/man.err" ]'
 check "the manual has the key table" 'grep -q "Ctrl-F7" "$work/man.txt"'
+check "the manual names the installed keymap" \
+    'grep -q "/usr/share/doc/pcpad/linux-console.map" "$work/man.txt"'
 
 "$work/prefix/bin/pcpad" --help >"$work/help.txt" 2>&1
 helpStatus=$?
@@ -47,5 +51,9 @@ if [ -n "$deb" ]; then
     fi
     check "the .deb holds the program and the manual" \
         'dpkg-deb -c "$deb" | grep -q "bin/pcpad$" && dpkg-deb -c "$deb" | grep -q "man1/pcpad.1"'
+    dpkg-deb -c "$deb" >"$work/contents.txt"
+    check "the .deb holds the terminal notes and the console keymap" \
+        'grep -q "share/doc/pcpad/terminals.md$" "$work/contents.txt" &&
+         grep -q "share/doc/pcpad/linux-console.map$" "$work/contents.txt"'
 fi
 [ "$failures" -eq 0 ]

@@ -1,5 +1,6 @@
 // The key decoder: plain bytes, UTF-8, and the escape sequences of xterm and its followers,
-// VT220/rxvt, konsole, kitty's CSI u and the Linux console, whatever TERM says.
+// VT220/rxvt, konsole, kitty's CSI u and the Linux console, whatever TERM says; the few
+// sequences that mean different keys in different terminals go by TERM's family.
 #include "platform/terminal/KeyDecoder.h"
 
 #include <string.h>
@@ -93,6 +94,87 @@ bool rxvtArrow(uint8_t final, Named& key) {
     }
 }
 
+// st with its keypad in numeric mode (another program may have left it so) sends editing
+// strings for the editing keys: \E[P Del, \E[4h Ins, \E[M Ctrl-Del, \E[L Ctrl-Ins,
+// \E[2K Shift-Del, \E[K Shift-End, \E[J Ctrl-End, \E[2J Shift-Home.
+bool stEditingKey(const uint32_t* params, size_t paramCount, uint8_t final, Named& key,
+                  uint8_t& modifiers) {
+    uint32_t number = paramCount == 1 ? params[0] : 99;
+    struct Entry {
+        uint8_t final;
+        uint32_t number;
+        Named key;
+        uint8_t modifiers;
+    };
+    static constexpr Entry kEntries[] = {
+        {'P', 0, Named::Del, 0},
+        {'h', 4, Named::Ins, 0},
+        {'M', 0, Named::Del, pckeys::kCtrl},
+        {'L', 0, Named::Ins, pckeys::kCtrl},
+        {'K', 2, Named::Del, pckeys::kShift},
+        {'K', 0, Named::End, pckeys::kShift},
+        {'J', 0, Named::End, pckeys::kCtrl},
+        {'J', 2, Named::Home, pckeys::kShift},
+    };
+    for (const Entry& e : kEntries) {
+        if (e.final == final && e.number == number) {
+            key = e.key;
+            modifiers = e.modifiers;
+            return true;
+        }
+    }
+    return false;
+}
+
+// SS3 with a keypad key, as the keypad sends it in application mode: its operators as
+// characters; its other keys as the editing keys that NumLock off gives (st and rxvt send
+// \EOx for keypad Up then; with NumLock on they send the digits themselves).
+void keypadKey(uint8_t final, uint8_t modifiers, Event& event) {
+    switch (final) {
+        case 'p': event = named(Named::Ins, modifiers); return;
+        case 'q': event = named(Named::End, modifiers); return;
+        case 'r': event = named(Named::Down, modifiers); return;
+        case 's': event = named(Named::PgDn, modifiers); return;
+        case 't': event = named(Named::Left, modifiers); return;
+        case 'u': event = named(Named::KeypadCentre, modifiers); return;
+        case 'v': event = named(Named::Right, modifiers); return;
+        case 'w': event = named(Named::Home, modifiers); return;
+        case 'x': event = named(Named::Up, modifiers); return;
+        case 'y': event = named(Named::PgUp, modifiers); return;
+        case 'n': event = named(Named::Del, modifiers); return;
+        default: break;
+    }
+    // kitty's keypad numbers, which characterKey knows: Enter, =, * + , - . /
+    uint32_t code = final == 'M'   ? 57414
+                    : final == 'X' ? 57415
+                    : final == 'j' ? 57411
+                    : final == 'k' ? 57413
+                    : final == 'l' ? 57416
+                    : final == 'm' ? 57412
+                    : final == 'o' ? 57410
+                                   : 0;
+    platform::KeyCode pc{0, 0};
+    if (code != 0 && pckeys::characterKey(code, modifiers, pc)) {
+        event = keyEvent(pc);
+    }
+}
+
+// The Linux console's keypad in application mode (left so by another program) sends \EOP for
+// NumLock and \EOQ, \EOR, \EOS for / * -: not F1..F4, which the console sends as \E[[A...
+bool consoleKeypadKey(uint8_t final, Event& event) {
+    uint32_t code = final == 'Q' ? 57410 : final == 'R' ? 57411 : final == 'S' ? 57412 : 0;
+    if (final == 'P') {
+        event = kNothing;
+        return true;
+    }
+    platform::KeyCode pc{0, 0};
+    if (code != 0 && pckeys::characterKey(code, 0, pc)) {
+        event = keyEvent(pc);
+        return true;
+    }
+    return false;
+}
+
 // kitty numbers its private keys from 57344 (U+E000) on; those it sends are not text.
 bool privateUse(uint32_t code) { return code >= 0xE000 && code <= 0xF8FF; }
 
@@ -135,6 +217,9 @@ Event KeyDecoder::next(uint32_t quietMs) {
             pasteAfterCr_ = bytes_[0] == '\r';
         }
         consume(p.length);
+        if (p.event.kind == Event::KittyFlags) {
+            kittyAnswered_ = true;
+        }
         if (p.event.kind != Event::None) {
             return p.event;
         }
@@ -256,6 +341,14 @@ KeyDecoder::Parse KeyDecoder::csiMeaning(size_t length, uint8_t prefix, const ui
     }
     uint8_t modifiers = paramCount >= 2 ? modifiersOf(params[1]) : 0;
     Named key = Named::F1;
+    if (family_ == Family::St && stEditingKey(params, paramCount, final, key, modifiers)) {
+        return {Parse::Complete, length, named(key, modifiers), 0};
+    }
+    if (final == 'P' && paramCount == 1 && params[0] == 0 && !kittyAnswered_) {
+        // A bare \E[P is F1 only from a terminal that speaks kitty's protocol (pushed once it
+        // answered); before that it can only be st's Del under another TERM. Never Abort.
+        return {Parse::Complete, length, named(Named::Del, 0), 0};
+    }
     if (letterKey(final, key)) {
         return {Parse::Complete, length, named(key, modifiers), 0};
     }
@@ -304,27 +397,17 @@ KeyDecoder::Parse KeyDecoder::parseSs3() const {
             value = 0;  // konsole's \EO5P and the rarer \EO1;5P: the last number is the modifier
         } else if (c >= 0x40 && c <= 0x7E) {
             uint8_t modifiers = hasValue ? modifiersOf(value) : 0;
-            Named key = Named::F1;
             Event event = kNothing;
-            // The application keypad: \EOM Enter, \EOj..\EOy and \EOX its characters.
-            static constexpr char kKeypad[] = "*+,-./0123456789";
+            Named key = Named::F1;
+            if (family_ == Family::Linux && !hasValue && consoleKeypadKey(c, event)) {
+                return {Parse::Complete, i + 1, event, 0};
+            }
             if (letterKey(c, key)) {
                 event = named(key, modifiers);
             } else if (rxvtArrow(c, key)) {
                 event = named(key, pckeys::kCtrl);
-            } else if (c == 'M' || c == 'X' || (c >= 'j' && c <= 'y')) {
-                // kitty's keypad numbers, which characterKey knows, in the keypad's order.
-                uint32_t code = c == 'M' ? 57414 : c == 'X' ? 57415 : 0;
-                if (code == 0) {
-                    char wanted = kKeypad[c - 'j'];
-                    static constexpr char kKittyOrder[] = "0123456789./*-+";
-                    const char* at = strchr(kKittyOrder, wanted);
-                    code = at != nullptr ? 57399 + static_cast<uint32_t>(at - kKittyOrder) : 57416;
-                }
-                platform::KeyCode pc{0, 0};
-                if (pckeys::characterKey(code, modifiers, pc)) {
-                    event = keyEvent(pc);
-                }
+            } else {
+                keypadKey(c, modifiers, event);
             }
             return {Parse::Complete, i + 1, event, 0};
         } else {

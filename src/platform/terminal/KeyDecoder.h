@@ -14,6 +14,7 @@ enum class Family : uint8_t {
     Xterm,  // and everything else: \E[32~ is Shift-F6, \E[34~ Shift-F8
     Rxvt,   // Shift adds 10 to the function-key number: \E[32~ is Shift-F8
     Linux,  // the console, with or without Debian's keymap: both mean Shift-F8; \E\t Shift-Tab
+    St,     // st, whose keypad in numeric mode sends \E[P for Del (F1 elsewhere), \E[4h for Ins
 };
 
 struct Event {
@@ -84,6 +85,7 @@ private:
     Family family_;
     uint32_t escapeDelay_;
     uint32_t delay_ = 0;
+    bool kittyAnswered_ = false;  // the terminal answered the keyboard-protocol query
     uint8_t bytes_[kCapacity] = {};
     size_t count_ = 0;
     bool pasting_ = false;

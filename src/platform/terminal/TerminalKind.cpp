@@ -77,6 +77,8 @@ bool terminalKind(const char* term, const char* noColor, const char* escapeDelay
         kind.family = keys::Family::Rxvt;
     } else if (startsWith(term, "linux")) {
         kind.family = keys::Family::Linux;
+    } else if (strcmp(term, "st") == 0 || startsWith(term, "st-") || startsWith(term, "stterm")) {
+        kind.family = keys::Family::St;
     }
     if ((noColor != nullptr && *noColor != '\0') || monochromeTerm(term)) {
         kind.style.colours = screen::Colours::Monochrome;

@@ -96,7 +96,9 @@ bool start(const TerminalKind& kind, const std::string& commandTail) {
     // Enough for the end of the editor: the emergency save and the messages.
     constexpr size_t kReserveBytes = 256 * 1024;
     process().reserve.reset(new char[kReserveBytes]);
-    if (!tty::enter()) {
+    // Not on the Linux console: in application mode its keypad sends \EOP for NumLock and
+    // \EOQ..\EOS for / * -, and the same \EOq for 1 and End whatever NumLock says.
+    if (!tty::enter(kind.family != keys::Family::Linux)) {
         return false;
     }
     process().tail = commandTail;

@@ -27,6 +27,7 @@ volatile sig_atomic_t gStop = 0;
 volatile sig_atomic_t gContinued = 0;
 volatile sig_atomic_t gEntered = 0;
 volatile sig_atomic_t gKittyPushed = 0;
+volatile sig_atomic_t gKeypad = 0;
 volatile sig_atomic_t gOutputGone = 0;
 volatile sig_atomic_t gWoken = 0;  // the wake pipe was drained while writing: do not sleep
 int gWakePipe[2] = {-1, -1};
@@ -46,6 +47,7 @@ constexpr uint16_t kMaxRows = 255;
 constexpr uint16_t kMaxColumns = 255;
 
 const char kKittyPop[] = "\x1b[<u";
+const char kKeypadNumeric[] = "\x1b>";
 const char kResetModes[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 const char kPasteOff[] = "\x1b[?2004l";
 const char kPasteOn[] = "\x1b[?2004h";  // a paste comes marked, never as keys
@@ -122,6 +124,9 @@ void restoreTerminal() {
         writeRaw(kKittyPop, sizeof kKittyPop - 1);
     }
     writeRaw(kPasteOff, sizeof kPasteOff - 1);
+    if (gKeypad != 0) {
+        writeRaw(kKeypadNumeric, sizeof kKeypadNumeric - 1);
+    }
     writeRaw(kResetModes, sizeof kResetModes - 1);
     tcsetattr(kIn, TCSANOW, &gSaved);
     gEntered = 0;
@@ -228,6 +233,14 @@ void setNonBlocking(int fd) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+// The keypad in application mode (DECKPAM): st then sends Del and Ins as every other
+// terminal does (\E[3~, \E[2~), not as \E[P and \E[4h.
+void sendKeypadMode() {
+    if (gKeypad != 0) {
+        writeRaw("\x1b=", 2);
+    }
+}
+
 bool take(volatile sig_atomic_t& flag) {
     if (flag == 0) {
         return false;
@@ -238,7 +251,7 @@ bool take(volatile sig_atomic_t& flag) {
 
 }  // namespace
 
-bool enter() {
+bool enter(bool keypadMode) {
     if (!isatty(kIn) || !isatty(kOut) || tcgetattr(kIn, &gSaved) != 0) {
         return false;
     }
@@ -259,6 +272,8 @@ bool enter() {
     // keyboard-protocol query, with the device attributes that every terminal answers.
     send("\x1b[?7l\x1b[?u\x1b[c");
     send(kPasteOn);
+    gKeypad = keypadMode ? 1 : 0;
+    sendKeypadMode();
     return true;
 }
 
@@ -368,6 +383,7 @@ bool takeStopAndContinue() {
     makeRaw();
     send("\x1b[?7l");
     send(kPasteOn);
+    sendKeypadMode();
     if (kitty) {
         pushKittyFlags();
     }

@@ -11,11 +11,12 @@ namespace tty {
 
 // Saves the terminal's modes, puts it in raw mode (no echo, no line editing, no signals from
 // keys, no output processing), turns autowrap off, installs the signal handlers and asks
-// whether the keyboard protocol is there. False, changing nothing, when standard input or
-// output is not a terminal.
-bool enter();
-// Puts the terminal back as it was found: keyboard protocol popped, colours reset, cursor
-// shown, autowrap on, the saved modes. Does nothing when not entered. The cursor stays put.
+// whether the keyboard protocol is there; with `keypadMode`, puts the keypad in application
+// mode (ESC =). False, changing nothing, when standard input or output is not a terminal.
+bool enter(bool keypadMode);
+// Puts the terminal back as it was found: keyboard protocol popped, keypad numeric again
+// (ESC >) when it was put in application mode, colours reset, cursor shown, autowrap on, the
+// saved modes. Does nothing when not entered. The cursor stays put.
 void leave();
 
 // Pushes the keyboard protocol's "disambiguate" flag; popped again by leave().

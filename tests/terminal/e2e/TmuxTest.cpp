@@ -95,18 +95,20 @@ TEST(Tmux, FlowsAgreeWithTheScriptedPlatform) {
     }
 }
 
-TEST(Tmux, KeypadEnterSplitsTheLine) {
+// With the keypad in application mode tmux hands keypad Enter on as \EOM, which types a lone
+// CR as the PC's keypad Enter does (without it, tmux sends LF, which splits the line).
+TEST(Tmux, KeypadEnterTypesALoneCr) {
     Folder folder;
     folder.write("k.txt", "ab\r\n");
     TmuxSession tmux(program("k.txt"), folder.path());
     ASSERT_TRUE(tmux.waitForText(24, "F10UDEL L"));
     tmux.key("Right");
-    tmux.key("KPEnter");  // tmux hands it on as LF
-    ASSERT_TRUE(tmux.waitForText(1, "b"));
+    tmux.key("KPEnter");
+    ASSERT_TRUE(tmux.waitForText(0, "a\u266ab"));
     tmux.key("C-F7");
     tmux.key("Enter");
     ASSERT_TRUE(tmux.waitFor(
-        [&](const std::vector<std::string>&) { return folder.read("k.txt") == "a\r\nb\r\n"; }));
+        [&](const std::vector<std::string>&) { return folder.read("k.txt") == "a\rb\r\n"; }));
 }
 
 TEST(Tmux, EscapeWithARealisticEscapeTime) {

@@ -74,12 +74,13 @@ struct DecodeCase {
 constexpr Family X = Family::Xterm;
 constexpr Family R = Family::Rxvt;
 constexpr Family L = Family::Linux;
+constexpr Family S = Family::St;
 
 // clang-format off
 const DecodeCase kCases[] = {
     // Function keys: xterm and its followers, rxvt, the Linux console, kitty's flag 1.
     {"F1 xterm", X, "\x1bOP", "00/3B"},           {"F1 rxvt", R, "\x1b[11~", "00/3B"},
-    {"F1 linux", L, "\x1b[[A", "00/3B"},          {"F1 kitty", X, "\x1b[P", "00/3B"},
+    {"F1 linux", L, "\x1b[[A", "00/3B"},          {"F1 kitty", X, "\x1b[?1u\x1b[P", "kitty 00/3B"},
     {"F2 xterm", X, "\x1bOQ", "00/3C"},           {"F2 linux", L, "\x1b[[B", "00/3C"},
     {"F3 xterm", X, "\x1bOR", "00/3D"},           {"F3 rxvt", R, "\x1b[13~", "00/3D"},
     {"F4 xterm", X, "\x1bOS", "00/3E"},           {"F4 linux", L, "\x1b[[D", "00/3E"},
@@ -118,6 +119,25 @@ const DecodeCase kCases[] = {
     {"Backspace", X, "\x7f", "08/0E"},            {"Ctrl-H", X, "\x08", "08/23"},
     {"Enter", X, "\r", "0D/1C"},                  {"keypad Enter in tmux", X, "\n", "0D/1C"},
     {"keypad Enter DECKPAM", X, "\x1bOM", "0D/E0"},
+    // st: its editing keys with the keypad numeric (F1 and nothing elsewhere) and applied.
+    {"Del st", S, "\x1b[P", "E0/53"},            {"Ins st", S, "\x1b[4h", "E0/52"},
+    {"Ctrl-Del st", S, "\x1b[M", "E0/93"},       {"Ctrl-Ins st", S, "\x1b[L", "E0/92"},
+    {"Shift-Del st", S, "\x1b[2K", "E0/53"},     {"Shift-End st", S, "\x1b[K", "E0/4F"},
+    {"Ctrl-End st", S, "\x1b[J", "E0/75"},       {"Shift-Home st", S, "\x1b[2J", "E0/47"},
+    {"Del st keypad applied", S, "\x1b[3~", "E0/53"},
+    {"F1 st", S, "\x1bOP", "00/3B"},             {"Ctrl-F1 st", S, "\x1b[1;5P", "00/5E"},
+    {"Shift-F1 st", S, "\x1b[1;2P", "00/54"},    {"Ins xterm is no key", X, "\x1b[4hx", "78/2D"},
+    // The keypad in application mode with NumLock off (st, rxvt): its editing keys; its
+    // operators as characters. The console's keypad then sends \EOP..\EOS for NumLock / * -.
+    {"keypad Up", R, "\x1bOx", "E0/48"},         {"keypad Home", S, "\x1bOw", "E0/47"},
+    {"keypad End", R, "\x1bOq", "E0/4F"},        {"keypad PgDn", R, "\x1bOs", "E0/51"},
+    {"keypad Left", R, "\x1bOt", "E0/4B"},       {"keypad Right", R, "\x1bOv", "E0/4D"},
+    {"keypad Down", R, "\x1bOr", "E0/50"},       {"keypad PgUp", R, "\x1bOy", "E0/49"},
+    {"keypad Ins", R, "\x1bOp", "E0/52"},        {"keypad Del", R, "\x1bOn", "E0/53"},
+    {"keypad centre", R, "\x1bOu", "00/4C"},     {"keypad plus", X, "\x1bOk", "2B/4E"},
+    {"keypad star", X, "\x1bOj", "2A/37"},       {"keypad minus", X, "\x1bOm", "2D/4A"},
+    {"keypad slash", X, "\x1bOo", "2F/E0"},      {"keypad comma", X, "\x1bOl", "2C/33"},
+    {"st Del under another TERM", X, "\x1b[P", "E0/53"},
     {"Tab", X, "\t", "09/0F"},                    {"Ctrl-A", X, "\x01", "01/1E"},
     {"Ctrl-Q", X, "\x11", "11/10"},               {"Ctrl-Z", X, "\x1a", "1A/2C"},
     {"Ctrl-@", X, std::string(1, '\0'), "00/03"},
@@ -156,13 +176,45 @@ const DecodeCase kCases[] = {
     {"Esc breaks a sequence", X, "\x1b[1\x1b[A", "E0/48"},
     {"huge parameter", X, "\x1b[99999999999999999999~x", "78/2D"},
 };
+
+// The console's keypad in application mode, as another program may leave it (pcpad does not
+// put it so): NumLock and / * - send what other terminals send for F1..F4.
+const DecodeCase kConsoleKeypadCases[] = {
+    {"console NumLock", L, "\x1bOPx", "78/2D"},  {"console keypad slash", L, "\x1bOQ", "2F/E0"},
+    {"console keypad star", L, "\x1bOR", "2A/37"},
+    {"console keypad minus", L, "\x1bOS", "2D/4A"},
+    {"konsole Ctrl-F1 under linux", L, "\x1bO5P", "00/5E"},
+};
 // clang-format on
 
 TEST(KeyDecoder, RealSequencesWholeAndSplit) {
-    for (const DecodeCase& c : kCases) {
+    auto check = [](const DecodeCase& c) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decodeWhole(c.family, c.bytes), c.expected);
         EXPECT_EQ(decodeSplit(c.family, c.bytes), c.expected);
+    };
+    for (const DecodeCase& c : kCases) {
+        check(c);
+    }
+    for (const DecodeCase& c : kConsoleKeypadCases) {
+        check(c);
+    }
+}
+
+// The keys that lose the text after a y: no sequence a terminal sends for another key, in the
+// modes pcpad puts it in, may become one of them, whatever family TERM names.
+TEST(KeyDecoder, NoOtherKeyBecomesAbortOrNewFile) {
+    for (const DecodeCase& c : kCases) {
+        std::string own = decodeWhole(c.family, c.bytes);
+        for (Family f : {X, R, L, S}) {
+            SCOPED_TRACE(std::string(c.name) + " in family " + std::to_string(int(f)));
+            std::string got = decodeWhole(f, c.bytes);
+            for (const char* losing : {"00/3B", "00/5F"}) {
+                if (own.find(losing) == std::string::npos) {
+                    EXPECT_EQ(got.find(losing), std::string::npos) << got;
+                }
+            }
+        }
     }
 }
 
