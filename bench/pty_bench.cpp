@@ -260,6 +260,150 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const
     return r;
 }
 
+// ---- One key at a time ----------------------------------------------------------------------
+//
+// Each key is sent once the previous key's effect is on the screen (all input read, some output
+// since the key, then the output quiet for kKeyQuietMs), the way a person types. K1..K5 open the
+// benchmark text; L1..L3 one line of 65,000 bytes (LF-only lines read as bytes: one line to
+// pcpad). The floor is `echo`, a raw program that only writes back what it reads.
+
+constexpr int kKeyQuietMs = 5;
+
+struct KeyScenario {
+    const char* id;
+    const char* title;
+    bool longLine;
+    int keys;                                         // measured keys
+    std::function<void(Session&, bool modal)> setup;  // not measured
+    std::function<void(Session&, int i)> press;       // the i-th measured key
+};
+
+std::vector<KeyScenario> keyScenarios() {
+    using pty::key;
+    return {
+        {"K1", "type x mid-line / Backspace", false, 100,
+         [](Session& s, bool modal) {
+             key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 5);
+             key(s, VTERM_KEY_RIGHT, VTERM_MOD_NONE, 5);
+             if (modal) {
+                 pty::text(s, "i");
+             }
+         },
+         [](Session& s, int i) {
+             if (i % 2 == 0) {
+                 pty::text(s, "x");
+             } else {
+                 key(s, VTERM_KEY_BACKSPACE);
+             }
+         }},
+        {"K2", "Down / Up within the screen", false, 100,
+         [](Session& s, bool) { key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 8); },
+         [](Session& s, int i) { key(s, i % 2 == 0 ? VTERM_KEY_DOWN : VTERM_KEY_UP); }},
+        {"K3", "Down on the bottom row (scroll)", false, 100,
+         [](Session& s, bool) { key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 30); },
+         [](Session& s, int) { key(s, VTERM_KEY_DOWN); }},
+        {"K4", "PgDn", false, 40, [](Session&, bool) {},
+         [](Session& s, int) { key(s, VTERM_KEY_PAGEDOWN); }},
+        {"K5", "Enter at a line's end / Backspace joining", false, 100,
+         [](Session& s, bool modal) {
+             key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 5);
+             if (modal) {
+                 pty::text(s, "A");
+             } else {
+                 key(s, VTERM_KEY_END);
+             }
+         },
+         [](Session& s, int i) { key(s, i % 2 == 0 ? VTERM_KEY_ENTER : VTERM_KEY_BACKSPACE); }},
+        {"L1", "65,000-byte line: Left at its end", true, 100,
+         [](Session& s, bool) { key(s, VTERM_KEY_END); },
+         [](Session& s, int) { key(s, VTERM_KEY_LEFT); }},
+        {"L2", "65,000-byte line: type x / Backspace at its end", true, 100,
+         [](Session& s, bool) { key(s, VTERM_KEY_END); },
+         [](Session& s, int i) {
+             if (i % 2 == 0) {
+                 pty::text(s, "x");
+             } else {
+                 key(s, VTERM_KEY_BACKSPACE);
+             }
+         }},
+        {"L3", "65,000-byte line: PgDn (moves nothing)", true, 100, [](Session&, bool) {},
+         [](Session& s, int) { key(s, VTERM_KEY_PAGEDOWN); }},
+    };
+}
+
+// 65,000 bytes of LF-only lines: one line to pcpad, which breaks lines at CR LF only.
+std::string longLineText() {
+    std::string text;
+    unsigned x = 777;
+    while (text.size() < 65000) {
+        x = x * 1103515245u + 12345u;
+        unsigned r = (x >> 16) % 64;
+        text += r == 0 ? '\n' : r < 8 ? ' ' : static_cast<char>('a' + r % 26);
+    }
+    text.resize(65000);
+    return text;
+}
+
+struct KeyResult {
+    bool ok = false;
+    double cpuUsPerKey = 0;
+    double bytesPerKey = 0;
+    double wallMsPerKey = 0;
+};
+
+KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const std::string& term,
+                         const Workload& w, const std::string& scratch) {
+    KeyResult r;
+    std::string home = freshFolder(scratch);
+    writeWhole(home + "/text.txt", k.longLine ? longLineText() : w.text);
+    Session s;
+    s.keepLog = !dumpFolder.empty();
+    double t0 = now();
+    if (!pty::start(s, {ed.program, "text.txt"}, term, home)) {
+        removeFolder(home);
+        return r;
+    }
+    double readyAt = 0;
+    bool isEcho = ed.name == "echo";
+    auto firstScreen = [&] { return s.bytesOut > 0 || isEcho; };
+    bool ok = pty::settle(s, firstScreen, t0, readyAt);
+    if (ok) {
+        k.setup(s, ed.modal);
+        ok = pty::settle(
+            s, [] { return true; }, now(), readyAt);
+    }
+    Snapshot before = pty::snapshot(s.pid);
+    long bytesBefore = s.bytesOut;
+    double start = now();
+    s.log.clear();
+    for (int i = 0; i < k.keys && ok; ++i) {
+        long sentAt = s.bytesOut;
+        k.press(s, i);
+        // On the long line a key may change nothing on the screen: all input read and quiet.
+        ok = pty::settle(
+            s, [&] { return k.longLine || s.bytesOut > sentAt; }, now(), readyAt, kKeyQuietMs);
+    }
+    // The last key's work done before the figures are taken.
+    ok = ok && pty::settle(
+                   s, [] { return true; }, now(), readyAt);
+    if (ok) {
+        Snapshot after = pty::snapshot(s.pid);
+        r.ok = true;
+        r.cpuUsPerKey = (after.cpuMs - before.cpuMs) * 1000 / k.keys;
+        r.bytesPerKey = static_cast<double>(s.bytesOut - bytesBefore) / k.keys;
+        r.wallMsPerKey = (s.lastOutput - start) * 1000 / k.keys;
+    } else {
+        std::fprintf(stderr, "%s %s %s: no settled screen; the screen:\n%s", term.c_str(), k.id,
+                     ed.name.c_str(), pty::screenDump(s).c_str());
+    }
+    if (s.keepLog) {
+        writeWhole(dumpFolder + "/" + term + "-" + k.id + "-" + ed.name + ".out", s.log);
+    }
+    pty::finish(s);
+    removeFolder(home);
+    return r;
+}
+
 struct Series {
     std::vector<Result> rounds;  // one per round, failed ones included
 };
@@ -296,12 +440,110 @@ struct Metric {
     int decimals;
 };
 
+using KeyResults =
+    std::map<std::string, std::map<std::string, std::map<std::string, std::vector<KeyResult>>>>;
+
+std::vector<double> keyValues(const std::vector<KeyResult>& rounds, double KeyResult::*field) {
+    std::vector<double> out;
+    for (const KeyResult& r : rounds) {
+        out.push_back(r.ok ? r.*field : NAN);
+    }
+    return out;
+}
+
+// The one-key tables: CPU and bytes per key of every editor, pcpad against the echo floor and
+// the peers, and the targets (CPU <= 1.25x the floor, below every peer; the long line <= 20 us).
+int printKeyTables(KeyResults& results, const std::vector<KeyScenario>& keyed,
+                   const std::vector<EditorUnderTest>& editors,
+                   const std::vector<std::string>& terms) {
+    if (keyed.empty()) {
+        return 0;
+    }
+    int missed = 0;
+    for (const std::string& term : terms) {
+        for (const char* what : {"cpu us per key", "bytes per key"}) {
+            bool cpu = what[0] == 'c';
+            std::printf(
+                "\n== TERM=%s one key at a time, waiting for its effect: %s, median "
+                "(min..max)\n%-48s",
+                term.c_str(), what, "");
+            for (const EditorUnderTest& ed : editors) {
+                std::printf(" | %-20s", ed.name == "echo" ? "echo floor" : ed.name.c_str());
+            }
+            std::printf("\n");
+            for (const KeyScenario& k : keyed) {
+                std::printf("%s %-45s", k.id, k.title);
+                for (const EditorUnderTest& ed : editors) {
+                    auto& rounds = results[term][k.id][ed.name];
+                    std::printf(" | %-20s",
+                                rounds.empty()
+                                    ? "-"
+                                    : spread(keyValues(rounds, cpu ? &KeyResult::cpuUsPerKey
+                                                                   : &KeyResult::bytesPerKey),
+                                             1)
+                                          .c_str());
+                }
+                std::printf("\n");
+            }
+        }
+        auto& byId = results[term];
+        std::printf("\n== TERM=%s one-key targets (medians)\n", term.c_str());
+        for (const KeyScenario& k : keyed) {
+            auto& by = byId[k.id];
+            if (by.count("pcpad") == 0) {
+                continue;
+            }
+            std::vector<double> ours = keyValues(by["pcpad"], &KeyResult::cpuUsPerKey);
+            double pcpad = median(valid(ours));
+            if (k.longLine) {
+                bool met = pcpad <= 20;
+                missed += met ? 0 : 1;
+                std::printf("  %s pcpad %7.1f us  limit 20 us                      %s\n", k.id,
+                            pcpad, met ? "met" : "MISSED");
+                continue;
+            }
+            if (by.count("echo") != 0) {
+                std::vector<double> floor = keyValues(by["echo"], &KeyResult::cpuUsPerKey);
+                double limit = 1.25 * median(valid(floor));
+                bool met = pcpad <= limit;
+                missed += met ? 0 : 1;
+                std::printf(
+                    "  %s pcpad %7.1f us  limit %7.1f us (1.25x floor)  pcpad/floor per "
+                    "round %s  %s\n",
+                    k.id, pcpad, limit, ratioText(roundRatios(ours, floor)).c_str(),
+                    met ? "met" : "MISSED");
+            }
+            double best = INFINITY;
+            std::string who;
+            for (const EditorUnderTest& ed : editors) {
+                if (ed.name == "pcpad" || ed.name == "echo" || by.count(ed.name) == 0) {
+                    continue;
+                }
+                double v = median(valid(keyValues(by[ed.name], &KeyResult::cpuUsPerKey)));
+                if (!std::isnan(v) && v < best) {
+                    best = v;
+                    who = ed.name;
+                }
+            }
+            if (!who.empty()) {
+                bool met = pcpad < best;
+                missed += met ? 0 : 1;
+                std::printf("  %s pcpad %7.1f us  best peer %7.1f us (%s)  %s\n", k.id, pcpad, best,
+                            who.c_str(), met ? "met" : "MISSED");
+            }
+        }
+    }
+    return missed;
+}
+
 }  // namespace
 int main(int argc, char** argv) {
     std::string pcpad;
     int rounds = 3;
     std::vector<std::string> terms = {"xterm-256color", "linux"};
-    std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5"};
+    std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5", "K1", "K2",
+                                          "K3", "K4", "K5", "L1", "L2", "L3"};
+    std::string echoFloor;
     std::vector<std::string> only;
     std::string csvPath;
     for (int i = 1; i < argc; ++i) {
@@ -319,12 +561,14 @@ int main(int argc, char** argv) {
             only = split(value(), ',');
         } else if (a == "--csv") {
             csvPath = value();
+        } else if (a == "--echo") {
+            echoFloor = value();
         } else if (a == "--dump") {
             dumpFolder = value();
         } else {
             std::fprintf(stderr,
                          "usage: %s [--pcpad PATH] [--rounds N] [--terms T,..] [--scenarios S1,..]"
-                         " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER]\n",
+                         " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER] [--echo PATH]\n",
                          argv[0]);
             return 2;
         }
@@ -349,6 +593,20 @@ int main(int argc, char** argv) {
             editors.push_back(e);
         }
     }
+    // The one-key family (K.., L..) runs apart from the batched scenarios, with the echo floor.
+    std::vector<KeyScenario> keyed;
+    for (const KeyScenario& k : keyScenarios()) {
+        if (std::find(scenarios.begin(), scenarios.end(), k.id) != scenarios.end()) {
+            keyed.push_back(k);
+        }
+    }
+    scenarios.erase(std::remove_if(scenarios.begin(), scenarios.end(),
+                                   [](const std::string& id) { return id[0] != 'S'; }),
+                    scenarios.end());
+    std::vector<EditorUnderTest> keyEditors = editors;
+    if (!echoFloor.empty()) {
+        keyEditors.push_back({"echo", echoFloor, false, nullptr});
+    }
     signal(SIGPIPE, SIG_IGN);
     Workload w;
     w.text = benchText(64000, w.lines);
@@ -357,6 +615,8 @@ int main(int argc, char** argv) {
 
     // results[term][scenario][editor]
     std::map<std::string, std::map<std::string, std::map<std::string, Series>>> results;
+    std::map<std::string, std::map<std::string, std::map<std::string, std::vector<KeyResult>>>>
+        keyResults;
     FILE* csv = csvPath.empty() ? nullptr : std::fopen(csvPath.c_str(), "w");
     if (csv != nullptr) {
         std::fprintf(csv,
@@ -383,6 +643,25 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        for (const std::string& term : terms) {
+            for (const KeyScenario& k : keyed) {
+                for (size_t i = 0; i < keyEditors.size(); ++i) {
+                    const EditorUnderTest& ed =
+                        keyEditors[(i + static_cast<size_t>(round)) % keyEditors.size()];
+                    // The long line is one line to pcpad alone: the peers split it at LF.
+                    if (k.longLine && ed.name != "pcpad" && ed.name != "echo") {
+                        continue;
+                    }
+                    KeyResult r = runKeyScenario(k, ed, term, w, scratch);
+                    keyResults[term][k.id][ed.name].push_back(r);
+                    if (csv != nullptr) {
+                        std::fprintf(csv, "%d,%s,%s,%s,%d,%.3f,%.3f,,%.1f,,\n", round, term.c_str(),
+                                     k.id, ed.name.c_str(), r.ok ? 1 : 0, r.wallMsPerKey,
+                                     r.cpuUsPerKey / 1000, r.bytesPerKey);
+                    }
+                }
+            }
+        }
         std::fprintf(stderr, "round %d done after %.0f s\n", round + 1, now() - begun);
     }
     if (csv != nullptr) {
@@ -398,56 +677,60 @@ int main(int argc, char** argv) {
         {"write calls", [](const Series& s) { return values(s, &Result::writeCalls); }, 0},
         {"master reads", [](const Series& s) { return values(s, &Result::masterReads); }, 0},
     };
-    std::printf(
-        "pcpad against its peers: %d rounds, an %dx%d pty, median (min..max) of the "
-        "rounds\n",
-        rounds, kColumns, kRows);
-    std::printf(
-        "S1 start-up to the first full screen; S2 PgDn typed ahead to the end; S3 1000 "
-        "Down typed ahead;\nS4 5,000 characters typed in bursts of 50 (each burst "
-        "ended by Enter); S5 one character typed and saved.\n");
-    std::printf(
-        "cpu: user+system of every thread (schedstat); write calls: all write system "
-        "calls (/proc/PID/io syscw, files too);\nmaster reads: reads on the pty master "
-        "that returned output. S2..S5 count from the first screen on.\n");
-    for (const std::string& term : terms) {
-        for (const std::string& scenario : scenarios) {
-            auto& byEditor = results[term][scenario];
-            std::printf("\n== TERM=%s %s\n%-7s", term.c_str(), scenario.c_str(), "");
-            for (const Metric& m : metrics) {
-                std::printf(" | %-24s", m.name);
-            }
-            std::printf("\n");
-            for (const EditorUnderTest& ed : editors) {
-                std::printf("%-7s", ed.name.c_str());
+    if (!scenarios.empty()) {
+        std::printf(
+            "pcpad against its peers: %d rounds, an %dx%d pty, median (min..max) of the "
+            "rounds\n",
+            rounds, kColumns, kRows);
+        std::printf(
+            "S1 start-up to the first full screen; S2 PgDn typed ahead to the end; S3 1000 "
+            "Down typed ahead;\nS4 5,000 characters typed in bursts of 50 (each burst "
+            "ended by Enter); S5 one character typed and saved.\n");
+        std::printf(
+            "cpu: user+system of every thread (schedstat); write calls: all write system "
+            "calls (/proc/PID/io syscw, files too);\nmaster reads: reads on the pty master "
+            "that returned output. S2..S5 count from the first screen on.\n");
+        for (const std::string& term : terms) {
+            for (const std::string& scenario : scenarios) {
+                auto& byEditor = results[term][scenario];
+                std::printf("\n== TERM=%s %s\n%-7s", term.c_str(), scenario.c_str(), "");
                 for (const Metric& m : metrics) {
-                    std::printf(" | %-24s", spread(m.get(byEditor[ed.name]), m.decimals).c_str());
+                    std::printf(" | %-24s", m.name);
                 }
                 std::printf("\n");
-            }
-            if (byEditor.count("pcpad") == 0) {
-                continue;
-            }
-            std::printf("pcpad/peer, per round:\n");
-            for (const EditorUnderTest& ed : editors) {
-                if (ed.name == "pcpad") {
+                for (const EditorUnderTest& ed : editors) {
+                    std::printf("%-7s", ed.name.c_str());
+                    for (const Metric& m : metrics) {
+                        std::printf(" | %-24s",
+                                    spread(m.get(byEditor[ed.name]), m.decimals).c_str());
+                    }
+                    std::printf("\n");
+                }
+                if (byEditor.count("pcpad") == 0) {
                     continue;
                 }
-                std::printf("  %-6s", ed.name.c_str());
-                for (int m = 0; m < 4; ++m) {
-                    std::printf(" | %-12s %-20s", metrics[m].name,
-                                ratioText(roundRatios(metrics[m].get(byEditor["pcpad"]),
-                                                      metrics[m].get(byEditor[ed.name])))
-                                    .c_str());
+                std::printf("pcpad/peer, per round:\n");
+                for (const EditorUnderTest& ed : editors) {
+                    if (ed.name == "pcpad") {
+                        continue;
+                    }
+                    std::printf("  %-6s", ed.name.c_str());
+                    for (int m = 0; m < 4; ++m) {
+                        std::printf(" | %-12s %-20s", metrics[m].name,
+                                    ratioText(roundRatios(metrics[m].get(byEditor["pcpad"]),
+                                                          metrics[m].get(byEditor[ed.name])))
+                                        .c_str());
+                    }
+                    std::printf("\n");
                 }
-                std::printf("\n");
             }
         }
     }
-
     // The targets, against the best peer of each scenario in this same run.
-    std::printf("\n== Targets (medians; best peer = smallest median among the peers)\n");
     int missed = 0;
+    if (!scenarios.empty()) {
+        std::printf("\n== Targets (medians; best peer = smallest median among the peers)\n");
+    }
     for (const std::string& term : terms) {
         for (const std::string& scenario : scenarios) {
             auto& byEditor = results[term][scenario];
@@ -494,6 +777,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    missed += printKeyTables(keyResults, keyed, keyEditors, terms);
     std::printf("%d target(s) missed\n", missed);
     return 0;
 }
