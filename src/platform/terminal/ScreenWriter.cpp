@@ -296,24 +296,46 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
     std::string body;
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
+    // Most frames change a row or two: the rows that are the same bytes on both sides are
+    // found with one compare each and left alone.
+    static std::vector<uint8_t> rowChanged;
+    rowChanged.assign(rows, 1);
+    auto compareRows = [&](uint16_t from, uint16_t to) {
+        for (uint16_t r = from; r < to; ++r) {
+            rowChanged[r] = columns > 0 && !writer::sameBytes(wanted, r, shown, r, columns);
+        }
+    };
     bool wholeScreen = frame.clearFirst;
     if (frame.clearFirst) {
         writer::clearScreen(p);
-    } else if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= rows &&
-               columns == shown.columns && columns > 0) {
-        wholeScreen = writer::scrollRows(p, frame.scrollTop, frame.scrollRows);
+    } else {
+        compareRows(0, rows);
+        if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= rows &&
+            columns == shown.columns && columns > 0) {
+            wholeScreen =
+                writer::scrollRows(p, frame.scrollTop, frame.scrollRows, rowChanged.data());
+            if (wholeScreen) {
+                compareRows(frame.scrollTop,
+                            static_cast<uint16_t>(frame.scrollTop + frame.scrollRows));
+            }
+        }
     }
+    uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
+    bool otherRowChanged = false;
     for (uint16_t r = 0; r < rows; ++r) {
+        if (!rowChanged[r]) {
+            continue;
+        }
+        otherRowChanged = otherRowChanged || r != row;
         if (!frame.clearFirst) {
             writer::shiftRow(p, r);
         }
         writer::paintRow(p, r);
     }
     // No cursor flickering across the screen while painting: hidden when it goes to more than
-    // one place.
-    bool hide = wholeScreen || p.moves >= 2;
+    // one place, unless all it painted is in the row where it ends (a key typed into a line).
+    bool hide = wholeScreen || (p.moves >= 2 && otherRowChanged);
     if (rows > 0 && columns > 0) {
-        uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);
         writer::moveTo(p, row, column);

@@ -46,6 +46,10 @@ struct PaintPrice {
 // show there: row `sourceRow` of the shown grid, or (`sourceRow` < 0) `erased` in every cell.
 // The cells that differ count a byte each, blanks an erase can do at most four, and a move.
 unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased) {
+    if (sourceRow >= 0 &&
+        sameBytes(p.wanted, row, p.shown, static_cast<uint16_t>(sourceRow), p.columns)) {
+        return 0;
+    }
     PaintPrice price;
     for (uint16_t c = 0; c < p.columns; ++c) {
         price.add(p, p.wanted.at(row, c),
@@ -86,6 +90,9 @@ uint8_t scrollPen(const Painter& p, uint16_t newRow) {
 }
 
 bool rowsDiffer(const Painter& p, uint16_t row) {
+    if (sameBytes(p.wanted, row, p.shown, row, p.columns)) {
+        return false;
+    }
     for (uint16_t c = 0; c < p.columns; ++c) {
         if (!sameOnScreen(p.wanted.at(row, c), p.shown.at(row, c), p.style)) {
             return true;
@@ -94,21 +101,23 @@ bool rowsDiffer(const Painter& p, uint16_t row) {
     return false;
 }
 
-// The shift of the region that most rows of the wanted grid match, when it beats painting.
-bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen) {
-    // A terminal taller than the rows the core can address is painted, not scrolled.
+// Every row the region brings along by `shift` (+1 or -1) is the same bytes as the row it
+// comes from: the text scrolled by one row, what moving past the top or bottom row does.
+bool scrolledByOne(const Painter& p, uint16_t top, uint16_t count, int shift) {
+    for (int i = 0; i < count; ++i) {
+        int from = i + shift;
+        if (from >= 0 && from < count &&
+            !sameBytes(p.wanted, static_cast<uint16_t>(top + i), p.shown,
+                       static_cast<uint16_t>(top + from), p.columns)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The shift that most rows of the region match by their hashes; 0 when none beats no shift.
+int bestHashedShift(const Painter& p, uint16_t top, uint16_t count) {
     constexpr uint16_t kMaxRegion = 255;
-    if (count > kMaxRegion) {
-        return false;
-    }
-    // A scroll can only help when at least two rows changed (typing changes one).
-    unsigned changed = 0;
-    for (uint16_t i = 0; i < count && changed < 2; ++i) {
-        changed += rowsDiffer(p, static_cast<uint16_t>(top + i)) ? 1u : 0u;
-    }
-    if (changed < 2) {
-        return false;
-    }
     uint32_t wantedHash[kMaxRegion];
     uint32_t shownHash[kMaxRegion];
     for (uint16_t i = 0; i < count; ++i) {
@@ -123,9 +132,8 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen
         }
         return n;
     };
-    unsigned unshifted = matches(0);
     int bestShift = 0;
-    unsigned bestMatches = unshifted;
+    unsigned bestMatches = matches(0);
     for (int magnitude = 1; magnitude < count; ++magnitude) {
         for (int shift : {magnitude, -magnitude}) {
             unsigned n = matches(shift);
@@ -135,6 +143,31 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen
             }
         }
     }
+    return bestShift;
+}
+
+// The shift of the region that most rows of the wanted grid match, when it beats painting.
+bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChanged,
+                  Scroll& chosen) {
+    // A terminal taller than the rows the core can address is painted, not scrolled.
+    constexpr uint16_t kMaxRegion = 255;
+    if (count > kMaxRegion) {
+        return false;
+    }
+    // A scroll can only help when at least two rows changed (typing changes one).
+    unsigned changed = 0;
+    for (uint16_t i = 0; i < count && changed < 2; ++i) {
+        changed += rowChanged[top + i] && rowsDiffer(p, static_cast<uint16_t>(top + i)) ? 1u : 0u;
+    }
+    if (changed < 2) {
+        return false;
+    }
+    // A scroll by one row, every other row the same bytes, is the shift the hashes would find
+    // (no other shift can match more rows, and at least two rows differ unshifted): it is
+    // taken without hashing.
+    int bestShift = scrolledByOne(p, top, count, 1)    ? 1
+                    : scrolledByOne(p, top, count, -1) ? -1
+                                                       : bestHashedShift(p, top, count);
     if (bestShift == 0) {
         return false;
     }
@@ -142,7 +175,9 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen
     Scroll s{top, count, bestShift, scrollPen(p, newRow)};
     unsigned painted = 0;
     for (uint16_t i = 0; i < count; ++i) {
-        painted += rowPrice(p, static_cast<uint16_t>(top + i), top + i, Cell{});
+        if (rowChanged[top + i]) {
+            painted += rowPrice(p, static_cast<uint16_t>(top + i), top + i, Cell{});
+        }
     }
     if (scrolledPrice(p, s) >= painted) {
         return false;
@@ -195,9 +230,9 @@ void scrollRegion(Painter& p, const Scroll& s) {
 
 }  // namespace
 
-bool scrollRows(Painter& p, uint16_t top, uint16_t count) {
+bool scrollRows(Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChanged) {
     Scroll s;
-    if (!chooseScroll(p, top, count, s)) {
+    if (!chooseScroll(p, top, count, rowChanged, s)) {
         return false;
     }
     scrollRegion(p, s);
