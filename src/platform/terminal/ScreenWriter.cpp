@@ -305,19 +305,28 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
             rowChanged[r] = columns > 0 && !writer::sameBytes(wanted, r, shown, r, columns);
         }
     };
-    bool wholeScreen = frame.clearFirst;
     if (frame.clearFirst) {
         writer::clearScreen(p);
     } else {
         compareRows(0, rows);
-        if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= rows &&
-            columns == shown.columns && columns > 0) {
-            wholeScreen =
-                writer::scrollRows(p, frame.scrollTop, frame.scrollRows, rowChanged.data());
-            if (wholeScreen) {
-                compareRows(frame.scrollTop,
-                            static_cast<uint16_t>(frame.scrollTop + frame.scrollRows));
+        // Only the rows from the first changed one to the last take part in a scroll: a line
+        // split or joined moves the rows below it, and the rows above stay where they are.
+        uint16_t top = frame.scrollTop;
+        uint16_t end = static_cast<uint16_t>(frame.scrollTop + frame.scrollRows);
+        if (end <= rows) {
+            while (top < end && !rowChanged[top]) {
+                ++top;
             }
+            while (end > top && !rowChanged[end - 1]) {
+                --end;
+            }
+        }
+        if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= rows &&
+            columns == shown.columns && columns > 0 && end - top >= 2 &&
+            writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged.data())) {
+            compareRows(top, end);
+            // The scroll's own moves show nothing: what follows is counted afresh.
+            p.moves = 0;
         }
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
@@ -334,7 +343,8 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     }
     // No cursor flickering across the screen while painting: hidden when it goes to more than
     // one place, unless all it painted is in the row where it ends (a key typed into a line).
-    bool hide = wholeScreen || (p.moves >= 2 && otherRowChanged);
+    // A scroll alone takes it from where it was to where it goes within one write.
+    bool hide = frame.clearFirst || (p.moves >= 2 && otherRowChanged);
     if (rows > 0 && columns > 0) {
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);

@@ -173,13 +173,15 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, const uint8_t*
     }
     uint16_t newRow = static_cast<uint16_t>(bestShift > 0 ? top + count - bestShift : top);
     Scroll s{top, count, bestShift, scrollPen(p, newRow)};
+    // Painting is priced only until it costs more than the scroll: then the scroll wins.
+    unsigned scrolled = scrolledPrice(p, s);
     unsigned painted = 0;
-    for (uint16_t i = 0; i < count; ++i) {
+    for (uint16_t i = 0; i < count && painted <= scrolled; ++i) {
         if (rowChanged[top + i]) {
             painted += rowPrice(p, static_cast<uint16_t>(top + i), top + i, Cell{});
         }
     }
-    if (scrolledPrice(p, s) >= painted) {
+    if (scrolled >= painted) {
         return false;
     }
     chosen = s;
