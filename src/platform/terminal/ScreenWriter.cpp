@@ -325,26 +325,25 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
             columns == shown.columns && columns > 0 && end - top >= 2 &&
             writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged.data())) {
             compareRows(top, end);
-            // The scroll's own moves show nothing: what follows is counted afresh.
-            p.moves = 0;
+            p.moves = 0;  // the scroll's own moves are all in one write
         }
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
-    bool otherRowChanged = false;
+    unsigned paintedRows = 0;
     for (uint16_t r = 0; r < rows; ++r) {
         if (!rowChanged[r]) {
             continue;
         }
-        otherRowChanged = otherRowChanged || r != row;
+        size_t before = body.size();
         if (!frame.clearFirst) {
             writer::shiftRow(p, r);
         }
         writer::paintRow(p, r);
+        paintedRows += body.size() > before ? 1u : 0u;
     }
     // No cursor flickering across the screen while painting: hidden when it goes to more than
-    // one place, unless all it painted is in the row where it ends (a key typed into a line).
-    // A scroll alone takes it from where it was to where it goes within one write.
-    bool hide = frame.clearFirst || (p.moves >= 2 && otherRowChanged);
+    // one place in more than one row. Within one row it only passes along it.
+    bool hide = frame.clearFirst || (p.moves >= 2 && paintedRows >= 2);
     if (rows > 0 && columns > 0) {
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);

@@ -88,6 +88,7 @@ TEST(ScreenWriter, SendsOnlyChangedCells) {
          "\x1b[?25lax\n\n \x1b[31;47;5my\x1b[H\x1b[?25h"},
         // All of it in the row the cursor ends in: it only moves along that row.
         {"two places in the cursor's row", {{1, {'x', 0x17}}, {3, {'y', 0x17}}}, "ax y\x1b[H"},
+        {"two places in one other row", {{8, {'x', 0x17}}, {10, {'y', 0x17}}}, "\n\nx y\x1b[H"},
         {"glyphs in UTF-8",
          {{0, {0x01, 0x17}}, {1, {0x0D, 0x17}}, {2, {0xB0, 0x17}}},
          "\xe2\x98\xba\xe2\x99\xaa\xe2\x96\x91\r"},
