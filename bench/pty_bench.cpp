@@ -359,12 +359,13 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
     Session s;
     s.keepLog = !dumpFolder.empty();
     double t0 = now();
-    if (!pty::start(s, {ed.program, "text.txt"}, term, home)) {
+    std::vector<std::string> argv = {ed.program, ed.name == "echo+poll" ? "poll" : "text.txt"};
+    if (!pty::start(s, argv, term, home)) {
         removeFolder(home);
         return r;
     }
     double readyAt = 0;
-    bool isEcho = ed.name == "echo";
+    bool isEcho = ed.name.rfind("echo", 0) == 0;
     auto firstScreen = [&] { return s.bytesOut > 0 || isEcho; };
     bool ok = pty::settle(s, firstScreen, t0, readyAt);
     if (ok) {
@@ -714,7 +715,7 @@ int printKeyTables(KeyResults& results, const std::vector<KeyScenario>& keyed,
             double best = INFINITY;
             std::string who;
             for (const EditorUnderTest& ed : editors) {
-                if (ed.name == "pcpad" || ed.name == "echo" || by.count(ed.name) == 0) {
+                if (ed.name == "pcpad" || ed.name.rfind("echo", 0) == 0 || by.count(ed.name) == 0) {
                     continue;
                 }
                 double v = median(valid(keyValues(by[ed.name], &KeyResult::cpuUsPerKey)));
@@ -805,6 +806,8 @@ int main(int argc, char** argv) {
     std::vector<EditorUnderTest> keyEditors = editors;
     if (!echoFloor.empty()) {
         keyEditors.push_back({"echo", echoFloor, false, nullptr});
+        // The same with pcpad's system calls for a key: what the syscalls alone cost.
+        keyEditors.push_back({"echo+poll", echoFloor, false, nullptr});
     }
     signal(SIGPIPE, SIG_IGN);
     Workload w;
@@ -848,7 +851,7 @@ int main(int argc, char** argv) {
                     const EditorUnderTest& ed =
                         keyEditors[(i + static_cast<size_t>(round)) % keyEditors.size()];
                     // The long line is one line to pcpad alone: the peers split it at LF.
-                    if (k.longLine && ed.name != "pcpad" && ed.name != "echo") {
+                    if (k.longLine && ed.name != "pcpad" && ed.name.rfind("echo", 0) != 0) {
                         continue;
                     }
                     KeyResult r = runKeyScenario(k, ed, term, w, scratch);
