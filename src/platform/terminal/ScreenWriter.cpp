@@ -121,9 +121,39 @@ std::string columnMove(const Painter& p, uint16_t row, uint16_t from, uint16_t t
 // The shortest of the moves every terminal served here understands: CUP, LF, RI, CR, BS,
 // the relative moves, and rewriting a short stretch of cells. The scrolling region is the
 // whole screen here, and LF is only sent above the bottom row, so neither scrolls.
+// A few cells on in the same row, each a one-byte glyph in the current SGR's look: writing
+// them again is the shortest move (shorter than CSI n C or CUP), found here without building
+// the other candidates. False where the full search is needed.
+bool shortRewrite(Painter& p, uint16_t row, uint16_t column) {
+    const TerminalState& state = p.state;
+    if (!state.cursorKnown || !state.attributeKnown || state.row != row || column <= state.column ||
+        column - state.column > 3) {
+        return false;
+    }
+    char text[3];
+    unsigned n = 0;
+    uint8_t pen = look(state.attribute, p.style);
+    for (uint16_t c = state.column; c < column; ++c) {
+        Cell cell = p.shown.at(row, c);
+        char glyph[3];
+        if (look(cell.attribute, p.style) != pen ||
+            cp437::encodeGlyph(cell.character, p.style.utf8, glyph) != 1) {
+            return false;
+        }
+        text[n++] = glyph[0];
+    }
+    p.out.append(text, n);
+    return true;
+}
+
 void moveTo(Painter& p, uint16_t row, uint16_t column) {
     TerminalState& state = p.state;
     if (state.cursorKnown && state.row == row && state.column == column) {
+        return;
+    }
+    if (shortRewrite(p, row, column)) {
+        ++p.moves;
+        state.column = column;
         return;
     }
     std::string best = "\x1b[";

@@ -265,9 +265,9 @@ Cell shiftedCell(const Painter& p, uint16_t row, uint16_t first, int shift, uint
 // The rough price of painting the row from `first` on over what it would show after `shift`
 // (0: as it is): a byte for each cell that differs, blanks an erase can do at most four.
 unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift, Cell fill,
-                      bool certain) {
+                      bool certain, unsigned limit) {
     PaintPrice price;
-    for (uint16_t c = first; c < p.columns; ++c) {
+    for (uint16_t c = first; c < p.columns && price.total() < limit; ++c) {
         price.add(
             p, p.wanted.at(row, c),
             shift == 0 ? p.shown.at(row, c) : shiftedCell(p, row, first, shift, c, fill, certain));
@@ -306,20 +306,25 @@ void shiftRow(Painter& p, uint16_t row) {
     }
     Cell fill{0x20, 0x07};
     bool certain = p.state.attributeKnown && erasedCell(p.state.attribute, p.style, fill);
-    unsigned bestPrice = shiftedPrice(p, row, start, 0, fill, certain);
+    unsigned bestPrice = shiftedPrice(p, row, start, 0, fill, certain, ~0u);
     int best = 0;
     for (int s = 1; s <= kMaxShift && first + s < p.columns; ++s) {
         auto moved = static_cast<uint16_t>(first + s);
         unsigned sequencePrice = 3u + (s > 1 ? (s >= 10 ? 2u : 1u) : 0u);
+        if (sequencePrice >= bestPrice) {
+            break;  // no longer shift can win; the prices below stop once they cannot either
+        }
         if (sameOnScreen(p.wanted.at(row, moved), p.shown.at(row, start), p.style)) {
-            unsigned price = sequencePrice + shiftedPrice(p, row, start, s, fill, certain);
+            unsigned price = sequencePrice + shiftedPrice(p, row, start, s, fill, certain,
+                                                          bestPrice - sequencePrice);
             if (price < bestPrice) {
                 bestPrice = price;
                 best = s;
             }
         }
         if (sameOnScreen(p.wanted.at(row, start), p.shown.at(row, moved), p.style)) {
-            unsigned price = sequencePrice + shiftedPrice(p, row, start, -s, fill, certain);
+            unsigned price = sequencePrice + shiftedPrice(p, row, start, -s, fill, certain,
+                                                          bestPrice - sequencePrice);
             if (price < bestPrice) {
                 bestPrice = price;
                 best = -s;
