@@ -51,6 +51,9 @@ bool erasedCell(uint8_t pen, Style style, Cell& erased) {
 }
 
 void setAttribute(Painter& p, uint8_t attribute) {
+    if (p.state.attributeKnown && p.state.attribute == attribute) {
+        return;  // each cell painted asks; most are in the SGR already set
+    }
     if (!p.state.attributeKnown) {
         p.out += sgrFor(attribute, p.style);
     } else {

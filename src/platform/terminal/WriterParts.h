@@ -32,10 +32,14 @@ inline bool sameBytes(const Grid& a, uint16_t rowA, const Grid& b, uint16_t rowB
 
 bool isBlank(uint8_t character);
 // Cells that look alike on this terminal (00h and 20h are both blank). Most cells compared
-// are the same bytes: those are answered here without a call.
+// are the same bytes, or show different characters: those are answered here without a call.
 bool sameLook(Cell a, Cell b, Style style);
 inline bool sameOnScreen(Cell a, Cell b, Style style) {
-    return (a.character == b.character && a.attribute == b.attribute) || sameLook(a, b, style);
+    if (a.character != b.character && !((a.character == 0x20 || a.character == 0x00) &&
+                                        (b.character == 0x20 || b.character == 0x00))) {
+        return false;  // what most cells that differ are: answered without a call
+    }
+    return a.attribute == b.attribute || sameLook(a, b, style);
 }
 void appendNumber(std::string& out, unsigned value);
 // CSI with a count (left out when 1) and a final byte.
