@@ -8,8 +8,6 @@
 namespace screen {
 namespace writer {
 
-bool isBlank(uint8_t character) { return character == 0x20 || character == 0x00; }
-
 bool sameLook(Cell a, Cell b, Style style) {
     uint8_t ca = a.character == 0x00 ? uint8_t{0x20} : a.character;
     uint8_t cb = b.character == 0x00 ? uint8_t{0x20} : b.character;

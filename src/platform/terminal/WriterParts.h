@@ -30,7 +30,7 @@ inline bool sameBytes(const Grid& a, uint16_t rowA, const Grid& b, uint16_t rowB
     return memcmp(&a.at(rowA, 0), &b.at(rowB, 0), sizeof(Cell) * columns) == 0;
 }
 
-bool isBlank(uint8_t character);
+inline bool isBlank(uint8_t character) { return character == 0x20 || character == 0x00; }
 // Cells that look alike on this terminal (00h and 20h are both blank). Most cells compared
 // are the same bytes, or show different characters: those are answered here without a call.
 bool sameLook(Cell a, Cell b, Style style);
