@@ -1,5 +1,7 @@
 // Moving what the terminal shows instead of painting it again: the text rows scrolled as a
 // region, a row's cells shifted by inserting or deleting characters.
+#include <algorithm>
+
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
 
@@ -211,22 +213,17 @@ void scrollRegion(Painter& p, const Scroll& s) {
     p.out += "\x1b[r";
     p.state.cursorKnown = false;
     Cell erased{0x20, s.pen};
-    auto rowAt = [&](uint16_t i) { return &p.shown.at(static_cast<uint16_t>(s.top + i), 0); };
+    // The rows that stay move as one block; the rows scrolled in are erased.
+    uint16_t columns = p.shown.columns;
+    Cell* first = &p.shown.at(s.top, 0);
+    size_t kept = static_cast<size_t>(s.count - magnitude) * columns;
+    size_t moved = static_cast<size_t>(magnitude) * columns;
     if (s.shift > 0) {
-        for (uint16_t i = 0; i < s.count; ++i) {
-            for (uint16_t c = 0; c < p.shown.columns; ++c) {
-                rowAt(i)[c] = i + magnitude < s.count
-                                  ? rowAt(static_cast<uint16_t>(i + magnitude))[c]
-                                  : erased;
-            }
-        }
+        memmove(first, first + moved, kept * sizeof(Cell));
+        std::fill(first + kept, first + kept + moved, erased);
     } else {
-        for (uint16_t i = s.count; i-- > 0;) {
-            for (uint16_t c = 0; c < p.shown.columns; ++c) {
-                rowAt(i)[c] =
-                    i >= magnitude ? rowAt(static_cast<uint16_t>(i - magnitude))[c] : erased;
-            }
-        }
+        memmove(first + moved, first, kept * sizeof(Cell));
+        std::fill(first, first + moved, erased);
     }
 }
 
