@@ -84,7 +84,7 @@ run() {
     HOME="$work" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         timeout 120 dosbox -conf "$work/dosbox.conf" > "$work/dosbox.log" 2>&1
     end=$(date +%s.%N)
-    echo "$end - $start" | bc
+    awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f\n", b - a}' 
 }
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 measure() {  # KEYS FILE -> the median of the rounds
@@ -97,7 +97,7 @@ longEnd=$(measure ENDONE.KEY LONG.TXT)
 longType=$(measure TYPE.KEY LONG.TXT)
 textBase=$(measure BASE.KEY TEXT.TXT)
 textPgdn=$(measure PGDN.KEY TEXT.TXT)
-per() { echo "scale=4; ($1 - $2) / 20" | bc; }
+per() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.4f\n", (a - b) / 20}'; }
 echo "DOS under DOSBox, cycles=3000 (about a 386SX), median of $rounds runs, seconds of wall time"
 printf '%-52s %8s %8s   %s\n' "keys" "run" "per key" "target"
 printf '%-52s %8.2f\n' "65,000-byte line: start and leave (F1 Y)" "$longBase"
