@@ -22,6 +22,7 @@ struct Keyboard {
     bool resizeForCore = false;  // the core has yet to hear of a new size
     bool answered = false;       // the device attributes came back
     uint8_t raised = 0;          // the scan code of the event just handed out, or 0
+    bool justAsked = false;      // keyWaiting has just found nothing: no need to ask again
 };
 
 Keyboard& keyboard() {
@@ -117,7 +118,12 @@ platform::KeyCode nextKey(Want want) {
                 k.keys.pop_front();
                 return key;
             }
-            gather(0);
+            // The key loop asks whether a key is waiting right before it reads one; when the
+            // terminal had nothing then, it is not asked again before the screen is sent.
+            if (!k.justAsked) {
+                gather(0);
+            }
+            k.justAsked = false;
             if (k.keys.empty()) {
                 waitForInput();
             }
@@ -204,6 +210,7 @@ bool keyWaiting() {
         // queue asks the terminal (a poll that does not wait).
         if (k.keys.empty()) {
             terminal::gather(0);
+            k.justAsked = k.keys.empty();
         }
     } catch (const std::bad_alloc&) {
         terminal::memoryRanOut();
