@@ -9,14 +9,9 @@
 namespace {
 
 using e2e::Folder;
+using e2e::in;
 using e2e::Options;
 using e2e::PtyTerminal;
-
-Options in(const Folder& folder) {
-    Options o;
-    o.folder = folder.path();
-    return o;
-}
 
 bool havePrlimit() { return access("/usr/bin/prlimit", X_OK) == 0; }
 

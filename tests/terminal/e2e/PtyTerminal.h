@@ -106,4 +106,12 @@ private:
     std::string path_;
 };
 
+// Options for a program started in `folder`, under `term`.
+inline Options in(const Folder& folder, const std::string& term = "xterm-256color") {
+    Options o;
+    o.folder = folder.path();
+    o.term = term;
+    return o;
+}
+
 }  // namespace e2e

@@ -14,14 +14,9 @@
 namespace {
 
 using e2e::Folder;
+using e2e::in;
 using e2e::Options;
 using e2e::PtyTerminal;
-
-Options in(const Folder& folder) {
-    Options o;
-    o.folder = folder.path();
-    return o;
-}
 
 bool cooked(const struct termios& t) {
     return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0 && (t.c_lflag & ISIG) != 0 &&

@@ -9,18 +9,12 @@ namespace {
 
 using e2e::CellView;
 using e2e::Folder;
+using e2e::in;
 using e2e::Options;
 using e2e::PtyTerminal;
 
 const char kStatus[] =
     "F1ABORT F2CUT F3PRINT F4MARK F5COPY F6PASTE F7EXIT F8FIND  F9DEL L F10UDEL L   I";
-
-Options in(const Folder& folder, const std::string& term = "xterm-256color") {
-    Options o;
-    o.folder = folder.path();
-    o.term = term;
-    return o;
-}
 
 bool statusShown(PtyTerminal& t) { return t.waitForText(t.rows() - 1, "F10UDEL L"); }
 

@@ -7,17 +7,12 @@
 namespace {
 
 using e2e::Folder;
+using e2e::in;
 using e2e::Options;
 using e2e::PtyTerminal;
 
 const char kF8[] = "\x1b[19~";
 const char kCtrlF7[] = "\x1b[18;5~";
-
-Options in(const Folder& folder) {
-    Options o;
-    o.folder = folder.path();
-    return o;
-}
 
 void typeKeys(PtyTerminal& t, const std::vector<std::string>& keys) {
     for (const std::string& k : keys) {
