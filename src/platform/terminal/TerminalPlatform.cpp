@@ -94,7 +94,7 @@ void setExact(bool exact) { process().exact = exact; }
 
 bool start(const TerminalKind& kind, const std::string& commandTail) {
     // Enough for the end of the editor: the emergency save and the messages.
-    constexpr size_t kReserveBytes = 256 * 1024;
+    constexpr size_t kReserveBytes = size_t{256} * 1024;
     process().reserve.reset(new char[kReserveBytes]);
     // Not on the Linux console: in application mode its keypad sends \EOP for NumLock and
     // \EOQ..\EOS for / * -, and the same \EOq for 1 and End whatever NumLock says.
