@@ -3,41 +3,21 @@
 
 namespace {
 
-constexpr uint8_t kScanCtrlPgUp = 0x84;
-constexpr uint8_t kScanCtrlPgDn = 0x76;
-constexpr uint8_t kScanCtrlLeft = 0x73;
-constexpr uint8_t kScanCtrlRight = 0x74;
-
 bool saidYes(uint8_t character) { return (character | 0x20) == 'y'; }
 
 void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
-    switch (scan) {
-        case kScanCtrlPgUp: TopOfFile(e, scan); return;
-        case kScanCtrlPgDn: EndOfFile(e, scan); return;
-        case kScanCtrlLeft: ScrollLeft(e, scan); return;
-        case kScanCtrlRight: ScrollRight(e, scan); return;
-        case platform::kResizeScan:
-            if (platform::takeHostedEvent(scan)) {
-                AdaptToScreenSize(e, scan);
-                return;
-            }
-            break;  // typed or stuffed: an unbound key
-        case platform::kHangUpScan:
-            if (platform::takeHostedEvent(scan)) {
-                if (bindings.hangUp != nullptr) {
-                    bindings.hangUp(e, scan);
-                }
-                return;
-            }
-            break;
-        default: break;
+    Command command = nullptr;
+    if (scan == platform::kResizeScan || scan == platform::kHangUpScan) {
+        // Only the platform's own event: the same code typed or stuffed is an unbound key.
+        if (platform::takeHostedEvent(scan)) {
+            command = scan == platform::kResizeScan ? bindings.resize : bindings.hangUp;
+        }
+    } else if (scan >= kFirstBoundScan && scan <= kLastBoundScan) {
+        command = bindings.slots[scan - kFirstBoundScan];
     }
     // Keys without a binding do nothing: a stray NUL or scan-code byte is never wanted in a file.
-    if (scan >= kFirstBoundScan && scan < kFirstBoundScan + kBindingSlots) {
-        Command command = bindings.slots[scan - kFirstBoundScan];
-        if (command != nullptr) {
-            command(e, scan);
-        }
+    if (command != nullptr) {
+        command(e, scan);
     }
 }
 
