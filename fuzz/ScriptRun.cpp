@@ -201,7 +201,7 @@ void decodeStart(uint8_t start, uint8_t columns, uint8_t rows, Decoded& d) {
     d.machine.commandTail = tails[start & 7];
     d.strict = (start & 0x08) == 0 && (start & 7) != 5;
     if ((start & 0x10) != 0) {
-        d.machine.crtPort = 0x3B4;  // monochrome adapter
+        d.machine.crtPort = platform::kMonoCrtPort;
     }
     if ((start & 0x20) != 0) {
         // A CGA: no EGA answer, so the editor keeps its 25 rows.

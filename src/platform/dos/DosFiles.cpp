@@ -10,8 +10,6 @@ using dos::Registers;
 
 namespace {
 
-constexpr DosError kAccessDenied = 5;
-
 // A result that fails (CF set) carries its error code in AX.
 DosError resultOf(bool carry, const Registers& r) { return carry ? r.ax : kOk; }
 

@@ -16,10 +16,10 @@
 namespace posixfiles {
 namespace {
 
-constexpr DosError kTooManyOpenFiles = 4;
-constexpr DosError kAccessDenied = 5;
-constexpr DosError kInvalidHandle = 6;
-constexpr DosError kNotSameDevice = 17;
+using platform::kAccessDenied;
+using platform::kInvalidHandle;
+using platform::kNotSameDevice;
+using platform::kTooManyOpenFiles;
 
 constexpr int kMaxHandles = 16;
 

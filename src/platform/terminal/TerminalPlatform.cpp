@@ -159,7 +159,6 @@ uint8_t printByte(uint8_t byte) {
 DosError shrinkProgramBlock(uint16_t) { return kOk; }
 
 DosError allocateBlock(uint16_t, Segment& block) {
-    constexpr DosError kInsufficientMemory = 8;
     return hosted::allocateBlock(block) ? kOk : kInsufficientMemory;
 }
 
