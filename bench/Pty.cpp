@@ -31,7 +31,7 @@ void toChild(const char* s, size_t len, void* user) {
     static_cast<Session*>(user)->toChild.append(s, len);
 }
 
-std::string rowText(Session& s, int row) {
+std::string rowCells(Session& s, int row) {
     char buf[1024];
     VTermRect r{row, row + 1, 0, kColumns};
     size_t n = vterm_screen_get_text(s.screen, buf, sizeof buf, r);
@@ -40,9 +40,22 @@ std::string rowText(Session& s, int row) {
 
 }  // namespace
 
+std::string rowText(Session& s, int row) {
+    std::string t = rowCells(s, row);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+}
+
+void cursorAt(Session& s, int& row, int& column) {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
+    row = pos.row;
+    column = pos.col;
+}
+
 bool screenHas(Session& s, const std::string& text) {
     for (int r = 0; r < kRows; ++r) {
-        if (rowText(s, r).find(text) != std::string::npos) {
+        if (rowCells(s, r).find(text) != std::string::npos) {
             return true;
         }
     }
@@ -52,15 +65,13 @@ bool screenHas(Session& s, const std::string& text) {
 bool cursorRowHas(Session& s, const std::string& text) {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
-    return rowText(s, pos.row).find(text) != std::string::npos;
+    return rowCells(s, pos.row).find(text) != std::string::npos;
 }
 
 std::string screenDump(Session& s) {
     std::string out;
     for (int r = 0; r < kRows; ++r) {
-        std::string t = rowText(s, r);
-        t.erase(t.find_last_not_of(' ') + 1);
-        out += "  |" + t + "\n";
+        out += "  |" + rowText(s, r) + "\n";
     }
     return out;
 }
@@ -224,6 +235,43 @@ void finish(Session& s) {
     }
     close(s.master);
     close(s.slave);
+}
+
+bool sameScreenWith(Session& s, size_t replaced, const std::string& tail, std::string& why) {
+    VTerm* vt = vterm_new(kRows, kColumns);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+    std::string bytes = s.log.substr(0, s.log.size() - replaced) + tail;
+    vterm_input_write(vt, bytes.data(), bytes.size());
+    bool same = true;
+    for (int r = 0; r < kRows && same; ++r) {
+        for (int c = 0; c < kColumns && same; ++c) {
+            VTermScreenCell a{};
+            VTermScreenCell b{};
+            VTermPos pos{r, c};
+            vterm_screen_get_cell(s.screen, pos, &a);
+            vterm_screen_get_cell(screen, pos, &b);
+            same = a.chars[0] == b.chars[0] && vterm_color_is_equal(&a.fg, &b.fg) &&
+                   vterm_color_is_equal(&a.bg, &b.bg) && a.attrs.bold == b.attrs.bold &&
+                   a.attrs.blink == b.attrs.blink && a.attrs.reverse == b.attrs.reverse;
+            if (!same) {
+                why = "cell " + std::to_string(r) + "," + std::to_string(c) + " differs";
+            }
+        }
+    }
+    VTermPos ours{};
+    VTermPos theirs{};
+    vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &ours);
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &theirs);
+    if (same && (ours.row != theirs.row || ours.col != theirs.col)) {
+        same = false;
+        why = "cursor at " + std::to_string(theirs.row) + "," + std::to_string(theirs.col) +
+              " instead of " + std::to_string(ours.row) + "," + std::to_string(ours.col);
+    }
+    vterm_free(vt);
+    return same;
 }
 
 void key(Session& s, VTermKey k, VTermModifier mod, int times) {

@@ -57,6 +57,13 @@ void finish(Session& s);
 bool screenHas(Session& s, const std::string& text);     // on any row
 bool cursorRowHas(Session& s, const std::string& text);  // on the cursor's row
 std::string screenDump(Session& s);
+std::string rowText(Session& s, int row);  // trailing blanks left out
+void cursorAt(Session& s, int& row, int& column);
+
+// What the program wrote so far (keepLog), with `tail` in place of its last `replaced` bytes,
+// fed to a fresh emulator: true when that shows the same cells (characters, colours,
+// attributes) and the same cursor as the session's. `why` tells the first difference.
+bool sameScreenWith(Session& s, size_t replaced, const std::string& tail, std::string& why);
 
 // Keys, typed through the emulator so that they come in the form the program asked for
 // (application cursor keys and the like); they are sent at the next settle.

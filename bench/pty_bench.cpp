@@ -260,6 +260,151 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const
     return r;
 }
 
+// ---- One key at a time ----------------------------------------------------------------------
+//
+// Each key is sent once the previous key's effect is on the screen (all input read, some output
+// since the key, then the output quiet for kKeyQuietMs), the way a person types. K1..K5 open the
+// benchmark text; L1..L3 one line of 65,000 bytes (LF-only lines read as bytes: one line to
+// pcpad). The floor is `echo`, a raw program that only writes back what it reads.
+
+constexpr int kKeyQuietMs = 5;
+
+struct KeyScenario {
+    const char* id;
+    const char* title;
+    bool longLine;
+    int keys;                                         // measured keys
+    std::function<void(Session&, bool modal)> setup;  // not measured
+    std::function<void(Session&, int i)> press;       // the i-th measured key
+};
+
+std::vector<KeyScenario> keyScenarios() {
+    using pty::key;
+    return {
+        {"K1", "type x mid-line / Backspace", false, 100,
+         [](Session& s, bool modal) {
+             key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 5);
+             key(s, VTERM_KEY_RIGHT, VTERM_MOD_NONE, 5);
+             if (modal) {
+                 pty::text(s, "i");
+             }
+         },
+         [](Session& s, int i) {
+             if (i % 2 == 0) {
+                 pty::text(s, "x");
+             } else {
+                 key(s, VTERM_KEY_BACKSPACE);
+             }
+         }},
+        {"K2", "Down / Up within the screen", false, 100,
+         [](Session& s, bool) { key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 8); },
+         [](Session& s, int i) { key(s, i % 2 == 0 ? VTERM_KEY_DOWN : VTERM_KEY_UP); }},
+        {"K3", "Down on the bottom row (scroll)", false, 100,
+         [](Session& s, bool) { key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 30); },
+         [](Session& s, int) { key(s, VTERM_KEY_DOWN); }},
+        {"K4", "PgDn", false, 40, [](Session&, bool) {},
+         [](Session& s, int) { key(s, VTERM_KEY_PAGEDOWN); }},
+        {"K5", "Enter at a line's end / Backspace joining", false, 100,
+         [](Session& s, bool modal) {
+             key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 5);
+             if (modal) {
+                 pty::text(s, "A");
+             } else {
+                 key(s, VTERM_KEY_END);
+             }
+         },
+         [](Session& s, int i) { key(s, i % 2 == 0 ? VTERM_KEY_ENTER : VTERM_KEY_BACKSPACE); }},
+        {"L1", "65,000-byte line: Left at its end", true, 100,
+         [](Session& s, bool) { key(s, VTERM_KEY_END); },
+         [](Session& s, int) { key(s, VTERM_KEY_LEFT); }},
+        {"L2", "65,000-byte line: type x / Backspace at its end", true, 100,
+         [](Session& s, bool) { key(s, VTERM_KEY_END); },
+         [](Session& s, int i) {
+             if (i % 2 == 0) {
+                 pty::text(s, "x");
+             } else {
+                 key(s, VTERM_KEY_BACKSPACE);
+             }
+         }},
+        {"L3", "65,000-byte line: PgDn (moves nothing)", true, 100, [](Session&, bool) {},
+         [](Session& s, int) { key(s, VTERM_KEY_PAGEDOWN); }},
+    };
+}
+
+// 65,000 bytes of LF-only lines: one line to pcpad, which breaks lines at CR LF only.
+std::string longLineText() {
+    std::string text;
+    unsigned x = 777;
+    while (text.size() < 65000) {
+        x = x * 1103515245u + 12345u;
+        unsigned r = (x >> 16) % 64;
+        text += r == 0 ? '\n' : r < 8 ? ' ' : static_cast<char>('a' + r % 26);
+    }
+    text.resize(65000);
+    return text;
+}
+
+struct KeyResult {
+    bool ok = false;
+    double cpuUsPerKey = 0;
+    double bytesPerKey = 0;
+    double wallMsPerKey = 0;
+};
+
+KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const std::string& term,
+                         const Workload& w, const std::string& scratch) {
+    KeyResult r;
+    std::string home = freshFolder(scratch);
+    writeWhole(home + "/text.txt", k.longLine ? longLineText() : w.text);
+    Session s;
+    s.keepLog = !dumpFolder.empty();
+    double t0 = now();
+    std::vector<std::string> argv = {ed.program, ed.name == "echo+poll" ? "poll" : "text.txt"};
+    if (!pty::start(s, argv, term, home)) {
+        removeFolder(home);
+        return r;
+    }
+    double readyAt = 0;
+    bool isEcho = ed.name.rfind("echo", 0) == 0;
+    auto firstScreen = [&] { return s.bytesOut > 0 || isEcho; };
+    bool ok = pty::settle(s, firstScreen, t0, readyAt);
+    if (ok) {
+        k.setup(s, ed.modal);
+        ok = pty::settle(
+            s, [] { return true; }, now(), readyAt);
+    }
+    Snapshot before = pty::snapshot(s.pid);
+    long bytesBefore = s.bytesOut;
+    double start = now();
+    s.log.clear();
+    for (int i = 0; i < k.keys && ok; ++i) {
+        long sentAt = s.bytesOut;
+        k.press(s, i);
+        // On the long line a key may change nothing on the screen: all input read and quiet.
+        ok = pty::settle(
+            s, [&] { return k.longLine || s.bytesOut > sentAt; }, now(), readyAt, kKeyQuietMs);
+    }
+    // The last key's work done before the figures are taken.
+    ok = ok && pty::settle(
+                   s, [] { return true; }, now(), readyAt);
+    if (ok) {
+        Snapshot after = pty::snapshot(s.pid);
+        r.ok = true;
+        r.cpuUsPerKey = (after.cpuMs - before.cpuMs) * 1000 / k.keys;
+        r.bytesPerKey = static_cast<double>(s.bytesOut - bytesBefore) / k.keys;
+        r.wallMsPerKey = (s.lastOutput - start) * 1000 / k.keys;
+    } else {
+        std::fprintf(stderr, "%s %s %s: no settled screen; the screen:\n%s", term.c_str(), k.id,
+                     ed.name.c_str(), pty::screenDump(s).c_str());
+    }
+    if (s.keepLog) {
+        writeWhole(dumpFolder + "/" + term + "-" + k.id + "-" + ed.name + ".out", s.log);
+    }
+    pty::finish(s);
+    removeFolder(home);
+    return r;
+}
+
 struct Series {
     std::vector<Result> rounds;  // one per round, failed ones included
 };
@@ -296,12 +441,314 @@ struct Metric {
     int decimals;
 };
 
+// ---- Bytes per action ---------------------------------------------------------------------
+//
+// What pcpad writes for single actions on the benchmark text under TERM=xterm-256color, next to
+// a shorter sequence built by hand for the same change; both are checked through libvterm: the
+// hand-built one, in place of pcpad's, must give the same cells and cursor.
+
+std::string cup(int row, int column) {  // 0-based, as the shortest CUP writes it
+    std::string out = "\x1b[";
+    if (row != 0 || column != 0) {
+        out += std::to_string(row + 1);
+    }
+    if (column != 0) {
+        out += ";" + std::to_string(column + 1);
+    }
+    return out + "H";
+}
+
+std::string region(int top, int bottom) {  // 0-based rows, both included
+    return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+}
+
+struct ActionFigure {
+    std::string name;
+    long pcpad = 0;
+    long minimum = 0;
+    bool checked = false;
+    std::string why;
+    std::string minimumText;
+    std::string pcpadText;
+};
+
+std::string visible(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == 0x1b) {
+            out += "\\e";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\b') {
+            out += "\\b";
+        } else if (c < 0x20) {
+            out += "^" + std::string(1, static_cast<char>(c + 0x40));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+struct Before {
+    int row = 0;
+    int column = 0;
+};
+
+// One action in a running session: settled before and after; the minimum is built from the
+// cursor before and the screen after.
+ActionFigure measureAction(Session& s, const std::string& name, const std::function<void()>& press,
+                           const std::function<std::string(const Before&)>& minimum) {
+    ActionFigure f;
+    f.name = name;
+    double readyAt = 0;
+    pty::settle(
+        s, [] { return true; }, now(), readyAt);
+    Before b;
+    pty::cursorAt(s, b.row, b.column);
+    size_t start = s.log.size();
+    press();
+    pty::settle(
+        s, [] { return true; }, now(), readyAt);
+    f.pcpad = static_cast<long>(s.log.size() - start);
+    f.pcpadText = visible(s.log.substr(start));
+    std::string hand = minimum(b);
+    f.minimum = static_cast<long>(hand.size());
+    f.minimumText = visible(hand);
+    f.checked = pty::sameScreenWith(s, s.log.size() - start, hand, f.why);
+    return f;
+}
+
+std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workload& w,
+                                         const std::string& scratch) {
+    std::vector<ActionFigure> out;
+    constexpr int kBottom = kRows - 2;  // the last text row; the status row is below
+    auto session = [&](Session& s, std::string& home) {
+        home = freshFolder(scratch);
+        writeWhole(home + "/text.txt", w.text);
+        s.keepLog = true;
+        double readyAt = 0;
+        return pty::start(s, {pcpad, "text.txt"}, "xterm-256color", home) &&
+               pty::settle(
+                   s, [&] { return pty::screenHas(s, tagOf(18)); }, now(), readyAt);
+    };
+    {
+        Session s;
+        std::string home;
+        if (session(s, home)) {
+            pty::key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 5);
+            pty::key(s, VTERM_KEY_END);
+            out.push_back(measureAction(
+                s, "Enter at a line's end (row 6)", [&] { pty::key(s, VTERM_KEY_ENTER); },
+                [&](const Before& b) {
+                    // The rows below move down in a region of their own; the cursor goes to
+                    // the new row.
+                    int r = b.row + 1;
+                    return region(r, kBottom) + cup(r, 0) + "\x1bM\x1b[r" + cup(r, 0);
+                }));
+            out.push_back(measureAction(
+                s, "Backspace joining lines", [&] { pty::key(s, VTERM_KEY_BACKSPACE); },
+                [&](const Before& b) {
+                    int row = 0;
+                    int column = 0;
+                    pty::cursorAt(s, row, column);
+                    return region(b.row, kBottom) + cup(kBottom, 0) + "\n\x1b[r" + cup(kBottom, 0) +
+                           pty::rowText(s, kBottom) + cup(row, column);
+                }));
+            pty::key(s, VTERM_KEY_HOME);
+            pty::key(s, VTERM_KEY_RIGHT, VTERM_MOD_NONE, 5);
+            out.push_back(measureAction(
+                s, "type x mid-line", [&] { pty::text(s, "x"); },
+                [](const Before&) { return std::string("\x1b[@x"); }));
+            out.push_back(measureAction(
+                s, "Backspace mid-line", [&] { pty::key(s, VTERM_KEY_BACKSPACE); },
+                [](const Before&) { return std::string("\b\x1b[P"); }));
+            out.push_back(measureAction(
+                s, "Down within the screen", [&] { pty::key(s, VTERM_KEY_DOWN); },
+                [](const Before&) { return std::string("\n"); }));
+            out.push_back(measureAction(
+                s, "Up within the screen", [&] { pty::key(s, VTERM_KEY_UP); },
+                [](const Before&) { return std::string("\x1bM"); }));
+        }
+        pty::finish(s);
+        removeFolder(home);
+    }
+    {
+        Session s;
+        std::string home;
+        if (session(s, home)) {
+            pty::key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, kBottom);
+            out.push_back(measureAction(
+                s, "Down on the bottom row", [&] { pty::key(s, VTERM_KEY_DOWN); },
+                [&](const Before&) {
+                    // The text rows up by one (LF at the region's bottom), the new row written.
+                    int row = 0;
+                    int column = 0;
+                    pty::cursorAt(s, row, column);
+                    std::string text = pty::rowText(s, kBottom);
+                    std::string back = column == static_cast<int>(text.size()) ? ""
+                                       : column == 0                           ? "\r"
+                                                                               : cup(row, column);
+                    return region(0, kBottom) + cup(kBottom, 0) + "\n\x1b[r" + cup(kBottom, 0) +
+                           text + back;
+                }));
+            out.push_back(measureAction(
+                s, "Down on the bottom row (SU)", [&] { pty::key(s, VTERM_KEY_DOWN); },
+                [&](const Before&) {
+                    // The same with CSI S, which scrolls the region without a move to its
+                    // bottom: on the terminals that know it.
+                    int row = 0;
+                    int column = 0;
+                    pty::cursorAt(s, row, column);
+                    std::string text = pty::rowText(s, kBottom);
+                    std::string back = column == static_cast<int>(text.size()) ? ""
+                                       : column == 0                           ? "\r"
+                                                                               : cup(row, column);
+                    return region(0, kBottom) + "\x1b[S\x1b[r" + cup(kBottom, 0) + text + back;
+                }));
+        }
+        pty::finish(s);
+        removeFolder(home);
+    }
+    return out;
+}
+
+int printByteActions(const std::vector<ActionFigure>& figures) {
+    int missed = 0;
+    std::printf(
+        "\n== TERM=xterm-256color bytes per action, pcpad against a hand-built shorter "
+        "sequence (checked through libvterm)\n");
+    std::printf("%-32s | %6s | %7s | %6s | %-10s | %s\n", "action", "pcpad", "minimum", "ratio",
+                "libvterm", "the minimum");
+    for (const ActionFigure& f : figures) {
+        double ratio = f.minimum > 0 ? static_cast<double>(f.pcpad) / f.minimum : 0;
+        bool met = f.checked && f.pcpad <= 1.05 * static_cast<double>(f.minimum);
+        missed += met || !f.checked ? 0 : 1;
+        std::printf("%-32s | %6ld | %7ld | %6.2f | %-10s | %s  %s\n", f.name.c_str(), f.pcpad,
+                    f.minimum, ratio, f.checked ? "same cells" : f.why.c_str(),
+                    f.minimumText.c_str(),
+                    met         ? "met"
+                    : f.checked ? "MISSED"
+                                : "(no minimum)");
+        if (!met) {
+            std::printf("%-32s   pcpad wrote: %s\n", "", f.pcpadText.c_str());
+        }
+    }
+    return missed;
+}
+
+using KeyResults =
+    std::map<std::string, std::map<std::string, std::map<std::string, std::vector<KeyResult>>>>;
+
+std::vector<double> keyValues(const std::vector<KeyResult>& rounds, double KeyResult::*field) {
+    std::vector<double> out;
+    for (const KeyResult& r : rounds) {
+        out.push_back(r.ok ? r.*field : NAN);
+    }
+    return out;
+}
+
+// The one-key tables: CPU and bytes per key of every editor, pcpad against the echo floor and
+// the peers, and the targets (CPU <= 1.25x the floor, below every peer; on the long line at most
+// 20 us above the floor).
+int printKeyTables(KeyResults& results, const std::vector<KeyScenario>& keyed,
+                   const std::vector<EditorUnderTest>& editors,
+                   const std::vector<std::string>& terms) {
+    if (keyed.empty()) {
+        return 0;
+    }
+    int missed = 0;
+    for (const std::string& term : terms) {
+        for (const char* what : {"cpu us per key", "bytes per key"}) {
+            bool cpu = what[0] == 'c';
+            std::printf(
+                "\n== TERM=%s one key at a time, waiting for its effect: %s, median "
+                "(min..max)\n%-48s",
+                term.c_str(), what, "");
+            for (const EditorUnderTest& ed : editors) {
+                std::printf(" | %-20s", ed.name == "echo" ? "echo floor" : ed.name.c_str());
+            }
+            std::printf("\n");
+            for (const KeyScenario& k : keyed) {
+                std::printf("%s %-45s", k.id, k.title);
+                for (const EditorUnderTest& ed : editors) {
+                    auto& rounds = results[term][k.id][ed.name];
+                    std::printf(" | %-20s",
+                                rounds.empty()
+                                    ? "-"
+                                    : spread(keyValues(rounds, cpu ? &KeyResult::cpuUsPerKey
+                                                                   : &KeyResult::bytesPerKey),
+                                             1)
+                                          .c_str());
+                }
+                std::printf("\n");
+            }
+        }
+        auto& byId = results[term];
+        std::printf("\n== TERM=%s one-key targets (medians)\n", term.c_str());
+        for (const KeyScenario& k : keyed) {
+            auto& by = byId[k.id];
+            if (by.count("pcpad") == 0) {
+                continue;
+            }
+            std::vector<double> ours = keyValues(by["pcpad"], &KeyResult::cpuUsPerKey);
+            double pcpad = median(valid(ours));
+            if (k.longLine) {
+                // The key's own work: what it costs above the floor of the same run.
+                double floor = by.count("echo") != 0
+                                   ? median(valid(keyValues(by["echo"], &KeyResult::cpuUsPerKey)))
+                                   : 0;
+                bool met = pcpad - floor <= 20;
+                missed += met ? 0 : 1;
+                std::printf(
+                    "  %s pcpad %7.1f us, %5.1f us above the floor  limit 20 us above it  %s\n",
+                    k.id, pcpad, pcpad - floor, met ? "met" : "MISSED");
+                continue;
+            }
+            if (by.count("echo") != 0) {
+                std::vector<double> floor = keyValues(by["echo"], &KeyResult::cpuUsPerKey);
+                double limit = 1.25 * median(valid(floor));
+                bool met = pcpad <= limit;
+                missed += met ? 0 : 1;
+                std::printf(
+                    "  %s pcpad %7.1f us  limit %7.1f us (1.25x floor)  pcpad/floor per "
+                    "round %s  %s\n",
+                    k.id, pcpad, limit, ratioText(roundRatios(ours, floor)).c_str(),
+                    met ? "met" : "MISSED");
+            }
+            double best = INFINITY;
+            std::string who;
+            for (const EditorUnderTest& ed : editors) {
+                if (ed.name == "pcpad" || ed.name.rfind("echo", 0) == 0 || by.count(ed.name) == 0) {
+                    continue;
+                }
+                double v = median(valid(keyValues(by[ed.name], &KeyResult::cpuUsPerKey)));
+                if (!std::isnan(v) && v < best) {
+                    best = v;
+                    who = ed.name;
+                }
+            }
+            if (!who.empty()) {
+                bool met = pcpad < best;
+                missed += met ? 0 : 1;
+                std::printf("  %s pcpad %7.1f us  best peer %7.1f us (%s)  %s\n", k.id, pcpad, best,
+                            who.c_str(), met ? "met" : "MISSED");
+            }
+        }
+    }
+    return missed;
+}
+
 }  // namespace
 int main(int argc, char** argv) {
     std::string pcpad;
     int rounds = 3;
     std::vector<std::string> terms = {"xterm-256color", "linux"};
-    std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5"};
+    std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5", "K1", "K2",
+                                          "K3", "K4", "K5", "L1", "L2", "L3"};
+    std::string echoFloor;
     std::vector<std::string> only;
     std::string csvPath;
     for (int i = 1; i < argc; ++i) {
@@ -319,12 +766,14 @@ int main(int argc, char** argv) {
             only = split(value(), ',');
         } else if (a == "--csv") {
             csvPath = value();
+        } else if (a == "--echo") {
+            echoFloor = value();
         } else if (a == "--dump") {
             dumpFolder = value();
         } else {
             std::fprintf(stderr,
                          "usage: %s [--pcpad PATH] [--rounds N] [--terms T,..] [--scenarios S1,..]"
-                         " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER]\n",
+                         " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER] [--echo PATH]\n",
                          argv[0]);
             return 2;
         }
@@ -349,6 +798,23 @@ int main(int argc, char** argv) {
             editors.push_back(e);
         }
     }
+    // The one-key family (K.., L..) runs apart from the batched scenarios, with the echo floor.
+    std::vector<KeyScenario> keyed;
+    for (const KeyScenario& k : keyScenarios()) {
+        if (std::find(scenarios.begin(), scenarios.end(), k.id) != scenarios.end()) {
+            keyed.push_back(k);
+        }
+    }
+    bool byteActions = std::find(scenarios.begin(), scenarios.end(), "B") != scenarios.end();
+    scenarios.erase(std::remove_if(scenarios.begin(), scenarios.end(),
+                                   [](const std::string& id) { return id[0] != 'S'; }),
+                    scenarios.end());
+    std::vector<EditorUnderTest> keyEditors = editors;
+    if (!echoFloor.empty()) {
+        keyEditors.push_back({"echo", echoFloor, false, nullptr});
+        // The same with pcpad's system calls for a key: what the syscalls alone cost.
+        keyEditors.push_back({"echo+poll", echoFloor, false, nullptr});
+    }
     signal(SIGPIPE, SIG_IGN);
     Workload w;
     w.text = benchText(64000, w.lines);
@@ -357,6 +823,8 @@ int main(int argc, char** argv) {
 
     // results[term][scenario][editor]
     std::map<std::string, std::map<std::string, std::map<std::string, Series>>> results;
+    std::map<std::string, std::map<std::string, std::map<std::string, std::vector<KeyResult>>>>
+        keyResults;
     FILE* csv = csvPath.empty() ? nullptr : std::fopen(csvPath.c_str(), "w");
     if (csv != nullptr) {
         std::fprintf(csv,
@@ -383,10 +851,33 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        for (const std::string& term : terms) {
+            for (const KeyScenario& k : keyed) {
+                for (size_t i = 0; i < keyEditors.size(); ++i) {
+                    const EditorUnderTest& ed =
+                        keyEditors[(i + static_cast<size_t>(round)) % keyEditors.size()];
+                    // The long line is one line to pcpad alone: the peers split it at LF.
+                    if (k.longLine && ed.name != "pcpad" && ed.name.rfind("echo", 0) != 0) {
+                        continue;
+                    }
+                    KeyResult r = runKeyScenario(k, ed, term, w, scratch);
+                    keyResults[term][k.id][ed.name].push_back(r);
+                    if (csv != nullptr) {
+                        std::fprintf(csv, "%d,%s,%s,%s,%d,%.3f,%.3f,,%.1f,,\n", round, term.c_str(),
+                                     k.id, ed.name.c_str(), r.ok ? 1 : 0, r.wallMsPerKey,
+                                     r.cpuUsPerKey / 1000, r.bytesPerKey);
+                    }
+                }
+            }
+        }
         std::fprintf(stderr, "round %d done after %.0f s\n", round + 1, now() - begun);
     }
     if (csv != nullptr) {
         std::fclose(csv);
+    }
+    std::vector<ActionFigure> actions;
+    if (byteActions && !pcpad.empty()) {
+        actions = runByteActions(pcpad, w, scratch);
     }
     removeFolder(scratch);
 
@@ -398,56 +889,60 @@ int main(int argc, char** argv) {
         {"write calls", [](const Series& s) { return values(s, &Result::writeCalls); }, 0},
         {"master reads", [](const Series& s) { return values(s, &Result::masterReads); }, 0},
     };
-    std::printf(
-        "pcpad against its peers: %d rounds, an %dx%d pty, median (min..max) of the "
-        "rounds\n",
-        rounds, kColumns, kRows);
-    std::printf(
-        "S1 start-up to the first full screen; S2 PgDn typed ahead to the end; S3 1000 "
-        "Down typed ahead;\nS4 5,000 characters typed in bursts of 50 (each burst "
-        "ended by Enter); S5 one character typed and saved.\n");
-    std::printf(
-        "cpu: user+system of every thread (schedstat); write calls: all write system "
-        "calls (/proc/PID/io syscw, files too);\nmaster reads: reads on the pty master "
-        "that returned output. S2..S5 count from the first screen on.\n");
-    for (const std::string& term : terms) {
-        for (const std::string& scenario : scenarios) {
-            auto& byEditor = results[term][scenario];
-            std::printf("\n== TERM=%s %s\n%-7s", term.c_str(), scenario.c_str(), "");
-            for (const Metric& m : metrics) {
-                std::printf(" | %-24s", m.name);
-            }
-            std::printf("\n");
-            for (const EditorUnderTest& ed : editors) {
-                std::printf("%-7s", ed.name.c_str());
+    if (!scenarios.empty()) {
+        std::printf(
+            "pcpad against its peers: %d rounds, an %dx%d pty, median (min..max) of the "
+            "rounds\n",
+            rounds, kColumns, kRows);
+        std::printf(
+            "S1 start-up to the first full screen; S2 PgDn typed ahead to the end; S3 1000 "
+            "Down typed ahead;\nS4 5,000 characters typed in bursts of 50 (each burst "
+            "ended by Enter); S5 one character typed and saved.\n");
+        std::printf(
+            "cpu: user+system of every thread (schedstat); write calls: all write system "
+            "calls (/proc/PID/io syscw, files too);\nmaster reads: reads on the pty master "
+            "that returned output. S2..S5 count from the first screen on.\n");
+        for (const std::string& term : terms) {
+            for (const std::string& scenario : scenarios) {
+                auto& byEditor = results[term][scenario];
+                std::printf("\n== TERM=%s %s\n%-7s", term.c_str(), scenario.c_str(), "");
                 for (const Metric& m : metrics) {
-                    std::printf(" | %-24s", spread(m.get(byEditor[ed.name]), m.decimals).c_str());
+                    std::printf(" | %-24s", m.name);
                 }
                 std::printf("\n");
-            }
-            if (byEditor.count("pcpad") == 0) {
-                continue;
-            }
-            std::printf("pcpad/peer, per round:\n");
-            for (const EditorUnderTest& ed : editors) {
-                if (ed.name == "pcpad") {
+                for (const EditorUnderTest& ed : editors) {
+                    std::printf("%-7s", ed.name.c_str());
+                    for (const Metric& m : metrics) {
+                        std::printf(" | %-24s",
+                                    spread(m.get(byEditor[ed.name]), m.decimals).c_str());
+                    }
+                    std::printf("\n");
+                }
+                if (byEditor.count("pcpad") == 0) {
                     continue;
                 }
-                std::printf("  %-6s", ed.name.c_str());
-                for (int m = 0; m < 4; ++m) {
-                    std::printf(" | %-12s %-20s", metrics[m].name,
-                                ratioText(roundRatios(metrics[m].get(byEditor["pcpad"]),
-                                                      metrics[m].get(byEditor[ed.name])))
-                                    .c_str());
+                std::printf("pcpad/peer, per round:\n");
+                for (const EditorUnderTest& ed : editors) {
+                    if (ed.name == "pcpad") {
+                        continue;
+                    }
+                    std::printf("  %-6s", ed.name.c_str());
+                    for (int m = 0; m < 4; ++m) {
+                        std::printf(" | %-12s %-20s", metrics[m].name,
+                                    ratioText(roundRatios(metrics[m].get(byEditor["pcpad"]),
+                                                          metrics[m].get(byEditor[ed.name])))
+                                        .c_str());
+                    }
+                    std::printf("\n");
                 }
-                std::printf("\n");
             }
         }
     }
-
     // The targets, against the best peer of each scenario in this same run.
-    std::printf("\n== Targets (medians; best peer = smallest median among the peers)\n");
     int missed = 0;
+    if (!scenarios.empty()) {
+        std::printf("\n== Targets (medians; best peer = smallest median among the peers)\n");
+    }
     for (const std::string& term : terms) {
         for (const std::string& scenario : scenarios) {
             auto& byEditor = results[term][scenario];
@@ -493,6 +988,10 @@ int main(int argc, char** argv) {
                 check("bytes <= peer", pcpadBytes, b, "smallest " + who);
             }
         }
+    }
+    missed += printKeyTables(keyResults, keyed, keyEditors, terms);
+    if (byteActions && !pcpad.empty()) {
+        missed += printByteActions(actions);
     }
     std::printf("%d target(s) missed\n", missed);
     return 0;

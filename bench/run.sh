@@ -27,5 +27,6 @@ fi
 g++ -std=c++17 -O2 -Wall -Wextra -o "$out/pty_bench" "$top/bench/pty_bench.cpp" \
     "$top/bench/Pty.cpp" "$top/bench/Figures.cpp" \
     $(pkg-config --cflags --libs vterm) -lutil
+gcc -O2 -o "$out/echo_floor" "$top/bench/echo_floor.c"
 echo "pcpad: ${PCPAD:-none}"
-exec "$out/pty_bench" ${PCPAD:+--pcpad "$PCPAD"} --csv "$out/results.csv" "$@"
+exec "$out/pty_bench" ${PCPAD:+--pcpad "$PCPAD"} --echo "$out/echo_floor" --csv "$out/results.csv" "$@"

@@ -30,10 +30,47 @@ struct RowPainter {
 
 }  // namespace
 
+namespace {
+
+// The row is full: the long-line marker goes in its last cell unless the line ends right there;
+// gives the start of the next line. p is the offset after the last byte drawn.
+Offset endFullRow(const TextArea& a, uint32_t p, uint8_t r) {
+    const TextBuffer& t = a.text;
+    bool fits =
+        p == t.length || (t.byteAt(static_cast<Offset>(p)) == kCR &&
+                          (p + 1 == t.length || t.byteAt(static_cast<Offset>(p + 1)) == kLF));
+    if (!fits) {
+        writeCell(a.screen, r, static_cast<uint8_t>(a.screen.screenColumns - 1), kLongLineMarker,
+                  a.screen.reverseAttribute);
+    }
+    return p == t.length ? t.length : t.nextLineStart(static_cast<Offset>(p)).at;
+}
+
+}  // namespace
+
 Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
     const TextBuffer& t = a.text;
     RowPainter row{a, r};
     uint32_t p = s;
+    // Most rows: nothing hidden at the left, no match, no block among the bytes that can reach
+    // the screen (one column each at least), so every cell until a TAB or CR is the byte
+    // itself in normalAttribute.
+    uint32_t reach = static_cast<uint32_t>(s) + a.screen.screenColumns;
+    if (a.view.horizontalOffset == 0 && !a.match.matchShown &&
+        (a.block.blockEnd <= s || a.block.blockStart >= reach)) {
+        while (row.col < a.screen.screenColumns && p < t.length) {
+            uint8_t b = t.byteAt(static_cast<Offset>(p));
+            if (b == kCR || b == kTab) {
+                break;
+            }
+            writeCell(a.screen, r, static_cast<uint8_t>(row.col), b, a.screen.normalAttribute);
+            ++row.col;
+            ++p;
+        }
+        if (row.full()) {
+            return endFullRow(a, p, r);
+        }
+    }
     for (;;) {
         if (p >= t.length) {
             clearToEndOfRow(a.screen, r, static_cast<uint8_t>(row.col));
@@ -54,14 +91,7 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
             row.emit(b, q);
         }
         if (row.full()) {
-            bool fits = p == t.length ||
-                        (t.byteAt(static_cast<Offset>(p)) == kCR &&
-                         (p + 1 == t.length || t.byteAt(static_cast<Offset>(p + 1)) == kLF));
-            if (!fits) {
-                writeCell(a.screen, r, static_cast<uint8_t>(a.screen.screenColumns - 1),
-                          kLongLineMarker, a.screen.reverseAttribute);
-            }
-            return p == t.length ? t.length : t.nextLineStart(static_cast<Offset>(p)).at;
+            return endFullRow(a, p, r);
         }
     }
 }

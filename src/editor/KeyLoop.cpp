@@ -21,6 +21,13 @@ void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
     }
 }
 
+// The key goes to TypeChar and stays in the cursor's line (Enter splits it).
+bool typesIntoLine(platform::KeyCode key) {
+    bool extended = key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00);
+    return !extended && key.scan != kScanBackspace &&
+           !(key.character == kCR && key.scan == kScanEnter);
+}
+
 }  // namespace
 
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
@@ -58,11 +65,17 @@ void keyLoop(Editor& e, const Bindings& bindings) {
                 e.redraw.all = false;
                 e.redraw.line = false;
             }
-        } else if (e.redraw.line) {
+        } else if (e.redraw.line && !platform::keyWaiting()) {
             drawCursorLine(e.area());
             e.redraw.line = false;
         }
         platform::KeyCode key = platform::readKeyExtended();
+        // A line typed into ahead of the screen is drawn once, after its last typed key: before
+        // any other key's command, which may leave the line or show a prompt.
+        if (e.redraw.line && !e.redraw.all && !typesIntoLine(key)) {
+            drawCursorLine(e.area());
+            e.redraw.line = false;
+        }
         if (e.match.matchShown) {
             e.match.matchShown = false;
             postRedrawAll(e);

@@ -99,17 +99,30 @@ void CursorDown(Editor& e, uint8_t) {
     landOnDesiredColumn(e, v.row);
 }
 
-void PageUp(Editor& e, uint8_t) {
+namespace {
+
+bool sameView(const View& a, const View& b) {
+    return a.cursor == b.cursor && a.top == b.top && a.row == b.row && a.column == b.column &&
+           a.desiredColumn == b.desiredColumn && a.horizontalOffset == b.horizontalOffset;
+}
+
+// A page of single-row moves. A move that leaves the view as it was would do the same again:
+// the rest are not made (on a line as long as the text each would scan all of it).
+void movePage(Editor& e, void (*move)(Editor&, uint8_t)) {
     for (uint8_t i = pageSize(e); i > 0; --i) {
-        CursorUp(e, 0);
+        View before = e.view;
+        move(e, 0);
+        if (sameView(before, e.view)) {
+            return;
+        }
     }
 }
 
-void PageDown(Editor& e, uint8_t) {
-    for (uint8_t i = pageSize(e); i > 0; --i) {
-        CursorDown(e, 0);
-    }
-}
+}  // namespace
+
+void PageUp(Editor& e, uint8_t) { movePage(e, CursorUp); }
+
+void PageDown(Editor& e, uint8_t) { movePage(e, CursorDown); }
 
 void TopOfFile(Editor& e, uint8_t) { resetView(e); }
 

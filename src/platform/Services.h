@@ -5,6 +5,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#if !defined(PCPAD_DOS16)
+#include <string.h>
+#endif
 
 namespace platform {
 
@@ -110,6 +113,29 @@ extern uint8_t* hostedBlockBase[8];
 inline uint8_t blockByte(Segment block, Offset at) { return hostedBlockBase[block][at]; }
 inline void setBlockByte(Segment block, Offset at, uint8_t byte) {
     hostedBlockBase[block][at] = byte;
+}
+#endif
+// The first offset in [from, to) of a block holding `byte`, or `to` when none does; the last
+// such offset, or `to` when none does. What the line primitives scan with.
+#if defined(PCPAD_DOS16)
+Offset findByteForward(Segment block, Offset from, Offset to, uint8_t byte);
+Offset findByteBackward(Segment block, Offset from, Offset to, uint8_t byte);
+#else
+inline Offset findByteForward(Segment block, Offset from, Offset to, uint8_t byte) {
+    if (from >= to) {
+        return to;
+    }
+    const uint8_t* base = hostedBlockBase[block];
+    const void* at = memchr(base + from, byte, static_cast<size_t>(to - from));
+    return at == nullptr ? to : static_cast<Offset>(static_cast<const uint8_t*>(at) - base);
+}
+inline Offset findByteBackward(Segment block, Offset from, Offset to, uint8_t byte) {
+    if (from >= to) {
+        return to;
+    }
+    const uint8_t* base = hostedBlockBase[block];
+    const void* at = memrchr(base + from, byte, static_cast<size_t>(to - from));
+    return at == nullptr ? to : static_cast<Offset>(static_cast<const uint8_t*>(at) - base);
 }
 #endif
 void moveInBlock(Segment block, Offset to, Offset from, uint16_t count);  // overlap allowed

@@ -1,5 +1,5 @@
-// Line primitives as plain byte scans: backwards for LF then the CR before it, forwards for
-// CR then the LF after it. Nothing is cached; with at most 64 KiB the scans are cheap.
+// Line primitives as block scans (the platform's memchr or REPNE SCASB) for CR, LF and TAB.
+// Nothing is cached: a scan of the whole 64 KiB is a few microseconds.
 #include "text/TextBuffer.h"
 
 bool TextBuffer::breakAt(Offset p) const {
@@ -32,12 +32,26 @@ void TextBuffer::copyIn(Offset to, const uint8_t* from, Offset n) {
 }
 
 Offset TextBuffer::lineStart(Offset p) const {
-    // An LF at q (q <= p - 1) with a CR at q - 1 is a break lying wholly before p.
-    for (Offset q = p; q > 1;) {
-        --q;
-        if (byteAt(q) == kLF && byteAt(static_cast<Offset>(q - 1)) == kCR) {
-            return static_cast<Offset>(q + 1);
+    // A break lies wholly before p where an LF at q (1 <= q < p) has a CR at q - 1. The search
+    // goes down by whichever of the two bytes is rarer there: an LF without a CR before it
+    // sends it on to the CR below, a CR without an LF after it to the LF below that.
+    uint32_t end = p;
+    while (end > 1) {
+        Offset lf = findByteBackward(1, static_cast<Offset>(end), kLF);
+        if (lf == end) {
+            return 0;
         }
+        if (byteAt(static_cast<Offset>(lf - 1)) == kCR) {
+            return static_cast<Offset>(lf + 1);
+        }
+        Offset cr = findByteBackward(0, static_cast<Offset>(lf - 1), kCR);
+        if (cr == lf - 1) {
+            return 0;
+        }
+        if (byteAt(static_cast<Offset>(cr + 1)) == kLF) {
+            return static_cast<Offset>(cr + 2);
+        }
+        end = cr + 1u;  // a break below has its CR below this one, its LF at cr or lower
     }
     return 0;
 }
@@ -48,10 +62,25 @@ Offset TextBuffer::previousBreak(Offset p) const {
 }
 
 Found TextBuffer::findBreak(Offset p) const {
-    for (uint32_t c = p; c + 1 < length; ++c) {
-        if (byteAt(static_cast<Offset>(c)) == kCR && byteAt(static_cast<Offset>(c + 1)) == kLF) {
-            return {static_cast<Offset>(c), true};
+    // Upwards by whichever of CR and LF is rarer, as lineStart goes down.
+    uint32_t from = p;
+    while (from + 1 < length) {
+        Offset last = static_cast<Offset>(length - 1);  // a CR here has no LF after it
+        Offset cr = findByteForward(static_cast<Offset>(from), last, kCR);
+        if (cr == last) {
+            break;
         }
+        if (byteAt(static_cast<Offset>(cr + 1)) == kLF) {
+            return {cr, true};
+        }
+        Offset lf = findByteForward(static_cast<Offset>(cr + 2), length, kLF);
+        if (lf == length) {
+            break;
+        }
+        if (byteAt(static_cast<Offset>(lf - 1)) == kCR) {
+            return {static_cast<Offset>(lf - 1), true};
+        }
+        from = lf;  // a break above has its CR at this LF or above
     }
     return {length, false};
 }
@@ -69,13 +98,22 @@ Found TextBuffer::nextLineStart(Offset p) const {
 Offset TextBuffer::previousLineStart(Offset s) const { return lineStart(previousBreak(s)); }
 
 uint32_t TextBuffer::displayColumn(Offset p) const {
+    // Every byte takes a column but a TAB, which goes to the next multiple of 8, and the CR of
+    // a line break, which takes none: no break lies wholly between the line start and p, so
+    // that can only be a CR just before p with its LF at p.
+    Offset s = lineStart(p);
     uint32_t column = 0;
-    for (Offset q = lineStart(p); q < p; ++q) {
-        uint8_t b = byteAt(q);
-        if (b == kCR && breakAt(q)) {
-            continue;  // the CR of a line break takes no column
+    for (Offset q = s; q < p;) {
+        Offset tab = findByteForward(q, p, kTab);
+        column += static_cast<uint32_t>(tab - q);
+        if (tab == p) {
+            break;
         }
-        column += columnsOf(b, column);
+        column += 8 - (column & 7);
+        q = static_cast<Offset>(tab + 1);
+    }
+    if (p > s && breakAt(static_cast<Offset>(p - 1))) {
+        --column;
     }
     return column;
 }

@@ -25,6 +25,13 @@ struct TextBuffer {
 
     uint8_t byteAt(Offset p) const { return platform::blockByte(block, p); }
     void store(Offset p, uint8_t b) { platform::setBlockByte(block, p, b); }
+    // The first / last offset in [from, to) holding b, or `to`.
+    Offset findByteForward(Offset from, Offset to, uint8_t b) const {
+        return platform::findByteForward(block, from, to, b);
+    }
+    Offset findByteBackward(Offset from, Offset to, uint8_t b) const {
+        return platform::findByteBackward(block, from, to, b);
+    }
 
     // True when a CR LF pair starts at p.
     bool breakAt(Offset p) const;

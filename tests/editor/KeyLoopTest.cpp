@@ -1,5 +1,6 @@
-// The key loop: drawing put off while keys are typed ahead, the match taken off at the next
-// key, the block following the cursor, and the two commands that abandon the text.
+// The key loop: drawing put off while keys are typed ahead (the whole area, a typed line), the
+// match taken off at the next key, the block following the cursor, and the two commands that
+// abandon the text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,21 @@ TEST(KeyLoop, TypedAheadKeysPutOffTheFullRedraw) {
     for (unsigned i = 0; i <= 10; ++i) {
         EXPECT_EQ(moves[moves.size() - 11 + i].row, i);
     }
+}
+
+TEST(KeyLoop, TypedAheadCharactersDrawTheirRowOnce) {
+    TempFolder folder;
+    const std::string text = harness::numberedLines(60);
+    harness::edit(text, "<Down><pause>");
+    unsigned long prefix = scripted::cellStores();
+    harness::Run typed = harness::edit(text, "<Down><pause>abc");
+    EXPECT_EQ(scripted::cellStores() - prefix, 80u);  // once, after the third
+    EXPECT_EQ(typed.trimmedRow(1), "abcline2");
+    // Another key's command comes after the row is drawn: Down leaves it, drawn as typed.
+    harness::Run left = harness::edit(text, "<Down><pause>ab<Down>");
+    EXPECT_EQ(scripted::cellStores() - prefix, 80u);
+    EXPECT_EQ(left.trimmedRow(1), "abline2");
+    EXPECT_EQ(left.editor->view.row, 2);
 }
 
 TEST(KeyLoop, MarkingRedrawsTheRowOrTheArea) {

@@ -156,6 +156,37 @@ uint8_t blockByte(Segment block, Offset at) { return dos::farByte(block, at); }
 
 void setBlockByte(Segment block, Offset at, uint8_t byte) { dos::setFarByte(block, at, byte); }
 
+// REPNE SCASB over the block, upwards or (DF set) downwards; ES is put back to DS after.
+Offset findByteForward(Segment block, Offset from, Offset to, uint8_t byte) {
+    if (from >= to) {
+        return to;
+    }
+    uint16_t at = from;
+    uint16_t count = static_cast<uint16_t>(to - from);
+    uint8_t found;
+    asm volatile("movw %w3, %%es\n\trepne scasb\n\tsete %2\n\tpushw %%ds\n\tpopw %%es"
+                 : "+D"(at), "+c"(count), "=q"(found)
+                 : "r"(block), "a"(byte)
+                 : "memory", "cc");
+    return found != 0 ? static_cast<Offset>(at - 1u) : to;
+}
+
+Offset findByteBackward(Segment block, Offset from, Offset to, uint8_t byte) {
+    if (from >= to) {
+        return to;
+    }
+    uint16_t at = static_cast<uint16_t>(to - 1u);
+    uint16_t count = static_cast<uint16_t>(to - from);
+    uint8_t found;
+    asm volatile(
+        "movw %w3, %%es\n\tstd\n\trepne scasb\n\tcld\n\tsete %2\n\tpushw %%ds\n\tpopw "
+        "%%es"
+        : "+D"(at), "+c"(count), "=q"(found)
+        : "r"(block), "a"(byte)
+        : "memory", "cc");
+    return found != 0 ? static_cast<Offset>(at + 1u) : to;
+}
+
 void moveInBlock(Segment block, Offset to, Offset from, uint16_t count) {
     if (count == 0 || to == from) {
         return;

@@ -1,6 +1,8 @@
 // Video memory, the shown grid and the video services of the BIOS on a terminal.
 #include "platform/terminal/Display.h"
 
+#include <algorithm>
+
 #include "platform/Services.h"
 #include "platform/terminal/Tty.h"
 
@@ -70,13 +72,18 @@ void project() {
         s.shown.resize(rows, columns, screen::kBlank);
         s.clearFirst = true;
     }
+    // Row by row as blocks: the part the video memory has, then blanks beyond it.
+    uint16_t copied = columns < s.video.columns ? columns : s.video.columns;
     for (uint16_t r = 0; r < rows; ++r) {
         int from = videoRowOf(r, rows, s.video.rows);
-        for (uint16_t c = 0; c < columns; ++c) {
-            s.wanted.at(r, c) = from >= 0 && c < s.video.columns
-                                    ? s.video.at(static_cast<uint16_t>(from), c)
-                                    : screen::kBlank;
+        screen::Cell* to = &s.wanted.at(r, 0);
+        uint16_t c = 0;
+        if (from >= 0) {
+            const screen::Cell* source = &s.video.at(static_cast<uint16_t>(from), 0);
+            std::copy(source, source + copied, to);
+            c = copied;
         }
+        std::fill(to + c, to + columns, screen::kBlank);
     }
 }
 

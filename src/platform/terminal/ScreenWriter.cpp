@@ -8,8 +8,6 @@
 namespace screen {
 namespace writer {
 
-bool isBlank(uint8_t character) { return character == 0x20 || character == 0x00; }
-
 bool sameLook(Cell a, Cell b, Style style) {
     uint8_t ca = a.character == 0x00 ? uint8_t{0x20} : a.character;
     uint8_t cb = b.character == 0x00 ? uint8_t{0x20} : b.character;
@@ -51,6 +49,9 @@ bool erasedCell(uint8_t pen, Style style, Cell& erased) {
 }
 
 void setAttribute(Painter& p, uint8_t attribute) {
+    if (p.state.attributeKnown && p.state.attribute == attribute) {
+        return;  // each cell painted asks; most are in the SGR already set
+    }
     if (!p.state.attributeKnown) {
         p.out += sgrFor(attribute, p.style);
     } else {
@@ -121,9 +122,39 @@ std::string columnMove(const Painter& p, uint16_t row, uint16_t from, uint16_t t
 // The shortest of the moves every terminal served here understands: CUP, LF, RI, CR, BS,
 // the relative moves, and rewriting a short stretch of cells. The scrolling region is the
 // whole screen here, and LF is only sent above the bottom row, so neither scrolls.
+// A few cells on in the same row, each a one-byte glyph in the current SGR's look: writing
+// them again is the shortest move (shorter than CSI n C or CUP), found here without building
+// the other candidates. False where the full search is needed.
+bool shortRewrite(Painter& p, uint16_t row, uint16_t column) {
+    const TerminalState& state = p.state;
+    if (!state.cursorKnown || !state.attributeKnown || state.row != row || column <= state.column ||
+        column - state.column > 3) {
+        return false;
+    }
+    char text[3];
+    unsigned n = 0;
+    uint8_t pen = look(state.attribute, p.style);
+    for (uint16_t c = state.column; c < column; ++c) {
+        Cell cell = p.shown.at(row, c);
+        char glyph[3];
+        if (look(cell.attribute, p.style) != pen ||
+            cp437::encodeGlyph(cell.character, p.style.utf8, glyph) != 1) {
+            return false;
+        }
+        text[n++] = glyph[0];
+    }
+    p.out.append(text, n);
+    return true;
+}
+
 void moveTo(Painter& p, uint16_t row, uint16_t column) {
     TerminalState& state = p.state;
     if (state.cursorKnown && state.row == row && state.column == column) {
+        return;
+    }
+    if (shortRewrite(p, row, column)) {
+        ++p.moves;
+        state.column = column;
         return;
     }
     std::string best = "\x1b[";
@@ -297,24 +328,55 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
     std::string body;
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
-    bool wholeScreen = frame.clearFirst;
+    // Most frames change a row or two: the rows that are the same bytes on both sides are
+    // found with one compare each and left alone.
+    static std::vector<uint8_t> rowChanged;
+    rowChanged.assign(rows, 1);
+    auto compareRows = [&](uint16_t from, uint16_t to) {
+        for (uint16_t r = from; r < to; ++r) {
+            rowChanged[r] = columns > 0 && !writer::sameBytes(wanted, r, shown, r, columns);
+        }
+    };
     if (frame.clearFirst) {
         writer::clearScreen(p);
-    } else if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= rows &&
-               columns == shown.columns && columns > 0) {
-        wholeScreen = writer::scrollRows(p, frame.scrollTop, frame.scrollRows);
+    } else {
+        compareRows(0, rows);
+        // Only the rows from the first changed one to the last take part in a scroll: a line
+        // split or joined moves the rows below it, and the rows above stay where they are.
+        uint16_t top = frame.scrollTop;
+        uint16_t end = static_cast<uint16_t>(frame.scrollTop + frame.scrollRows);
+        if (end <= rows) {
+            while (top < end && !rowChanged[top]) {
+                ++top;
+            }
+            while (end > top && !rowChanged[end - 1]) {
+                --end;
+            }
+        }
+        if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= rows &&
+            columns == shown.columns && columns > 0 && end - top >= 2 &&
+            writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged.data())) {
+            compareRows(top, end);
+            p.moves = 0;  // the scroll's own moves are all in one write
+        }
     }
+    uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
+    unsigned paintedRows = 0;
     for (uint16_t r = 0; r < rows; ++r) {
+        if (!rowChanged[r]) {
+            continue;
+        }
+        size_t before = body.size();
         if (!frame.clearFirst) {
             writer::shiftRow(p, r);
         }
         writer::paintRow(p, r);
+        paintedRows += body.size() > before ? 1u : 0u;
     }
     // No cursor flickering across the screen while painting: hidden when it goes to more than
-    // one place.
-    bool hide = wholeScreen || p.moves >= 2;
+    // one place in more than one row. Within one row it only passes along it.
+    bool hide = frame.clearFirst || (p.moves >= 2 && paintedRows >= 2);
     if (rows > 0 && columns > 0) {
-        uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);
         writer::moveTo(p, row, column);

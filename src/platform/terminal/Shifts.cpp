@@ -1,5 +1,7 @@
 // Moving what the terminal shows instead of painting it again: the text rows scrolled as a
 // region, a row's cells shifted by inserting or deleting characters.
+#include <algorithm>
+
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
 
@@ -46,6 +48,10 @@ struct PaintPrice {
 // show there: row `sourceRow` of the shown grid, or (`sourceRow` < 0) `erased` in every cell.
 // The cells that differ count a byte each, blanks an erase can do at most four, and a move.
 unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased) {
+    if (sourceRow >= 0 &&
+        sameBytes(p.wanted, row, p.shown, static_cast<uint16_t>(sourceRow), p.columns)) {
+        return 0;
+    }
     PaintPrice price;
     for (uint16_t c = 0; c < p.columns; ++c) {
         price.add(p, p.wanted.at(row, c),
@@ -86,6 +92,9 @@ uint8_t scrollPen(const Painter& p, uint16_t newRow) {
 }
 
 bool rowsDiffer(const Painter& p, uint16_t row) {
+    if (sameBytes(p.wanted, row, p.shown, row, p.columns)) {
+        return false;
+    }
     for (uint16_t c = 0; c < p.columns; ++c) {
         if (!sameOnScreen(p.wanted.at(row, c), p.shown.at(row, c), p.style)) {
             return true;
@@ -94,21 +103,23 @@ bool rowsDiffer(const Painter& p, uint16_t row) {
     return false;
 }
 
-// The shift of the region that most rows of the wanted grid match, when it beats painting.
-bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen) {
-    // A terminal taller than the rows the core can address is painted, not scrolled.
+// Every row the region brings along by `shift` (+1 or -1) is the same bytes as the row it
+// comes from: the text scrolled by one row, what moving past the top or bottom row does.
+bool scrolledByOne(const Painter& p, uint16_t top, uint16_t count, int shift) {
+    for (int i = 0; i < count; ++i) {
+        int from = i + shift;
+        if (from >= 0 && from < count &&
+            !sameBytes(p.wanted, static_cast<uint16_t>(top + i), p.shown,
+                       static_cast<uint16_t>(top + from), p.columns)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The shift that most rows of the region match by their hashes; 0 when none beats no shift.
+int bestHashedShift(const Painter& p, uint16_t top, uint16_t count) {
     constexpr uint16_t kMaxRegion = 255;
-    if (count > kMaxRegion) {
-        return false;
-    }
-    // A scroll can only help when at least two rows changed (typing changes one).
-    unsigned changed = 0;
-    for (uint16_t i = 0; i < count && changed < 2; ++i) {
-        changed += rowsDiffer(p, static_cast<uint16_t>(top + i)) ? 1u : 0u;
-    }
-    if (changed < 2) {
-        return false;
-    }
     uint32_t wantedHash[kMaxRegion];
     uint32_t shownHash[kMaxRegion];
     for (uint16_t i = 0; i < count; ++i) {
@@ -123,9 +134,8 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen
         }
         return n;
     };
-    unsigned unshifted = matches(0);
     int bestShift = 0;
-    unsigned bestMatches = unshifted;
+    unsigned bestMatches = matches(0);
     for (int magnitude = 1; magnitude < count; ++magnitude) {
         for (int shift : {magnitude, -magnitude}) {
             unsigned n = matches(shift);
@@ -135,16 +145,45 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, Scroll& chosen
             }
         }
     }
+    return bestShift;
+}
+
+// The shift of the region that most rows of the wanted grid match, when it beats painting.
+bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChanged,
+                  Scroll& chosen) {
+    // A terminal taller than the rows the core can address is painted, not scrolled.
+    constexpr uint16_t kMaxRegion = 255;
+    if (count > kMaxRegion) {
+        return false;
+    }
+    // A scroll can only help when at least two rows changed (typing changes one).
+    unsigned changed = 0;
+    for (uint16_t i = 0; i < count && changed < 2; ++i) {
+        changed += rowChanged[top + i] && rowsDiffer(p, static_cast<uint16_t>(top + i)) ? 1u : 0u;
+    }
+    if (changed < 2) {
+        return false;
+    }
+    // A scroll by one row, every other row the same bytes, is the shift the hashes would find
+    // (no other shift can match more rows, and at least two rows differ unshifted): it is
+    // taken without hashing.
+    int bestShift = scrolledByOne(p, top, count, 1)    ? 1
+                    : scrolledByOne(p, top, count, -1) ? -1
+                                                       : bestHashedShift(p, top, count);
     if (bestShift == 0) {
         return false;
     }
     uint16_t newRow = static_cast<uint16_t>(bestShift > 0 ? top + count - bestShift : top);
     Scroll s{top, count, bestShift, scrollPen(p, newRow)};
+    // Painting is priced only until it costs more than the scroll: then the scroll wins.
+    unsigned scrolled = scrolledPrice(p, s);
     unsigned painted = 0;
-    for (uint16_t i = 0; i < count; ++i) {
-        painted += rowPrice(p, static_cast<uint16_t>(top + i), top + i, Cell{});
+    for (uint16_t i = 0; i < count && painted <= scrolled; ++i) {
+        if (rowChanged[top + i]) {
+            painted += rowPrice(p, static_cast<uint16_t>(top + i), top + i, Cell{});
+        }
     }
-    if (scrolledPrice(p, s) >= painted) {
+    if (scrolled >= painted) {
         return false;
     }
     chosen = s;
@@ -174,30 +213,25 @@ void scrollRegion(Painter& p, const Scroll& s) {
     p.out += "\x1b[r";
     p.state.cursorKnown = false;
     Cell erased{0x20, s.pen};
-    auto rowAt = [&](uint16_t i) { return &p.shown.at(static_cast<uint16_t>(s.top + i), 0); };
+    // The rows that stay move as one block; the rows scrolled in are erased.
+    uint16_t columns = p.shown.columns;
+    Cell* first = &p.shown.at(s.top, 0);
+    size_t kept = static_cast<size_t>(s.count - magnitude) * columns;
+    size_t moved = static_cast<size_t>(magnitude) * columns;
     if (s.shift > 0) {
-        for (uint16_t i = 0; i < s.count; ++i) {
-            for (uint16_t c = 0; c < p.shown.columns; ++c) {
-                rowAt(i)[c] = i + magnitude < s.count
-                                  ? rowAt(static_cast<uint16_t>(i + magnitude))[c]
-                                  : erased;
-            }
-        }
+        memmove(first, first + moved, kept * sizeof(Cell));
+        std::fill(first + kept, first + kept + moved, erased);
     } else {
-        for (uint16_t i = s.count; i-- > 0;) {
-            for (uint16_t c = 0; c < p.shown.columns; ++c) {
-                rowAt(i)[c] =
-                    i >= magnitude ? rowAt(static_cast<uint16_t>(i - magnitude))[c] : erased;
-            }
-        }
+        memmove(first + moved, first, kept * sizeof(Cell));
+        std::fill(first, first + moved, erased);
     }
 }
 
 }  // namespace
 
-bool scrollRows(Painter& p, uint16_t top, uint16_t count) {
+bool scrollRows(Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChanged) {
     Scroll s;
-    if (!chooseScroll(p, top, count, s)) {
+    if (!chooseScroll(p, top, count, rowChanged, s)) {
         return false;
     }
     scrollRegion(p, s);
@@ -228,9 +262,9 @@ Cell shiftedCell(const Painter& p, uint16_t row, uint16_t first, int shift, uint
 // The rough price of painting the row from `first` on over what it would show after `shift`
 // (0: as it is): a byte for each cell that differs, blanks an erase can do at most four.
 unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift, Cell fill,
-                      bool certain) {
+                      bool certain, unsigned limit) {
     PaintPrice price;
-    for (uint16_t c = first; c < p.columns; ++c) {
+    for (uint16_t c = first; c < p.columns && price.total() < limit; ++c) {
         price.add(
             p, p.wanted.at(row, c),
             shift == 0 ? p.shown.at(row, c) : shiftedCell(p, row, first, shift, c, fill, certain));
@@ -269,20 +303,25 @@ void shiftRow(Painter& p, uint16_t row) {
     }
     Cell fill{0x20, 0x07};
     bool certain = p.state.attributeKnown && erasedCell(p.state.attribute, p.style, fill);
-    unsigned bestPrice = shiftedPrice(p, row, start, 0, fill, certain);
+    unsigned bestPrice = shiftedPrice(p, row, start, 0, fill, certain, ~0u);
     int best = 0;
     for (int s = 1; s <= kMaxShift && first + s < p.columns; ++s) {
         auto moved = static_cast<uint16_t>(first + s);
         unsigned sequencePrice = 3u + (s > 1 ? (s >= 10 ? 2u : 1u) : 0u);
+        if (sequencePrice >= bestPrice) {
+            break;  // no longer shift can win; the prices below stop once they cannot either
+        }
         if (sameOnScreen(p.wanted.at(row, moved), p.shown.at(row, start), p.style)) {
-            unsigned price = sequencePrice + shiftedPrice(p, row, start, s, fill, certain);
+            unsigned price = sequencePrice + shiftedPrice(p, row, start, s, fill, certain,
+                                                          bestPrice - sequencePrice);
             if (price < bestPrice) {
                 bestPrice = price;
                 best = s;
             }
         }
         if (sameOnScreen(p.wanted.at(row, start), p.shown.at(row, moved), p.style)) {
-            unsigned price = sequencePrice + shiftedPrice(p, row, start, -s, fill, certain);
+            unsigned price = sequencePrice + shiftedPrice(p, row, start, -s, fill, certain,
+                                                          bestPrice - sequencePrice);
             if (price < bestPrice) {
                 bestPrice = price;
                 best = -s;

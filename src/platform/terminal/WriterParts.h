@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
 
@@ -22,12 +23,23 @@ struct Painter {
     unsigned moves = 0;  // cursor moves made to paint, the last one to place the cursor aside
 };
 
-bool isBlank(uint8_t character);
+// The cells of a row are the same bytes in both grids (what most rows of a frame are): then
+// they look alike too, and the row needs no cell-by-cell look.
+inline bool sameBytes(const Grid& a, uint16_t rowA, const Grid& b, uint16_t rowB,
+                      uint16_t columns) {
+    return memcmp(&a.at(rowA, 0), &b.at(rowB, 0), sizeof(Cell) * columns) == 0;
+}
+
+inline bool isBlank(uint8_t character) { return character == 0x20 || character == 0x00; }
 // Cells that look alike on this terminal (00h and 20h are both blank). Most cells compared
-// are the same bytes: those are answered here without a call.
+// are the same bytes, or show different characters: those are answered here without a call.
 bool sameLook(Cell a, Cell b, Style style);
 inline bool sameOnScreen(Cell a, Cell b, Style style) {
-    return (a.character == b.character && a.attribute == b.attribute) || sameLook(a, b, style);
+    if (a.character != b.character && !((a.character == 0x20 || a.character == 0x00) &&
+                                        (b.character == 0x20 || b.character == 0x00))) {
+        return false;  // what most cells that differ are: answered without a call
+    }
+    return a.attribute == b.attribute || sameLook(a, b, style);
 }
 void appendNumber(std::string& out, unsigned value);
 // CSI with a count (left out when 1) and a final byte.
@@ -42,7 +54,7 @@ void moveTo(Painter& p, uint16_t row, uint16_t column);
 
 // When the text rows of [top, top + count) moved by whole rows, scrolls them as a region
 // (and `shown` with them) where that is cheaper than painting; true when it did.
-bool scrollRows(Painter& p, uint16_t top, uint16_t count);
+bool scrollRows(Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChanged);
 // When the cells of `row` moved sideways from some column on (a character typed or deleted,
 // the text scrolled by columns), inserts or deletes characters there (CSI n @, CSI n P)
 // where that is cheaper than painting them again.

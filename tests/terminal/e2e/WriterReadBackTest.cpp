@@ -206,9 +206,9 @@ private:
 
 constexpr uint8_t kAttributes[] = {0x17, 0x70, 0xF4, 0x07, 0x1F, 0x63, 0x87};
 
-// The next frame: the text rows (all but the last) scrolled now and then by some rows, with
-// the rows that come in blank or written; a row's cells shifted sideways from a column on;
-// then a few cells changed, or many, or none.
+// The next frame: the text rows (all but the last), or a run of them, scrolled now and then by
+// some rows, with the rows that come in blank or written; a row's cells shifted sideways from
+// a column on; then a few cells changed, or many, or none.
 void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows) {
     auto blankRowOrText = [&](uint16_t row) {
         bool text = random() % 2 == 0;
@@ -219,14 +219,23 @@ void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows) {
         }
     };
     if (random() % 4 == 0) {
-        int limit = textRows - 1;
-        int shift =
-            static_cast<int>(random() % 3 == 0 ? 1 + random() % static_cast<unsigned>(limit) : 1);
+        // All the text rows, or (a line split or joined) only some rows from one on, the rows
+        // above and below them staying put.
+        bool part = random() % 3 == 0;
+        int first = part ? static_cast<int>(random() % static_cast<unsigned>(textRows - 1)) : 0;
+        int end = part && random() % 2 == 0
+                      ? first + 2 +
+                            static_cast<int>(random() % static_cast<unsigned>(textRows - 1 - first))
+                      : textRows;
+        end = end > textRows ? textRows : end;
+        int limit = end - first - 1;
+        int shift = static_cast<int>(
+            random() % 3 == 0 && limit > 1 ? 1 + random() % static_cast<unsigned>(limit) : 1);
         shift = random() % 2 == 0 ? shift : -shift;
         Grid before = wanted;
-        for (int r = 0; r < textRows; ++r) {
+        for (int r = first; r < end; ++r) {
             int from = r + shift;
-            if (from >= 0 && from < textRows) {
+            if (from >= first && from < end) {
                 for (uint16_t c = 0; c < wanted.columns; ++c) {
                     wanted.at(static_cast<uint16_t>(r), c) =
                         before.at(static_cast<uint16_t>(from), c);

@@ -86,6 +86,9 @@ TEST(ScreenWriter, SendsOnlyChangedCells) {
         {"two places",
          {{1, {'x', 0x17}}, {11, {'y', 0xF4}}},
          "\x1b[?25lax\n\n \x1b[31;47;5my\x1b[H\x1b[?25h"},
+        // All of it in the row the cursor ends in: it only moves along that row.
+        {"two places in the cursor's row", {{1, {'x', 0x17}}, {3, {'y', 0x17}}}, "ax y\x1b[H"},
+        {"two places in one other row", {{8, {'x', 0x17}}, {10, {'y', 0x17}}}, "\n\nx y\x1b[H"},
         {"glyphs in UTF-8",
          {{0, {0x01, 0x17}}, {1, {0x0D, 0x17}}, {2, {0xB0, 0x17}}},
          "\xe2\x98\xba\xe2\x99\xaa\xe2\x96\x91\r"},
@@ -305,12 +308,13 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         int shift;  // > 0: the text moves up
         const char* bytes;
     } cases[] = {
-        {"up one, bce", true, 1, "\x1b[?25l\x1b[1;4r\x1b[4H\n\x1b[r\x1b[H\x1b[?25h"},
-        {"up two, bce", true, 2, "\x1b[?25l\x1b[1;4r\x1b[4H\n\n\x1b[r\x1b[H\x1b[?25h"},
-        {"down one, bce", true, -1, "\x1b[?25l\x1b[1;4r\x1b[H\x1bM\x1b[r\x1b[H\x1b[?25h"},
+        // A scroll alone needs no hiding of the cursor: it is all in one write.
+        {"up one, bce", true, 1, "\x1b[1;4r\x1b[4H\n\x1b[r\x1b[H"},
+        {"up two, bce", true, 2, "\x1b[1;4r\x1b[4H\n\n\x1b[r\x1b[H"},
+        {"down one, bce", true, -1, "\x1b[1;4r\x1b[H\x1bM\x1b[r\x1b[H"},
         // Without bce the rows come in default blanks, scrolled under SGR 0, then painted.
         {"up one, no bce", false, 1,
-         "\x1b[?25l\x1b[0m\x1b[1;4r\x1b[4H\n\x1b[r\x1b[4H\x1b[37;44m      \x1b[H\x1b[?25h"},
+         "\x1b[0m\x1b[1;4r\x1b[4H\n\x1b[r\x1b[4H\x1b[37;44m      \x1b[H"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,6 +337,30 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         std::string out;
         screen::writeFrame(out, shown, wanted, f, withErase(c.bce), state);
         EXPECT_EQ(out, c.bytes);
+    }
+}
+
+// A line split below the first row: only the rows under it move, in a region of their own.
+TEST(ScreenWriter, ScrollsOnlyTheRowsThatMoved) {
+    const char* const kBefore[] = {"aaaaaa", "bbbbbb", "cccccc", "dddddd"};
+    const char* const kAfter[] = {"aaaaaa", "      ", "bbbbbb", "cccccc"};
+    Grid shown = filled(5, 6, Cell{'S', 0x70});
+    Grid wanted = shown;
+    for (uint16_t r = 0; r < 4; ++r) {
+        for (uint16_t col = 0; col < 6; ++col) {
+            shown.at(r, col) = Cell{static_cast<uint8_t>(kBefore[r][col]), 0x17};
+            wanted.at(r, col) = Cell{static_cast<uint8_t>(kAfter[r][col]), 0x17};
+        }
+    }
+    TerminalState state = knownState();
+    Frame f = frameAt(1, 0, 5, 6);
+    f.scrollTop = 0;
+    f.scrollRows = 4;
+    std::string out;
+    screen::writeFrame(out, shown, wanted, f, withErase(true), state);
+    EXPECT_EQ(out, "\x1b[2;4r\x1b[2H\x1bM\x1b[r\x1b[2H");
+    for (size_t i = 0; i < wanted.cells.size(); ++i) {
+        EXPECT_EQ(shown.cells[i].character, wanted.cells[i].character) << i;
     }
 }
 

@@ -1,6 +1,8 @@
 // Drawing lines into cells: TABs, the long-line marker, the sideways scroll, highlighting.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "display/TextArea.h"
 #include "support/Harness.h"
 
@@ -36,6 +38,102 @@ Drawn draw(const std::string& text, uint8_t horizontalOffset = 0, Highlight h = 
     }
     d.attrs.erase(std::max(d.row.size(), size_t{1}));
     return d;
+}
+
+// A row as the plain rules give it, byte by byte: what drawRow must show for any text, offset,
+// block and match.
+struct Expected {
+    std::vector<uint8_t> chars, attrs;
+    Offset next;
+};
+
+Expected expectedRow(const std::string& t, uint8_t hidden, Highlight h) {
+    Expected e{std::vector<uint8_t>(80, ' '), std::vector<uint8_t>(80, 0x17), 0};
+    unsigned consumed = 0;
+    unsigned col = 0;
+    auto emit = [&](uint8_t b, size_t p) {
+        if (consumed < hidden) {
+            ++consumed;
+            return;
+        }
+        uint8_t attr = 0x17;
+        if (h.matchShown && h.matchStart <= p && p < h.matchEnd) {
+            attr = 0xF4;
+        } else if (h.blockStart <= p && p < h.blockEnd) {
+            attr = 0x70;
+        }
+        e.chars[col] = b;
+        e.attrs[col] = attr;
+        ++col;
+    };
+    auto isBreak = [&](size_t q) { return q + 1 < t.size() && t[q] == '\r' && t[q + 1] == '\n'; };
+    for (size_t p = 0;;) {
+        if (p >= t.size()) {
+            e.next = static_cast<Offset>(t.size());
+            return e;
+        }
+        size_t q = p++;
+        auto b = static_cast<uint8_t>(t[q]);
+        if (isBreak(q)) {
+            e.next = static_cast<Offset>(p + 1);
+            return e;
+        }
+        if (b == '\t') {
+            do {
+                emit(' ', q);
+            } while (((consumed + col) & 7) != 0 && col < 80);
+        } else {
+            emit(b, q);
+        }
+        if (col >= 80) {
+            bool fits = p == t.size() || (t[p] == '\r' && (p + 1 == t.size() || t[p + 1] == '\n'));
+            if (!fits) {
+                e.chars[79] = 0x04;
+                e.attrs[79] = 0x70;
+            }
+            size_t n = p;
+            while (n < t.size() && !isBreak(n)) {
+                ++n;
+            }
+            e.next = static_cast<Offset>(n < t.size() ? n + 2 : t.size());
+            return e;
+        }
+    }
+}
+
+TEST(TextArea, RandomRowsAsThePlainRulesGiveThem) {
+    std::mt19937 random(16);
+    const char kBytes[] = "abcdefgh   \t\t\r\n";
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        size_t length = random() % 3 == 0 ? 60 + random() % 200 : random() % 100;
+        bool plain = random() % 3 == 0;  // letters and blanks alone: long runs to the edge
+        while (text.size() < length) {
+            text += !plain && random() % 8 == 0
+                        ? std::string("\r\n")
+                        : std::string(1, kBytes[random() % (plain ? 11 : sizeof kBytes - 1)]);
+        }
+        Highlight h;
+        if (random() % 2 == 0) {
+            h.blockStart = static_cast<Offset>(random() % 2 == 0 ? 70 + random() % 15
+                                                                 : random() % (length + 1));
+            h.blockEnd = static_cast<Offset>(h.blockStart + random() % 100);
+        }
+        if (random() % 4 == 0) {
+            h.matchShown = true;
+            h.matchStart = static_cast<Offset>(random() % (length + 1));
+            h.matchEnd = static_cast<Offset>(h.matchStart + random() % 10);
+        }
+        auto offset = static_cast<uint8_t>(random() % 3 == 0 ? 8 * (random() % 3) : 0);
+        SCOPED_TRACE(i);
+        Drawn d = draw(text, offset, h);
+        Expected e = expectedRow(text, offset, h);
+        ASSERT_EQ(d.next, e.next);
+        for (unsigned c = 0; c < 80; ++c) {
+            ASSERT_EQ(scripted::cell(0, c).character, e.chars[c]) << c;
+            ASSERT_EQ(scripted::cell(0, c).attribute, e.attrs[c]) << c;
+        }
+    }
 }
 
 TEST(TextArea, RowShapes) {

@@ -2,6 +2,9 @@
 // CR and its LF, texts that begin or end with a break.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "support/Harness.h"
 
 namespace {
@@ -69,6 +72,89 @@ TEST(TextBuffer, DisplayColumns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(harness::textOf(c.text).displayColumn(c.p), c.column);
+    }
+}
+
+// The line primitives as plain byte-by-byte scans: what the block scans must agree with.
+namespace plain {
+
+Offset lineStart(const std::string& t, Offset p) {
+    for (Offset q = p; q > 1;) {
+        --q;
+        if (t[q] == '\n' && t[q - 1] == '\r') {
+            return static_cast<Offset>(q + 1);
+        }
+    }
+    return 0;
+}
+
+Found findBreak(const std::string& t, Offset p) {
+    for (size_t c = p; c + 1 < t.size(); ++c) {
+        if (t[c] == '\r' && t[c + 1] == '\n') {
+            return {static_cast<Offset>(c), true};
+        }
+    }
+    return {static_cast<Offset>(t.size()), false};
+}
+
+uint32_t displayColumn(const std::string& t, Offset p) {
+    uint32_t column = 0;
+    for (Offset q = lineStart(t, p); q < p; ++q) {
+        if (t[q] == '\r' && q + 1u < t.size() && t[q + 1] == '\n') {
+            continue;
+        }
+        column += t[q] == '\t' ? 8 - (column & 7) : 1;
+    }
+    return column;
+}
+
+}  // namespace plain
+
+// Random texts of CR, LF, TAB and letters in different mixes (CR LF lines, LF-only and CR-only
+// lines, lone CRs and LFs among breaks, one long line), the full 65,535 bytes among them.
+TEST(TextBuffer, BlockScansAgreeWithPlainScans) {
+    std::mt19937 random(16);
+    const struct {
+        const char* name;
+        unsigned cr, lf, tab, pair;  // chances in 64 of a lone CR, a lone LF, a TAB, a CR LF
+        size_t size;
+    } mixes[] = {
+        {"CR LF lines", 0, 0, 2, 3, 3000},    {"LF-only lines", 0, 3, 2, 0, 3000},
+        {"CR-only lines", 3, 0, 2, 0, 3000},  {"all mixed", 6, 6, 4, 6, 3000},
+        {"dense", 16, 16, 8, 16, 800},        {"one long line", 0, 0, 1, 0, 65535},
+        {"full, LF-only", 0, 2, 1, 0, 65535},
+    };
+    for (const auto& m : mixes) {
+        SCOPED_TRACE(m.name);
+        std::string text;
+        while (text.size() < m.size) {
+            unsigned r = random() % 64;
+            if (r < m.cr) {
+                text += '\r';
+            } else if (r < m.cr + m.lf) {
+                text += '\n';
+            } else if (r < m.cr + m.lf + m.tab) {
+                text += '\t';
+            } else if (r < m.cr + m.lf + m.tab + m.pair && text.size() + 2 <= m.size) {
+                text += "\r\n";
+            } else {
+                text += static_cast<char>('a' + r % 26);
+            }
+        }
+        TextBuffer t = harness::textOf(text);
+        size_t step = text.size() > 5000 ? 97 : 1;
+        for (size_t i = 0; i <= text.size(); i += step) {
+            auto p = static_cast<Offset>(i);
+            ASSERT_EQ(t.lineStart(p), plain::lineStart(text, p)) << p;
+            Found b = t.findBreak(p);
+            Found want = plain::findBreak(text, p);
+            ASSERT_EQ(b.at, want.at) << p;
+            ASSERT_EQ(b.found, want.found) << p;
+            ASSERT_EQ(t.displayColumn(p), plain::displayColumn(text, p)) << p;
+        }
+        auto end = static_cast<Offset>(text.size());
+        ASSERT_EQ(t.lineStart(end), plain::lineStart(text, end));
+        ASSERT_EQ(t.displayColumn(end), plain::displayColumn(text, end));
     }
 }
 
