@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs clang-tidy (.clang-tidy) on every source of src/, headers of src/ included, with the
-# compile commands of a build, and fails on any warning.
+# compile commands of a build; fails on any warning and on a clang-tidy that fails.
 # Usage: tests/house/check-tidy.sh [SOURCE_DIR [BUILD_DIR]]
 set -eu
 top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -47,7 +47,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # A failed run (a compile error, a crash, a bad .clang-tidy) fails the check even when it
 # printed no warning: xargs answers non-zero when any clang-tidy did.
 status=0
-xargs -P "$jobs" -n 4 clang-tidy --quiet -p "$work" --header-filter="^$top/src/" \
+xargs -P "$jobs" -n 1 clang-tidy --quiet -p "$work" --header-filter="^$top/src/" \
     <"$work/files" >"$work/out" 2>"$work/err" || status=$?
 grep -E '(warning|error): ' "$work/out" | sort -u >"$work/warnings" || true
 if [ -s "$work/warnings" ]; then
