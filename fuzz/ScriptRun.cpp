@@ -195,24 +195,13 @@ bool acceptable(const Decoded& d, uint8_t character, uint8_t scan) {
     return true;
 }
 
-}  // namespace
-
-Decoded decode(const uint8_t* data, size_t size) {
-    static const std::vector<ScriptItem> kNamed = namedKeys();
-    Decoded d;
-    size_t i = 0;
-    auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
-
-    // Four header bytes: the start, the screen, the faults.
-    uint8_t start = next();
-    uint8_t columns = next();
-    uint8_t rows = next();
-    uint8_t fault = next();
+// The first three header bytes: the file the run starts from, how strict it is, the machine.
+void decodeStart(uint8_t start, uint8_t columns, uint8_t rows, Decoded& d) {
     const char* tails[] = {"", "T.TXT", "B.TXT", "F.TXT", "H.TXT", "L.TXT", "NEW.TXT", "T.TXT"};
     d.machine.commandTail = tails[start & 7];
     d.strict = (start & 0x08) == 0 && (start & 7) != 5;
     if ((start & 0x10) != 0) {
-        d.machine.crtPort = 0x3B4;  // monochrome adapter
+        d.machine.crtPort = platform::kMonoCrtPort;
     }
     if ((start & 0x20) != 0) {
         // A CGA: no EGA answer, so the editor keeps its 25 rows.
@@ -225,25 +214,45 @@ Decoded decode(const uint8_t* data, size_t size) {
     if ((start & 0x40) != 0) {
         d.machine.attributeUnderCursor = rows;
     }
+}
+
+// The fourth header byte: the fault the run meets, if any.
+void decodeFault(uint8_t fault, scripted::Faults& faults) {
     switch (fault & 0x0F) {
-        case 1: d.faults.refuseAllocation = 1 + (fault >> 7); break;
-        case 2: d.faults.readFails = true; break;
+        case 1: faults.refuseAllocation = 1 + (fault >> 7); break;
+        case 2: faults.readFails = true; break;
         case 3:
-            d.faults.failingRead = fault >> 6;
-            d.faults.failingReadStores = 100;
+            faults.failingRead = fault >> 6;
+            faults.failingReadStores = 100;
             break;
-        case 4: d.faults.writeLimit = fault >> 4; break;
-        case 5: d.faults.writeFails = true; break;
-        case 6: d.faults.closeFails = true; break;
-        case 7: d.faults.createFails = {"T.$$$", "NEW.$$$"}; break;
-        case 8: d.faults.renameFails = {"T.TXT", "NEW.TXT", "T.BAK"}; break;
-        case 9: d.faults.deleteFails = {"T.BAK"}; break;
-        case 10: d.faults.printerStatus = 0x00; break;
-        case 11: d.faults.printerStatus = 0xB0; break;
-        case 12: d.faults.printReplies = {0x90, 0x90, 0x91}; break;
-        case 13: d.faults.criticalErrorOnCall = fault >> 4; break;
+        case 4: faults.writeLimit = fault >> 4; break;
+        case 5: faults.writeFails = true; break;
+        case 6: faults.closeFails = true; break;
+        case 7: faults.createFails = {"T.$$$", "NEW.$$$"}; break;
+        case 8: faults.renameFails = {"T.TXT", "NEW.TXT", "T.BAK"}; break;
+        case 9: faults.deleteFails = {"T.BAK"}; break;
+        case 10: faults.printerStatus = 0x00; break;
+        case 11: faults.printerStatus = 0xB0; break;
+        case 12: faults.printReplies = {0x90, 0x90, 0x91}; break;
+        case 13: faults.criticalErrorOnCall = fault >> 4; break;
         default: break;
     }
+}
+
+}  // namespace
+
+Decoded decode(const uint8_t* data, size_t size) {
+    static const std::vector<ScriptItem> kNamed = namedKeys();
+    Decoded d;
+    size_t i = 0;
+    auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
+
+    // Four header bytes: the start, the screen, the faults.
+    uint8_t start = next();
+    uint8_t columns = next();
+    uint8_t rows = next();
+    decodeStart(start, columns, rows, d);
+    decodeFault(next(), d.faults);
 
     auto push = [&](const ScriptItem& item) {
         if (item.kind != ScriptItem::Key || acceptable(d, item.key.character, item.key.scan)) {
@@ -275,12 +284,11 @@ Decoded decode(const uint8_t* data, size_t size) {
             push(key(0x00, next()));
         } else if (b == kLongRun) {
             d.items.insert(d.items.end(), next(), key('x', 0x2D));
-        } else if (b < 0x80) {
-            push(key(b, 0x02));  // letters and the signs around them
-        } else if (b < 0xA0) {
+        } else if (b >= 0x80 && b < 0xA0) {
             push(key(static_cast<uint8_t>(b - 0x60), 0x02));  // blank, digits, '.', ...
         } else {
-            push(key(b, 0x02));  // bytes above 7Fh are text like any other
+            // Letters and the signs around them; bytes above 9Fh are text like any other.
+            push(key(b, 0x02));
         }
     }
     return d;

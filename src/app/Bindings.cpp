@@ -1,4 +1,5 @@
-// The binding table: which command each extended key of scan codes 3Bh..67h runs.
+// The binding table: which command each extended key runs, and each event of a hosted
+// platform. doc/keys.tsv (the manual and --help) lists the same keys; a test holds them equal.
 #include "app/Startup.h"
 #include "editor/Commands.h"
 #include "files/FileCommands.h"
@@ -35,6 +36,11 @@ constexpr Bindings makeBindings() {
     bind(0x63, Merge);         // Ctrl-F6
     bind(0x64, Save);          // Ctrl-F7
     bind(0x65, FindNext);      // Ctrl-F8
+    bind(0x73, ScrollLeft);    // Ctrl-Left
+    bind(0x74, ScrollRight);   // Ctrl-Right
+    bind(0x76, EndOfFile);     // Ctrl-PgDn
+    bind(0x84, TopOfFile);     // Ctrl-PgUp
+    b.resize = AdaptToScreenSize;
     b.hangUp = KeepTextAndEnd;
     return b;
 }

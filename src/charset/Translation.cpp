@@ -126,8 +126,8 @@ void FileSurvey::add(const uint8_t* bytes, uint16_t count) {
     unsigned high = 0;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t b = bytes[i];
-        feeds += b == kLF;
-        cr |= b == kCR;
+        feeds += static_cast<uint32_t>(b == kLF);
+        cr |= static_cast<unsigned>(b == kCR);
         high |= b;
     }
     lineFeeds += feeds;

@@ -4,12 +4,8 @@
 
 namespace {
 
-constexpr uint16_t kBiosColumns = 0x4A;
-constexpr uint16_t kBiosCrtPort = 0x63;
-constexpr uint16_t kBiosRowsMinusOne = 0x84;
-constexpr uint16_t kBiosEgaInformation = 0x87;
-constexpr uint8_t kEgaNotActive = 0x08;
-constexpr uint16_t kMonoStatusPort = 0x3BA;
+constexpr uint16_t kStatusPortAbove = 6;  // the CRT status port, above the controller's port
+constexpr uint16_t kMonoStatusPort = platform::kMonoCrtPort + kStatusPortAbove;
 
 // The labels of F1..F10; the leading digits are drawn in normalAttribute, the rest reversed.
 constexpr const char* kLabels[10] = {"1ABORT", "2CUT",  "3PRINT", "4MARK",  "5COPY",
@@ -17,7 +13,7 @@ constexpr const char* kLabels[10] = {"1ABORT", "2CUT",  "3PRINT", "4MARK",  "5CO
 
 bool activeEga() {
     return platform::egaInformationAnswered() &&
-           (platform::biosDataByte(kBiosEgaInformation) & kEgaNotActive) == 0;
+           (platform::biosDataByte(platform::kBiosEgaInformation) & platform::kEgaNotActive) == 0;
 }
 
 }  // namespace
@@ -33,10 +29,10 @@ uint16_t textLength(const char* text) {
 bool readGeometry(Screen& s) {
     bool ega = activeEga();
     if (ega) {
-        uint8_t rowsMinusOne = platform::biosDataByte(kBiosRowsMinusOne);
+        uint8_t rowsMinusOne = platform::biosDataByte(platform::kBiosRowsMinusOne);
         s.lastTextRow = static_cast<uint8_t>(rowsMinusOne > 0 ? rowsMinusOne - 1 : 0);
     }
-    uint16_t columns = platform::biosDataWord(kBiosColumns);
+    uint16_t columns = platform::biosDataWord(platform::kBiosColumns);
     s.screenColumns = static_cast<uint8_t>(columns > 255 ? 255 : (columns == 0 ? 1 : columns));
     return ega;
 }
@@ -46,7 +42,8 @@ void screenInit(Screen& s) {
     if (readGeometry(s)) {
         s.waitForRetrace = false;
     }
-    s.statusPort = static_cast<uint16_t>(platform::biosDataWord(kBiosCrtPort) + 6);
+    s.statusPort =
+        static_cast<uint16_t>(platform::biosDataWord(platform::kBiosCrtPort) + kStatusPortAbove);
     if (s.statusPort == kMonoStatusPort) {
         s.waitForRetrace = false;
         s.videoSegment = platform::kMonoVideo;
@@ -108,4 +105,4 @@ void drawStatusLine(const Screen& s, bool insertMode) {
               s.normalAttribute);
 }
 
-void beep() { platform::teletypeOutput(0x07); }
+void beep() { platform::teletypeOutput(platform::kBeep); }

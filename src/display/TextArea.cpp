@@ -26,6 +26,29 @@ struct RowPainter {
         writeCell(a.screen, r, static_cast<uint8_t>(col), b, attr);
         ++col;
     }
+
+    // A TAB: blanks to the next multiple of 8 columns of the line, or to the row's end.
+    void emitTab(Offset p) {
+        do {
+            emit(' ', p);
+        } while (((hidden + col) & 7) != 0 && !full());
+    }
+
+    // The bytes from `p` on, as they are in normalAttribute, up to a TAB, a CR, the text's end
+    // or the row's; `p` is left after the last one drawn. For a row with nothing hidden at the
+    // left and no match or block among its bytes.
+    void emitPlain(uint32_t& p) {
+        const TextBuffer& t = a.text;
+        while (col < a.screen.screenColumns && p < t.length) {
+            uint8_t b = t.byteAt(static_cast<Offset>(p));
+            if (b == kCR || b == kTab) {
+                return;
+            }
+            writeCell(a.screen, r, static_cast<uint8_t>(col), b, a.screen.normalAttribute);
+            ++col;
+            ++p;
+        }
+    }
 };
 
 }  // namespace
@@ -58,15 +81,7 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
     uint32_t reach = static_cast<uint32_t>(s) + a.screen.screenColumns;
     if (a.view.horizontalOffset == 0 && !a.match.matchShown &&
         (a.block.blockEnd <= s || a.block.blockStart >= reach)) {
-        while (row.col < a.screen.screenColumns && p < t.length) {
-            uint8_t b = t.byteAt(static_cast<Offset>(p));
-            if (b == kCR || b == kTab) {
-                break;
-            }
-            writeCell(a.screen, r, static_cast<uint8_t>(row.col), b, a.screen.normalAttribute);
-            ++row.col;
-            ++p;
-        }
+        row.emitPlain(p);
         if (row.full()) {
             return endFullRow(a, p, r);
         }
@@ -84,9 +99,7 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
             return static_cast<Offset>(p + 1);
         }
         if (b == kTab) {
-            do {
-                row.emit(' ', q);
-            } while (((row.hidden + row.col) & 7) != 0 && !row.full());
+            row.emitTab(q);
         } else {
             row.emit(b, q);
         }

@@ -65,11 +65,14 @@ struct Editor {
 // One signature for every command; keys that share a routine are told apart by the scan code.
 using Command = void (*)(Editor&, uint8_t scan);
 
-// The commands bound to scan codes 3Bh..67h, and what the key loop does with the events a
-// hosted platform raises.
+// Every binding of the key loop: the commands of the extended keys, scan codes 3Bh (F1) to 84h
+// (Ctrl-PgUp), and of the events a hosted platform raises. The loop only looks them up; the
+// characters, Enter and Backspace go to TypeChar and Backspace without a table.
 constexpr uint8_t kFirstBoundScan = 0x3B;
-constexpr uint8_t kBindingSlots = 45;
+constexpr uint8_t kLastBoundScan = 0x84;
+constexpr uint8_t kBindingSlots = kLastBoundScan - kFirstBoundScan + 1;
 struct Bindings {
     Command slots[kBindingSlots];  // indexed by scan code - 3Bh; null = unbound
+    Command resize;                // the display changed size (platform::kResizeScan)
     Command hangUp;                // the terminal went away: keep the text, then end
 };

@@ -3,41 +3,50 @@
 
 namespace {
 
-constexpr uint8_t kScanCtrlPgUp = 0x84;
-constexpr uint8_t kScanCtrlPgDn = 0x76;
-constexpr uint8_t kScanCtrlLeft = 0x73;
-constexpr uint8_t kScanCtrlRight = 0x74;
-
 bool saidYes(uint8_t character) { return (character | 0x20) == 'y'; }
 
+// While marking, the block runs from the anchor to the cursor, and the rows it covers are
+// drawn again: the cursor's row, or the whole area once the cursor left its row.
+void followMark(Editor& e) {
+    e.redraw.line = true;
+    if (e.view.row != e.previousRow) {
+        postRedrawAll(e);
+    }
+    Offset anchor = e.block.markAnchor;
+    Offset cursor = e.view.cursor;
+    e.block.blockStart = anchor < cursor ? anchor : cursor;
+    Offset end = anchor < cursor ? cursor : anchor;
+    e.block.blockEnd = end > e.text.length ? e.text.length : end;
+}
+
+// What a command left to draw, once no key is waiting: typed-ahead keys are served first, and
+// the area or the line is drawn once they have run.
+void drawPending(Editor& e) {
+    if (e.redraw.all) {
+        if (!platform::keyWaiting()) {
+            drawTextArea(e.area());
+            e.redraw.all = false;
+            e.redraw.line = false;
+        }
+    } else if (e.redraw.line && !platform::keyWaiting()) {
+        drawCursorLine(e.area());
+        e.redraw.line = false;
+    }
+}
+
 void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
-    switch (scan) {
-        case kScanCtrlPgUp: TopOfFile(e, scan); return;
-        case kScanCtrlPgDn: EndOfFile(e, scan); return;
-        case kScanCtrlLeft: ScrollLeft(e, scan); return;
-        case kScanCtrlRight: ScrollRight(e, scan); return;
-        case platform::kResizeScan:
-            if (platform::takeHostedEvent(scan)) {
-                AdaptToScreenSize(e, scan);
-                return;
-            }
-            break;  // typed or stuffed: an unbound key
-        case platform::kHangUpScan:
-            if (platform::takeHostedEvent(scan)) {
-                if (bindings.hangUp != nullptr) {
-                    bindings.hangUp(e, scan);
-                }
-                return;
-            }
-            break;
-        default: break;
+    Command command = nullptr;
+    if (scan == platform::kResizeScan || scan == platform::kHangUpScan) {
+        // Only the platform's own event: the same code typed or stuffed is an unbound key.
+        if (platform::takeHostedEvent(scan)) {
+            command = scan == platform::kResizeScan ? bindings.resize : bindings.hangUp;
+        }
+    } else if (scan >= kFirstBoundScan && scan <= kLastBoundScan) {
+        command = bindings.slots[scan - kFirstBoundScan];
     }
     // Keys without a binding do nothing: a stray NUL or scan-code byte is never wanted in a file.
-    if (scan >= kFirstBoundScan && scan < kFirstBoundScan + kBindingSlots) {
-        Command command = bindings.slots[scan - kFirstBoundScan];
-        if (command != nullptr) {
-            command(e, scan);
-        }
+    if (command != nullptr) {
+        command(e, scan);
     }
 }
 
@@ -66,29 +75,11 @@ void keyLoop(Editor& e, const Bindings& bindings) {
             postRedrawAll(e);
         }
         if (e.block.markActive) {
-            e.redraw.line = true;
-            if (e.view.row != e.previousRow) {
-                postRedrawAll(e);
-            }
-            Offset anchor = e.block.markAnchor;
-            Offset cursor = e.view.cursor;
-            e.block.blockStart = anchor < cursor ? anchor : cursor;
-            Offset end = anchor < cursor ? cursor : anchor;
-            e.block.blockEnd = end > e.text.length ? e.text.length : end;
+            followMark(e);
         }
         e.previousRow = e.view.row;
         setHardwareCursor(e.screen, e.view.row, e.view.column);
-        if (e.redraw.all) {
-            // Typed-ahead keys are served first: the whole area is drawn once they have run.
-            if (!platform::keyWaiting()) {
-                drawTextArea(e.area());
-                e.redraw.all = false;
-                e.redraw.line = false;
-            }
-        } else if (e.redraw.line && !platform::keyWaiting()) {
-            drawCursorLine(e.area());
-            e.redraw.line = false;
-        }
+        drawPending(e);
         platform::KeyCode key = platform::readKeyExtended();
         // A line typed into ahead of the screen is drawn once, after its last typed key: before
         // any other key's command, which may leave the line or show a prompt.

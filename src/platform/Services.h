@@ -19,10 +19,17 @@ using FileHandle = uint16_t;
 using DosError = uint16_t;    // 0 = success, otherwise the DOS error code
 using FarAddress = uint32_t;  // an interrupt vector: segment << 16 | offset
 
+// The DOS error codes that the platforms give and the core tells apart.
 constexpr DosError kOk = 0;
 constexpr DosError kFileNotFound = 2;
 constexpr DosError kPathNotFound = 3;
+constexpr DosError kTooManyOpenFiles = 4;
+constexpr DosError kAccessDenied = 5;
+constexpr DosError kInvalidHandle = 6;
+constexpr DosError kInsufficientMemory = 8;
+constexpr DosError kNotSameDevice = 17;
 constexpr DosError kFileExists = 80;
+constexpr DosError kFailOnCriticalError = 83;  // the critical-error handler answered "fail"
 
 // Longest file name the platform's file system takes, without the terminating NUL.
 // Name buffers are sized from it so that every file that can be opened can also be saved.
@@ -59,13 +66,23 @@ KeyCode readKey();          // waits; plain codes, only the character is used by
 constexpr Segment kColourVideo = 0xB800;
 constexpr Segment kMonoVideo = 0xB000;
 
+// What the core reads of the BIOS data area (segment 0040h).
+constexpr uint16_t kBiosColumns = 0x4A;         // word: columns of the text mode
+constexpr uint16_t kBiosCrtPort = 0x63;         // word: the CRT controller's port
+constexpr uint16_t kBiosRowsMinusOne = 0x84;    // byte, EGA and later: the rows less one
+constexpr uint16_t kBiosEgaInformation = 0x87;  // byte, EGA and later: kEgaNotActive
+constexpr uint8_t kEgaNotActive = 0x08;         // bit 3 set: the EGA is not the active adapter
+constexpr uint16_t kColourCrtPort = 0x3D4;
+constexpr uint16_t kMonoCrtPort = 0x3B4;
+constexpr uint8_t kBeep = 0x07;  // the one character the core writes by teletype
+
 void setVideoMode(uint8_t mode);
 bool egaInformationAnswered();           // function 12h with BL = 10h: BL came back changed
 uint8_t biosDataByte(uint16_t offset);   // segment 0040h
 uint16_t biosDataWord(uint16_t offset);  // segment 0040h
 uint8_t attributeUnderCursor();          // page 0
 void setCursorPosition(uint8_t row, uint8_t column);  // page 0
-void teletypeOutput(uint8_t character);               // only ever 07h, the beep
+void teletypeOutput(uint8_t character);               // only ever kBeep
 uint8_t readPort(uint16_t port);                      // the CRT status port, for the retrace wait
 
 // Stores one character/attribute cell at cellIndex (row * columns + column) of page 0.

@@ -1,10 +1,14 @@
 #!/bin/sh
 # Runs clang-tidy (.clang-tidy) on every source of src/, headers of src/ included, with the
-# compile commands of a build, and fails on any warning.
+# compile commands of a build; fails on any warning and on a clang-tidy that fails.
 # Usage: tests/house/check-tidy.sh [SOURCE_DIR [BUILD_DIR]]
 set -eu
 top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${2:-$top/build}
+command -v clang-tidy >/dev/null 2>&1 || {
+    echo "check-tidy: clang-tidy is missing (scripts/setup.sh installs it)" >&2
+    exit 1
+}
 [ -f "$build/compile_commands.json" ] || {
     echo "check-tidy: no $build/compile_commands.json (configure a build first)" >&2
     exit 1
@@ -40,12 +44,20 @@ END {
 
 sed -n 's/^  "file": "\(.*\)"$/\1/p' "$work/compile_commands.json" | sort -u >"$work/files"
 jobs=$(nproc 2>/dev/null || echo 2)
-xargs -P "$jobs" -n 4 clang-tidy --quiet -p "$work" --header-filter="^$top/src/" \
-    <"$work/files" >"$work/out" 2>/dev/null || true
+# A failed run (a compile error, a crash, a bad .clang-tidy) fails the check even when it
+# printed no warning: xargs answers non-zero when any clang-tidy did.
+status=0
+xargs -P "$jobs" -n 1 clang-tidy --quiet -p "$work" --header-filter="^$top/src/" \
+    <"$work/files" >"$work/out" 2>"$work/err" || status=$?
 grep -E '(warning|error): ' "$work/out" | sort -u >"$work/warnings" || true
 if [ -s "$work/warnings" ]; then
     cat "$work/warnings"
     echo "check-tidy: $(wc -l <"$work/warnings") warnings in src/" >&2
+    exit 1
+fi
+if [ "$status" -ne 0 ]; then
+    grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' "$work/err" >&2 || true
+    echo "check-tidy: clang-tidy failed (exit $status)" >&2
     exit 1
 fi
 echo "$(wc -l <"$work/files") files of src/ pass clang-tidy"

@@ -10,8 +10,6 @@ using dos::Registers;
 
 namespace {
 
-constexpr DosError kAccessDenied = 5;
-
 // A result that fails (CF set) carries its error code in AX.
 DosError resultOf(bool carry, const Registers& r) { return carry ? r.ax : kOk; }
 
@@ -133,6 +131,38 @@ DosError setFileAttributes(const char* name, uint16_t attributes) {
     return resultOf(carry, r);
 }
 
+namespace {
+
+// One part of a true name, from `whole[i]` to its separator (left at `whole[i]`), added to
+// `into` as its 8.3 form: up to 8 characters before its first dot, up to 3 after it. False
+// when `into` has no room for it.
+bool addPart(const char* whole, uint16_t& i, char* into, uint16_t& n, uint16_t size) {
+    uint16_t kept = 0;
+    bool extension = false;
+    bool dotsOnly = whole[i] == '.';
+    while (whole[i] != '\0' && whole[i] != '\\' && whole[i] != '/') {
+        char c = whole[i++];
+        if (c == '.' && !extension && !dotsOnly) {
+            extension = true;
+            kept = 0;
+        } else if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+        if (dotsOnly || kept < (extension ? 4 : 8) || c == ':') {
+            if (n + 1u >= size) {
+                return false;
+            }
+            into[n++] = c;
+        }
+        if (c != ':') {
+            ++kept;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // INT 21h 60h: DS:SI the name, ES:DI 128 bytes for the true name. A DOS that leaves a long
 // part as it was typed still opens it as its 8.3 form: each part is cut to 8.3 here as well.
 DosError resolveName(const char* name, char* into, uint16_t size) {
@@ -150,27 +180,8 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
     uint16_t n = 0;
     uint16_t i = 0;
     while (whole[i] != '\0') {
-        // One part: up to 8 characters before its first dot, up to 3 after it.
-        uint16_t kept = 0;
-        bool extension = false;
-        bool dotsOnly = whole[i] == '.';
-        while (whole[i] != '\0' && whole[i] != '\\' && whole[i] != '/') {
-            char c = whole[i++];
-            if (c == '.' && !extension && !dotsOnly) {
-                extension = true;
-                kept = 0;
-            } else if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-            if (dotsOnly || kept < (extension ? 4 : 8) || c == ':') {
-                if (n + 1u >= size) {
-                    return platform::kPathNotFound;
-                }
-                into[n++] = c;
-            }
-            if (c != ':') {
-                ++kept;
-            }
+        if (!addPart(whole, i, into, n, size)) {
+            return platform::kPathNotFound;
         }
         if (whole[i] != '\0') {
             if (n + 1u >= size) {

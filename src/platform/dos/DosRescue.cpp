@@ -8,7 +8,6 @@
 namespace platform {
 
 DosError createNewFile(const char* name, FileHandle& file) {
-    constexpr DosError kAccessDenied = 5;
     if (dos::namesDevice(name)) {
         return kAccessDenied;
     }

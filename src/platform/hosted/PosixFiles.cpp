@@ -16,10 +16,10 @@
 namespace posixfiles {
 namespace {
 
-constexpr DosError kTooManyOpenFiles = 4;
-constexpr DosError kAccessDenied = 5;
-constexpr DosError kInvalidHandle = 6;
-constexpr DosError kNotSameDevice = 17;
+using platform::kAccessDenied;
+using platform::kInvalidHandle;
+using platform::kNotSameDevice;
+using platform::kTooManyOpenFiles;
 
 constexpr int kMaxHandles = 16;
 
@@ -169,14 +169,14 @@ DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, ui
     return writeNearFile(file, hosted::blockAddress(block) + at, count, wrote);
 }
 
-DosError writeNearFile(FileHandle file, const uint8_t* from, uint16_t count, uint16_t& wrote) {
+DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote) {
     wrote = 0;
     OpenFile* f = lookUp(file);
     if (f == nullptr) {
         return kInvalidHandle;
     }
     while (wrote < count) {
-        ssize_t n = write(f->fd, from + wrote, static_cast<size_t>(count - wrote));
+        ssize_t n = write(f->fd, bytes + wrote, static_cast<size_t>(count - wrote));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -278,7 +278,7 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
         std::string next(target, static_cast<size_t>(n));
         size_t slash = path.rfind('/');
         if (next[0] != '/' && slash != std::string::npos) {
-            next = path.substr(0, slash + 1) + next;  // relative to the link's own folder
+            next.insert(0, path, 0, slash + 1);  // relative to the link's own folder
         }
         path = next;
     }

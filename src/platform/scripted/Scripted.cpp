@@ -127,9 +127,6 @@ bool criticalError() {
     return true;
 }
 
-constexpr platform::DosError kAccessDenied = 5;
-constexpr platform::DosError kFail = 0x53;  // "fail on INT 24h"
-
 }  // namespace
 
 void setFallbackFolders(const std::vector<std::string>& folders) { fallbackFolders() = folders; }
@@ -224,11 +221,11 @@ bool egaInformationAnswered() {
 uint8_t biosDataByte(uint16_t offset) {
     record("biosByte(" + scripted::hex(offset) + ")");
     const scripted::Machine& m = state().machine;
-    if (offset == 0x84) {
+    if (offset == kBiosRowsMinusOne) {
         return m.rowsMinusOne;
     }
-    if (offset == 0x87) {
-        return m.egaNotActive ? 0x08 : 0x00;
+    if (offset == kBiosEgaInformation) {
+        return m.egaNotActive ? kEgaNotActive : 0x00;
     }
     return 0;
 }
@@ -236,10 +233,10 @@ uint8_t biosDataByte(uint16_t offset) {
 uint16_t biosDataWord(uint16_t offset) {
     record("biosWord(" + scripted::hex(offset) + ")");
     const scripted::Machine& m = state().machine;
-    if (offset == 0x4A) {
+    if (offset == kBiosColumns) {
         return m.columns;
     }
-    if (offset == 0x63) {
+    if (offset == kBiosCrtPort) {
         return m.crtPort;
     }
     return 0;
@@ -256,7 +253,7 @@ void setCursorPosition(uint8_t row, uint8_t column) {
 }
 
 void teletypeOutput(uint8_t character) {
-    if (character == 0x07) {
+    if (character == kBeep) {
         ++state().beeps;
     }
     record("teletype(" + scripted::hex(character) + ")");
@@ -303,7 +300,7 @@ DosError allocateBlock(uint16_t paragraphs, Segment& block) {
         number += c.rfind("allocate(", 0) == 0 ? 1 : 0;
     }
     if (number == s.faults.refuseAllocation || !hosted::allocateBlock(block)) {
-        return 8;  // insufficient memory
+        return kInsufficientMemory;
     }
     return kOk;
 }
@@ -311,7 +308,7 @@ DosError allocateBlock(uint16_t paragraphs, Segment& block) {
 DosError openForReading(const char* name, FileHandle& file) {
     record(std::string("open(") + name + ")");
     if (scripted::criticalError()) {
-        return scripted::kFail;
+        return kFailOnCriticalError;
     }
     return posixfiles::openForReading(name, file);
 }
@@ -319,7 +316,7 @@ DosError openForReading(const char* name, FileHandle& file) {
 DosError createFile(const char* name, const char* replacing, FileHandle& file) {
     record(std::string("create(") + name + ")");
     if (scripted::criticalError() || state().faults.createFails.count(name) != 0) {
-        return scripted::kAccessDenied;
+        return kAccessDenied;
     }
     return posixfiles::createFile(name, replacing, file);
 }
@@ -327,7 +324,7 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
 DosError createNewFile(const char* name, FileHandle& file) {
     record(std::string("createNew(") + name + ")");
     if (scripted::criticalError() || state().faults.createFails.count(name) != 0) {
-        return scripted::kAccessDenied;
+        return kAccessDenied;
     }
     return posixfiles::createNewFile(name, file);
 }
@@ -337,11 +334,11 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
     const scripted::Faults& f = state().faults;
     if (scripted::criticalError() || f.readFails) {
         got = 0;
-        return scripted::kAccessDenied;
+        return kAccessDenied;
     }
     if (state().reads++ == f.failingRead) {
         posixfiles::readFile(file, block, at, f.failingReadStores, got);
-        return scripted::kAccessDenied;
+        return kAccessDenied;
     }
     return posixfiles::readFile(file, block, at, count, got);
 }
@@ -357,7 +354,7 @@ DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, ui
     const scripted::Faults& f = state().faults;
     if (scripted::criticalError() || f.writeFails) {
         wrote = 0;
-        return scripted::kAccessDenied;
+        return kAccessDenied;
     }
     if (f.writeLimit >= 0 && count > f.writeLimit) {
         count = static_cast<uint16_t>(f.writeLimit);
@@ -368,13 +365,13 @@ DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, ui
 DosError closeFile(FileHandle file) {
     record("close");
     DosError result = posixfiles::closeFile(file);
-    return state().faults.closeFails ? scripted::kAccessDenied : result;
+    return state().faults.closeFails ? kAccessDenied : result;
 }
 
 DosError deleteFile(const char* name) {
     record(std::string("delete(") + name + ")");
     if (scripted::criticalError() || state().faults.deleteFails.count(name) != 0) {
-        return scripted::kAccessDenied;
+        return kAccessDenied;
     }
     return posixfiles::deleteFile(name);
 }
@@ -382,7 +379,7 @@ DosError deleteFile(const char* name) {
 DosError renameFile(const char* from, const char* to) {
     record(std::string("rename(") + from + "," + to + ")");
     if (scripted::criticalError() || state().faults.renameFails.count(to) != 0) {
-        return scripted::kAccessDenied;
+        return kAccessDenied;
     }
     return posixfiles::renameFile(from, to);
 }
@@ -390,7 +387,7 @@ DosError renameFile(const char* from, const char* to) {
 DosError fileAttributes(const char* name, uint16_t& attributes) {
     record(std::string("attributes(") + name + ")");
     if (scripted::criticalError()) {
-        return scripted::kFail;
+        return kFailOnCriticalError;
     }
     DosError result = posixfiles::fileAttributes(name, attributes);
     auto dos = state().faults.attributes.find(name);
@@ -413,7 +410,7 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
 DosError copyFile(const char* from, const char* to) {
     record(std::string("copy(") + from + "," + to + ")");
     if (state().faults.copyFails.count(to) != 0) {
-        return scripted::kAccessDenied;
+        return kAccessDenied;
     }
     return posixfiles::copyFile(from, to);
 }

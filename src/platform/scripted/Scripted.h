@@ -18,10 +18,10 @@ namespace scripted {
 // The machine the editor starts on.
 struct Machine {
     uint16_t columns = 80;
-    uint8_t rowsMinusOne = 24;  // BIOS byte 0040:0084h
-    bool egaAnswers = true;     // the EGA information query changes BL
-    bool egaNotActive = false;  // bit 3 of BIOS byte 0040:0087h
-    uint16_t crtPort = 0x3D4;   // 3B4h: monochrome
+    uint8_t rowsMinusOne = 24;                    // platform::kBiosRowsMinusOne
+    bool egaAnswers = true;                       // the EGA information query changes BL
+    bool egaNotActive = false;                    // platform::kEgaNotActive in kBiosEgaInformation
+    uint16_t crtPort = platform::kColourCrtPort;  // kMonoCrtPort: monochrome
     uint8_t attributeUnderCursor = 0x07;
     std::string commandTail;       // what was typed after the program name
     bool translatesFiles = false;  // LF and UTF-8 files detected, as on the terminal

@@ -178,18 +178,18 @@ bool egaInformationAnswered() { return true; }
 
 // The terminal is an active VGA that reports its rows, colour or monochrome as its style is.
 uint8_t biosDataByte(uint16_t offset) {
-    if (offset == 0x84) {
+    if (offset == kBiosRowsMinusOne) {
         return static_cast<uint8_t>(d().video.rows - 1);
     }
-    return 0;  // 87h: bit 3 clear, the adapter is active
+    return 0;  // kBiosEgaInformation without kEgaNotActive: the adapter is active
 }
 
 uint16_t biosDataWord(uint16_t offset) {
-    if (offset == 0x4A) {
+    if (offset == kBiosColumns) {
         return d().video.columns;
     }
-    if (offset == 0x63) {
-        return d().style.colours == screen::Colours::Monochrome ? 0x3B4 : 0x3D4;
+    if (offset == kBiosCrtPort) {
+        return d().style.colours == screen::Colours::Monochrome ? kMonoCrtPort : kColourCrtPort;
     }
     return 0;
 }
@@ -204,7 +204,7 @@ void setCursorPosition(uint8_t row, uint8_t column) {
 }
 
 void teletypeOutput(uint8_t character) {
-    if (character == 0x07) {
+    if (character == kBeep) {
         tty::send("\a");
     }
 }

@@ -102,7 +102,7 @@ bool stEditingKey(const uint32_t* params, size_t paramCount, uint8_t final, Name
     uint32_t number = paramCount == 1 ? params[0] : 99;
     struct Entry {
         uint8_t final;
-        uint32_t number;
+        uint8_t number;
         Named key;
         uint8_t modifiers;
     };
@@ -126,33 +126,48 @@ bool stEditingKey(const uint32_t* params, size_t paramCount, uint8_t final, Name
     return false;
 }
 
+// The keypad's keys other than its operators, as NumLock off gives them.
+bool keypadEditingKey(uint8_t final, Named& key) {
+    switch (final) {
+        case 'p': key = Named::Ins; return true;
+        case 'q': key = Named::End; return true;
+        case 'r': key = Named::Down; return true;
+        case 's': key = Named::PgDn; return true;
+        case 't': key = Named::Left; return true;
+        case 'u': key = Named::KeypadCentre; return true;
+        case 'v': key = Named::Right; return true;
+        case 'w': key = Named::Home; return true;
+        case 'x': key = Named::Up; return true;
+        case 'y': key = Named::PgUp; return true;
+        case 'n': key = Named::Del; return true;
+        default: return false;
+    }
+}
+
+// kitty's number for a keypad operator (Enter, =, * + , - /) after SS3; 0 for another final.
+uint32_t keypadOperator(uint8_t final) {
+    switch (final) {
+        case 'M': return pckeys::kKittyKeypadEnter;
+        case 'X': return pckeys::kKittyKeypadEqual;
+        case 'j': return pckeys::kKittyKeypadMultiply;
+        case 'k': return pckeys::kKittyKeypadAdd;
+        case 'l': return pckeys::kKittyKeypadSeparator;
+        case 'm': return pckeys::kKittyKeypadSubtract;
+        case 'o': return pckeys::kKittyKeypadDivide;
+        default: return 0;
+    }
+}
+
 // SS3 with a keypad key, as the keypad sends it in application mode: its operators as
 // characters; its other keys as the editing keys that NumLock off gives (st and rxvt send
 // \EOx for keypad Up then; with NumLock on they send the digits themselves).
 void keypadKey(uint8_t final, uint8_t modifiers, Event& event) {
-    switch (final) {
-        case 'p': event = named(Named::Ins, modifiers); return;
-        case 'q': event = named(Named::End, modifiers); return;
-        case 'r': event = named(Named::Down, modifiers); return;
-        case 's': event = named(Named::PgDn, modifiers); return;
-        case 't': event = named(Named::Left, modifiers); return;
-        case 'u': event = named(Named::KeypadCentre, modifiers); return;
-        case 'v': event = named(Named::Right, modifiers); return;
-        case 'w': event = named(Named::Home, modifiers); return;
-        case 'x': event = named(Named::Up, modifiers); return;
-        case 'y': event = named(Named::PgUp, modifiers); return;
-        case 'n': event = named(Named::Del, modifiers); return;
-        default: break;
+    Named key = Named::F1;
+    if (keypadEditingKey(final, key)) {
+        event = named(key, modifiers);
+        return;
     }
-    // kitty's keypad numbers, which characterKey knows: Enter, =, * + , - . /
-    uint32_t code = final == 'M'   ? 57414
-                    : final == 'X' ? 57415
-                    : final == 'j' ? 57411
-                    : final == 'k' ? 57413
-                    : final == 'l' ? 57416
-                    : final == 'm' ? 57412
-                    : final == 'o' ? 57410
-                                   : 0;
+    uint32_t code = keypadOperator(final);
     platform::KeyCode pc{0, 0};
     if (code != 0 && pckeys::characterKey(code, modifiers, pc)) {
         event = keyEvent(pc);
@@ -162,7 +177,10 @@ void keypadKey(uint8_t final, uint8_t modifiers, Event& event) {
 // The Linux console's keypad in application mode (left so by another program) sends \EOP for
 // NumLock and \EOQ, \EOR, \EOS for / * -: not F1..F4, which the console sends as \E[[A...
 bool consoleKeypadKey(uint8_t final, Event& event) {
-    uint32_t code = final == 'Q' ? 57410 : final == 'R' ? 57411 : final == 'S' ? 57412 : 0;
+    uint32_t code = final == 'Q'   ? pckeys::kKittyKeypadDivide
+                    : final == 'R' ? pckeys::kKittyKeypadMultiply
+                    : final == 'S' ? pckeys::kKittyKeypadSubtract
+                                   : 0;
     if (final == 'P') {
         event = kNothing;
         return true;
@@ -177,6 +195,141 @@ bool consoleKeypadKey(uint8_t final, Event& event) {
 
 // kitty numbers its private keys from 57344 (U+E000) on; those it sends are not text.
 bool privateUse(uint32_t code) { return code >= 0xE000 && code <= 0xF8FF; }
+
+// The key of a character code with its modifiers (kitty's CSI u, xterm's CSI 27 ~); nothing
+// for one of kitty's private keys, refused for a character the PC cannot type.
+Event codeKey(uint32_t code, uint8_t modifiers) {
+    platform::KeyCode pc{0, 0};
+    if (pckeys::characterKey(code, modifiers, pc)) {
+        return keyEvent(pc);
+    }
+    return privateUse(code) ? kNothing : kRefused;
+}
+
+// `CSI n ~` and rxvt's `CSI n ^` (Ctrl), `CSI n $` (Shift) and `CSI n @` (both).
+bool vt220Key(uint8_t final, uint32_t number, Family family, Named& key, uint8_t& modifiers) {
+    if (final != '~' && final != '^' && final != '$' && final != '@') {
+        return false;
+    }
+    if (final == '^' || final == '@') {
+        modifiers |= pckeys::kCtrl;
+    }
+    if (final == '$' || final == '@') {
+        modifiers |= pckeys::kShift;
+    }
+    return tildeKey(number, family, key, modifiers);
+}
+
+// A report after `CSI ?`: kitty's keyboard flags or the device attributes; other private
+// sequences are nothing.
+Event privateReport(uint8_t prefix, uint8_t final) {
+    if (prefix == '?' && final == 'u') {
+        return Event{Event::KittyFlags, {0, 0}};
+    }
+    if (prefix == '?' && final == 'c') {
+        return Event{Event::DeviceAttributes, {0, 0}};
+    }
+    return kNothing;
+}
+
+// The parameters of a CSI sequence, taken as its bytes come: numbers separated by ';', each
+// with kitty's alternate codes after ':', of which only the first number counts.
+struct CsiParameters {
+    uint32_t values[kMaxParams] = {};
+    size_t count = 0;
+    uint32_t value = 0;
+    bool inSubParameter = false;
+
+    // A digit, ';' or ':'; false for any other byte, which this leaves alone.
+    bool take(uint8_t c) {
+        if (c >= '0' && c <= '9') {
+            if (!inSubParameter) {
+                value = value * 10 + (c - '0');
+                value = value > kMaxParamValue ? kMaxParamValue : value;
+            }
+            return true;
+        }
+        if (c == ';') {
+            close();
+            return true;
+        }
+        if (c == ':') {
+            inSubParameter = true;
+            return true;
+        }
+        return false;
+    }
+    // The number being read is complete (beyond kMaxParams it is dropped).
+    void close() {
+        if (count < kMaxParams) {
+            values[count++] = value;
+        }
+        value = 0;
+        inSubParameter = false;
+    }
+};
+
+// The length of an escape sequence inside a paste, for the kinds escapeInPaste tells apart;
+// 0 while it is not complete. A control string (OSC, DCS, ...) runs to BEL or ST.
+size_t controlStringLength(const uint8_t* bytes, size_t count) {
+    for (size_t i = 2; i < count; ++i) {
+        if (bytes[i] == 0x07) {
+            return i + 1;
+        }
+        if (bytes[i] == kEsc && i + 1 < count) {
+            return bytes[i + 1] == '\\' ? i + 2 : i;  // ST, or a new sequence begins
+        }
+    }
+    return 0;
+}
+
+// CSI and SS3 run to their final byte; a control or anything else breaks the sequence off
+// before it.
+size_t csiLength(const uint8_t* bytes, size_t count) {
+    size_t i = 2;
+    while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x3F) {
+        ++i;  // parameters and intermediates
+    }
+    if (i == count) {
+        return 0;
+    }
+    return bytes[i] >= 0x40 && bytes[i] <= 0x7E ? i + 1 : i;
+}
+
+// Other sequences run to their final after any intermediates.
+size_t otherEscapeLength(const uint8_t* bytes, size_t count) {
+    size_t i = 1;
+    while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x2F) {
+        ++i;
+    }
+    if (i == count) {
+        return 0;
+    }
+    return bytes[i] >= 0x30 && bytes[i] <= 0x7E ? i + 1 : i;
+}
+
+// The bytes of a UTF-8 character by its first byte; 0 for a byte that cannot begin one.
+size_t utf8Length(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    return lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+
+// Whether `c` may follow as the `k`th byte of the character begun by `lead`: the second byte
+// admits no overlong forms, no surrogates, nothing past U+10FFFF.
+bool continues(uint8_t lead, size_t k, uint8_t c) {
+    uint8_t low = 0x80;
+    uint8_t high = 0xBF;
+    if (k == 1) {
+        low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : high;
+    }
+    return c >= low && c <= high;
+}
 
 }  // namespace
 
@@ -262,120 +415,92 @@ KeyDecoder::Parse KeyDecoder::parseCsi() const {
     if (count_ == 2) {
         return {Parse::Incomplete, 1, keyEvent(pckeys::byteKey(kEsc)), kSequenceTimeoutMs};
     }
-    size_t i = 2;
-    if (bytes_[2] == '[') {  // the Linux console's F1..F5: \E[[A .. \E[[E
-        if (count_ == 3) {
-            return {Parse::Incomplete, 3, kNothing, kSequenceTimeoutMs};
-        }
-        uint8_t final = bytes_[3];
-        if (final < 0x20 || final >= 0x7F) {
-            return {Parse::Complete, 3, kNothing, 0};
-        }
-        bool known = final >= 'A' && final <= 'E';
-        return {Parse::Complete, 4,
-                known
-                    ? named(static_cast<Named>(static_cast<uint8_t>(Named::F1) + (final - 'A')), 0)
-                    : kNothing,
-                0};
+    if (bytes_[2] == '[') {
+        return parseConsoleFunctionKey();
     }
+    size_t i = 2;
     uint8_t prefix = 0;
     if (bytes_[2] >= 0x3C && bytes_[2] <= 0x3F) {
         prefix = bytes_[2];
         ++i;
     }
-    uint32_t params[kMaxParams] = {};
-    size_t paramCount = 0;
-    uint32_t value = 0;
-    bool inSubParameter = false;
+    CsiParameters params;
     bool unknown = false;
     for (; i < count_; ++i) {
         uint8_t c = bytes_[i];
         if (i >= kMaxSequence) {
             return {Parse::Complete, i, kNothing, 0};
         }
-        if (c >= '0' && c <= '9') {
-            if (!inSubParameter) {
-                value = value * 10 + (c - '0');
-                value = value > kMaxParamValue ? kMaxParamValue : value;
-            }
-        } else if (c == ';') {
-            if (paramCount < kMaxParams) {
-                params[paramCount++] = value;
-            }
-            value = 0;
-            inSubParameter = false;
-        } else if (c == ':') {
-            inSubParameter = true;  // kitty's alternate key codes: only the first counts
-        } else if (c == '$' || (c >= 0x40 && c <= 0x7E)) {
-            if (paramCount < kMaxParams) {
-                params[paramCount++] = value;
-            }
+        if (params.take(c)) {
+            continue;
+        }
+        if (c == '$' || (c >= 0x40 && c <= 0x7E)) {
+            params.close();
             if (unknown) {
                 return {Parse::Complete, i + 1, kNothing, 0};
             }
-            return csiMeaning(i + 1, prefix, params, paramCount, c);
-        } else if (c >= 0x20 && c <= 0x3F) {
-            unknown = true;  // intermediates or markers no key uses
-        } else {
+            return csiMeaning(i + 1, prefix, params.values, params.count, c);
+        }
+        if (c < 0x20 || c > 0x3F) {
             // A control byte breaks the sequence off; it is a key of its own.
             return {Parse::Complete, i, kNothing, 0};
         }
+        unknown = true;  // intermediates or markers no key uses
     }
     return {Parse::Incomplete, count_, kNothing, kSequenceTimeoutMs};
 }
 
+// The Linux console's F1..F5: \E[[A .. \E[[E.
+KeyDecoder::Parse KeyDecoder::parseConsoleFunctionKey() const {
+    if (count_ == 3) {
+        return {Parse::Incomplete, 3, kNothing, kSequenceTimeoutMs};
+    }
+    uint8_t final = bytes_[3];
+    if (final < 0x20 || final >= 0x7F) {
+        return {Parse::Complete, 3, kNothing, 0};
+    }
+    bool known = final >= 'A' && final <= 'E';
+    return {Parse::Complete, 4,
+            known ? named(static_cast<Named>(static_cast<uint8_t>(Named::F1) + (final - 'A')), 0)
+                  : kNothing,
+            0};
+}
+
 KeyDecoder::Parse KeyDecoder::csiMeaning(size_t length, uint8_t prefix, const uint32_t* params,
                                          size_t paramCount, uint8_t final) const {
-    Parse dropped{Parse::Complete, length, kNothing, 0};
-    if (prefix == '?') {
-        if (final == 'u') {
-            return {Parse::Complete, length, Event{Event::KittyFlags, {0, 0}}, 0};
-        }
-        if (final == 'c') {
-            return {Parse::Complete, length, Event{Event::DeviceAttributes, {0, 0}}, 0};
-        }
-        return dropped;
-    }
     if (prefix != 0) {
-        return dropped;
+        return {Parse::Complete, length, privateReport(prefix, final), 0};
     }
+    return {Parse::Complete, length, csiKey(params, paramCount, final), 0};
+}
+
+Event KeyDecoder::csiKey(const uint32_t* params, size_t paramCount, uint8_t final) const {
     uint8_t modifiers = paramCount >= 2 ? modifiersOf(params[1]) : 0;
     Named key = Named::F1;
     if (family_ == Family::St && stEditingKey(params, paramCount, final, key, modifiers)) {
-        return {Parse::Complete, length, named(key, modifiers), 0};
+        return named(key, modifiers);
     }
     if (final == 'P' && paramCount == 1 && params[0] == 0 && !kittyAnswered_) {
         // A bare \E[P is F1 only from a terminal that speaks kitty's protocol (pushed once it
         // answered); before that it can only be st's Del under another TERM. Never Abort.
-        return {Parse::Complete, length, named(Named::Del, 0), 0};
+        return named(Named::Del, 0);
     }
     if (letterKey(final, key)) {
-        return {Parse::Complete, length, named(key, modifiers), 0};
+        return named(key, modifiers);
     }
     if (rxvtArrow(final, key)) {
-        return {Parse::Complete, length, named(key, pckeys::kShift), 0};
+        return named(key, pckeys::kShift);
     }
-    if (final == 'u' || (final == '~' && params[0] == 27 && paramCount >= 3)) {
-        // CSI code ; modifiers u (kitty), CSI 27 ; modifiers ; code ~ (xterm's other keys)
-        uint32_t code = final == 'u' ? params[0] : params[2];
-        platform::KeyCode pc{0, 0};
-        if (pckeys::characterKey(code, modifiers, pc)) {
-            return {Parse::Complete, length, keyEvent(pc), 0};
-        }
-        return {Parse::Complete, length, privateUse(code) ? kNothing : kRefused, 0};
+    if (final == 'u') {
+        return codeKey(params[0], modifiers);  // CSI code ; modifiers u (kitty)
     }
-    if (final == '~' || final == '^' || final == '$' || final == '@') {
-        if (final == '^' || final == '@') {
-            modifiers |= pckeys::kCtrl;
-        }
-        if (final == '$' || final == '@') {
-            modifiers |= pckeys::kShift;
-        }
-        if (tildeKey(params[0], family_, key, modifiers)) {
-            return {Parse::Complete, length, named(key, modifiers), 0};
-        }
+    if (final == '~' && params[0] == 27 && paramCount >= 3) {
+        return codeKey(params[2], modifiers);  // CSI 27 ; modifiers ; code ~ (xterm's others)
     }
-    return dropped;
+    if (vt220Key(final, params[0], family_, key, modifiers)) {
+        return named(key, modifiers);
+    }
+    return kNothing;
 }
 
 KeyDecoder::Parse KeyDecoder::parseSs3() const {
@@ -396,25 +521,29 @@ KeyDecoder::Parse KeyDecoder::parseSs3() const {
         } else if (c == ';') {
             value = 0;  // konsole's \EO5P and the rarer \EO1;5P: the last number is the modifier
         } else if (c >= 0x40 && c <= 0x7E) {
-            uint8_t modifiers = hasValue ? modifiersOf(value) : 0;
-            Event event = kNothing;
-            Named key = Named::F1;
-            if (family_ == Family::Linux && !hasValue && consoleKeypadKey(c, event)) {
-                return {Parse::Complete, i + 1, event, 0};
-            }
-            if (letterKey(c, key)) {
-                event = named(key, modifiers);
-            } else if (rxvtArrow(c, key)) {
-                event = named(key, pckeys::kCtrl);
-            } else {
-                keypadKey(c, modifiers, event);
-            }
-            return {Parse::Complete, i + 1, event, 0};
+            return {Parse::Complete, i + 1, ss3Key(c, hasValue, value), 0};
         } else {
             return {Parse::Complete, i, kNothing, 0};
         }
     }
     return {Parse::Incomplete, count_, kNothing, kSequenceTimeoutMs};
+}
+
+Event KeyDecoder::ss3Key(uint8_t final, bool hasValue, uint32_t value) const {
+    uint8_t modifiers = hasValue ? modifiersOf(value) : 0;
+    Event event = kNothing;
+    Named key = Named::F1;
+    if (family_ == Family::Linux && !hasValue && consoleKeypadKey(final, event)) {
+        return event;
+    }
+    if (letterKey(final, key)) {
+        return named(key, modifiers);
+    }
+    if (rxvtArrow(final, key)) {
+        return named(key, pckeys::kCtrl);
+    }
+    keypadKey(final, modifiers, event);
+    return event;
 }
 
 bool KeyDecoder::startsPaste() const {
@@ -467,62 +596,30 @@ size_t KeyDecoder::escapeInPaste() const {
     }
     uint8_t kind = bytes_[1];
     if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') {
-        for (size_t i = 2; i < count_; ++i) {
-            if (bytes_[i] == 0x07) {
-                return i + 1;
-            }
-            if (bytes_[i] == kEsc && i + 1 < count_) {
-                return bytes_[i + 1] == '\\' ? i + 2 : i;  // ST, or a new sequence begins
-            }
-        }
-        return 0;
+        return controlStringLength(bytes_, count_);
     }
-    size_t i = 2;
     if (kind == '[' || kind == 'O') {
-        while (i < count_ && bytes_[i] >= 0x20 && bytes_[i] <= 0x3F) {
-            ++i;  // parameters and intermediates
-        }
-        if (i == count_) {
-            return 0;
-        }
-        // The final byte; a control or anything else breaks the sequence off before it.
-        return bytes_[i] >= 0x40 && bytes_[i] <= 0x7E ? i + 1 : i;
+        return csiLength(bytes_, count_);
     }
     if (kind < 0x20 || kind > 0x7E) {
         return 1;  // a lone ESC
     }
-    i = 1;
-    while (i < count_ && bytes_[i] >= 0x20 && bytes_[i] <= 0x2F) {
-        ++i;
-    }
-    if (i == count_) {
-        return 0;
-    }
-    return bytes_[i] >= 0x30 && bytes_[i] <= 0x7E ? i + 1 : i;
+    return otherEscapeLength(bytes_, count_);
 }
 
 KeyDecoder::Parse KeyDecoder::parseUtf8() const {
     uint8_t lead = bytes_[0];
-    size_t need = lead >= 0xC2 && lead <= 0xDF   ? 2
-                  : lead >= 0xE0 && lead <= 0xEF ? 3
-                  : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                 : 0;
+    size_t need = utf8Length(lead);
     if (need == 0) {
         return {Parse::Complete, 1, kRefused, 0};
     }
-    uint32_t code = lead & (need == 2 ? 0x1Fu : need == 3 ? 0x0Fu : 0x07u);
+    uint32_t code = lead & (0x7Fu >> need);  // 5, 4 or 3 bits
     for (size_t k = 1; k < need; ++k) {
         if (k >= count_) {
             return {Parse::Incomplete, count_, kRefused, kSequenceTimeoutMs};
         }
         uint8_t c = bytes_[k];
-        uint8_t low = 0x80;
-        uint8_t high = 0xBF;
-        if (k == 1) {  // no overlong forms, no surrogates, nothing past U+10FFFF
-            low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : low;
-            high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : high;
-        }
-        if (c < low || c > high) {
+        if (!continues(lead, k, c)) {
             return {Parse::Complete, k, kRefused, 0};
         }
         code = code << 6 | (c & 0x3Fu);

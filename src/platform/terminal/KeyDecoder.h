@@ -73,13 +73,18 @@ private:
     Parse parse() const;
     Parse parseEscape() const;
     Parse parseCsi() const;
+    Parse parseConsoleFunctionKey() const;
     Parse parseSs3() const;
+    // The key of SS3 with its final byte, after the number (the modifier) if it has one.
+    Event ss3Key(uint8_t final, bool hasValue, uint32_t value) const;
     Parse parseUtf8() const;
     bool startsPaste() const;
     Parse parsePaste() const;
     size_t escapeInPaste() const;
     Parse csiMeaning(size_t length, uint8_t prefix, const uint32_t* params, size_t paramCount,
                      uint8_t final) const;
+    // The key of a CSI sequence without a private prefix, from its parameters and final byte.
+    Event csiKey(const uint32_t* params, size_t paramCount, uint8_t final) const;
     void consume(size_t n);
 
     Family family_;

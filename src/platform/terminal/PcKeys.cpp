@@ -55,8 +55,7 @@ uint8_t scanOf(uint32_t ascii) { return ascii < 128 ? kScans.scan[ascii] : 0; }
 
 bool isLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// kitty's numbers for the keypad keys (57399 = KP_0 ... 57427 = KP_BEGIN).
-constexpr uint32_t kKittyKeypadFirst = 57399;
+// The PC keys of kitty's keypad numbers, from kKittyKeypad0 to kKittyKeypadBegin.
 constexpr KeyCode kKittyKeypad[] = {
     {'0', 0x52},  {'1', 0x4F},  {'2', 0x50},  {'3', 0x51},  {'4', 0x4B},  {'5', 0x4C},
     {'6', 0x4D},  {'7', 0x47},  {'8', 0x48},  {'9', 0x49},  {'.', 0x53},  {'/', 0xE0},
@@ -64,6 +63,8 @@ constexpr KeyCode kKittyKeypad[] = {
     {0x00, 0x4B}, {0x00, 0x4D}, {0x00, 0x48}, {0x00, 0x50}, {0x00, 0x49}, {0x00, 0x51},
     {0x00, 0x47}, {0x00, 0x4F}, {0x00, 0x52}, {0x00, 0x53}, {0x00, 0x4C},
 };
+static_assert(sizeof kKittyKeypad / sizeof(KeyCode) == kKittyKeypadBegin - kKittyKeypad0 + 1,
+              "one PC key for each of kitty's keypad numbers");
 
 KeyCode altCharacter(uint32_t c) {
     if (c >= '1' && c <= '9') {
@@ -99,23 +100,8 @@ KeyCode ctrlCharacter(uint32_t c) {
     }
 }
 
-}  // namespace
-
-KeyCode namedKey(Named key, uint8_t modifiers) {
-    const NamedCodes& k = kNamed[static_cast<uint8_t>(key)];
-    if ((modifiers & kAlt) != 0) {
-        return {0x00, k.alt};
-    }
-    if ((modifiers & kCtrl) != 0) {
-        return {key == Named::KeypadEnter ? uint8_t{0x0A} : k.character, k.ctrl};
-    }
-    if ((modifiers & kShift) != 0) {
-        return {k.character, k.shift};
-    }
-    return {k.character, k.plain};
-}
-
-bool characterKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
+// Esc, Enter, Tab and Backspace (8 or 127) with their modifiers; false for another code.
+bool controlKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
     bool alt = (modifiers & kAlt) != 0;
     bool ctrl = (modifiers & kCtrl) != 0;
     bool shift = (modifiers & kShift) != 0;
@@ -134,24 +120,53 @@ bool characterKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
         case 127:
             key = alt ? KeyCode{0x00, 0x0E} : ctrl ? KeyCode{0x7F, 0x0E} : KeyCode{0x08, 0x0E};
             return true;
-        default: break;
+        default: return false;
     }
-    if (c >= kKittyKeypadFirst && c < kKittyKeypadFirst + sizeof kKittyKeypad / sizeof(KeyCode)) {
-        key = kKittyKeypad[c - kKittyKeypadFirst];
+}
+
+// A printable ASCII character (20h..7Eh, unshifted letters) with its modifiers.
+KeyCode printableKey(uint32_t c, uint8_t modifiers) {
+    if ((modifiers & kAlt) != 0) {
+        return altCharacter(c);
+    }
+    if ((modifiers & kCtrl) != 0) {
+        return ctrlCharacter(c);
+    }
+    uint32_t shown = (modifiers & kShift) != 0 && c >= 'a' && c <= 'z' ? c - 0x20 : c;
+    return {static_cast<uint8_t>(shown), scanOf(shown)};
+}
+
+}  // namespace
+
+KeyCode namedKey(Named key, uint8_t modifiers) {
+    const NamedCodes& k = kNamed[static_cast<uint8_t>(key)];
+    if ((modifiers & kAlt) != 0) {
+        return {0x00, k.alt};
+    }
+    if ((modifiers & kCtrl) != 0) {
+        return {key == Named::KeypadEnter ? uint8_t{0x0A} : k.character, k.ctrl};
+    }
+    if ((modifiers & kShift) != 0) {
+        return {k.character, k.shift};
+    }
+    return {k.character, k.plain};
+}
+
+bool characterKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
+    if (controlKey(c, modifiers, key)) {
+        return true;
+    }
+    if (c >= kKittyKeypad0 && c <= kKittyKeypadBegin) {
+        key = kKittyKeypad[c - kKittyKeypad0];
         if (key.character == 0x0D) {
             key = namedKey(Named::KeypadEnter, modifiers);
         }
         return true;
     }
+    bool alt = (modifiers & kAlt) != 0;
+    bool ctrl = (modifiers & kCtrl) != 0;
     if (c >= 0x20 && c < 0x7F) {
-        if (alt) {
-            key = altCharacter(c);
-        } else if (ctrl) {
-            key = ctrlCharacter(c);
-        } else {
-            uint32_t shown = shift && c >= 'a' && c <= 'z' ? c - 0x20 : c;
-            key = {static_cast<uint8_t>(shown), scanOf(shown)};
-        }
+        key = printableKey(c, modifiers);
         return true;
     }
     uint8_t byte = 0;

@@ -24,6 +24,19 @@ enum class Named : uint8_t {
 };
 // clang-format on
 
+// kitty's numbers for the keypad keys, as CSI u reports them: KP_0 .. KP_9 from kKittyKeypad0,
+// then the operators below, then the keypad's arrows and editing keys up to KP_BEGIN.
+constexpr uint32_t kKittyKeypad0 = 57399;
+constexpr uint32_t kKittyKeypadDecimal = 57409;
+constexpr uint32_t kKittyKeypadDivide = 57410;
+constexpr uint32_t kKittyKeypadMultiply = 57411;
+constexpr uint32_t kKittyKeypadSubtract = 57412;
+constexpr uint32_t kKittyKeypadAdd = 57413;
+constexpr uint32_t kKittyKeypadEnter = 57414;
+constexpr uint32_t kKittyKeypadEqual = 57415;
+constexpr uint32_t kKittyKeypadSeparator = 57416;
+constexpr uint32_t kKittyKeypadBegin = 57427;
+
 // The key with its modifiers; Alt wins over Ctrl, Ctrl over Shift, as on the PC. Gray keys
 // give character E0h (the enhanced codes).
 KeyCode namedKey(Named key, uint8_t modifiers);

@@ -321,6 +321,59 @@ void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
     columns = newColumns;
 }
 
+namespace {
+
+// Marks which of the rows from `from` to `to` (not included) are not the same bytes on both
+// sides: most frames change a row or two, and the others are found with one compare each.
+void compareRows(const writer::Painter& p, uint16_t from, uint16_t to, uint8_t* rowChanged) {
+    for (uint16_t r = from; r < to; ++r) {
+        bool changed = p.columns > 0 && !writer::sameBytes(p.wanted, r, p.shown, r, p.columns);
+        rowChanged[r] = changed ? 1 : 0;
+    }
+}
+
+// The frame's scrolling region scrolled where that costs less than painting it. Only the rows
+// from the first changed one to the last take part: a line split or joined moves the rows
+// below it, and the rows above stay where they are.
+void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChanged) {
+    uint16_t top = frame.scrollTop;
+    uint16_t end = static_cast<uint16_t>(frame.scrollTop + frame.scrollRows);
+    if (end <= p.rows) {
+        while (top < end && rowChanged[top] == 0) {
+            ++top;
+        }
+        while (end > top && rowChanged[end - 1] == 0) {
+            --end;
+        }
+    }
+    if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= p.rows &&
+        p.columns == p.shown.columns && p.columns > 0 && end - top >= 2 &&
+        writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged)) {
+        compareRows(p, top, end, rowChanged);
+        p.moves = 0;  // the scroll's own moves are all in one write
+    }
+}
+
+// Every changed row painted, shifted first where that helps (not on a cleared screen); the
+// number of rows that took any bytes.
+unsigned paintChangedRows(writer::Painter& p, bool cleared, const uint8_t* rowChanged) {
+    unsigned paintedRows = 0;
+    for (uint16_t r = 0; r < p.rows; ++r) {
+        if (rowChanged[r] == 0) {
+            continue;
+        }
+        size_t before = p.out.size();
+        if (!cleared) {
+            writer::shiftRow(p, r);
+        }
+        writer::paintRow(p, r);
+        paintedRows += p.out.size() > before ? 1u : 0u;
+    }
+    return paintedRows;
+}
+
+}  // namespace
+
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame, Style style,
                 TerminalState& state) {
     uint16_t rows = wanted.rows < frame.visibleRows ? wanted.rows : frame.visibleRows;
@@ -328,51 +381,16 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
     std::string body;
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
-    // Most frames change a row or two: the rows that are the same bytes on both sides are
-    // found with one compare each and left alone.
     static std::vector<uint8_t> rowChanged;
     rowChanged.assign(rows, 1);
-    auto compareRows = [&](uint16_t from, uint16_t to) {
-        for (uint16_t r = from; r < to; ++r) {
-            rowChanged[r] = columns > 0 && !writer::sameBytes(wanted, r, shown, r, columns);
-        }
-    };
     if (frame.clearFirst) {
         writer::clearScreen(p);
     } else {
-        compareRows(0, rows);
-        // Only the rows from the first changed one to the last take part in a scroll: a line
-        // split or joined moves the rows below it, and the rows above stay where they are.
-        uint16_t top = frame.scrollTop;
-        uint16_t end = static_cast<uint16_t>(frame.scrollTop + frame.scrollRows);
-        if (end <= rows) {
-            while (top < end && !rowChanged[top]) {
-                ++top;
-            }
-            while (end > top && !rowChanged[end - 1]) {
-                --end;
-            }
-        }
-        if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= rows &&
-            columns == shown.columns && columns > 0 && end - top >= 2 &&
-            writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged.data())) {
-            compareRows(top, end);
-            p.moves = 0;  // the scroll's own moves are all in one write
-        }
+        compareRows(p, 0, rows, rowChanged.data());
+        scrollChangedRows(p, frame, rowChanged.data());
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
-    unsigned paintedRows = 0;
-    for (uint16_t r = 0; r < rows; ++r) {
-        if (!rowChanged[r]) {
-            continue;
-        }
-        size_t before = body.size();
-        if (!frame.clearFirst) {
-            writer::shiftRow(p, r);
-        }
-        writer::paintRow(p, r);
-        paintedRows += body.size() > before ? 1u : 0u;
-    }
+    unsigned paintedRows = paintChangedRows(p, frame.clearFirst, rowChanged.data());
     // No cursor flickering across the screen while painting: hidden when it goes to more than
     // one place in more than one row. Within one row it only passes along it.
     bool hide = frame.clearFirst || (p.moves >= 2 && paintedRows >= 2);
@@ -381,7 +399,7 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);
         writer::moveTo(p, row, column);
     }
-    if (hide && body.size() > 0) {
+    if (hide && !body.empty()) {
         out += "\x1b[?25l";
         out += body;
         out += "\x1b[?25h";

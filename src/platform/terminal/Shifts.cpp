@@ -159,7 +159,8 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, const uint8_t*
     // A scroll can only help when at least two rows changed (typing changes one).
     unsigned changed = 0;
     for (uint16_t i = 0; i < count && changed < 2; ++i) {
-        changed += rowChanged[top + i] && rowsDiffer(p, static_cast<uint16_t>(top + i)) ? 1u : 0u;
+        bool differs = rowChanged[top + i] != 0 && rowsDiffer(p, static_cast<uint16_t>(top + i));
+        changed += differs ? 1u : 0u;
     }
     if (changed < 2) {
         return false;
@@ -179,7 +180,7 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, const uint8_t*
     unsigned scrolled = scrolledPrice(p, s);
     unsigned painted = 0;
     for (uint16_t i = 0; i < count && painted <= scrolled; ++i) {
-        if (rowChanged[top + i]) {
+        if (rowChanged[top + i] != 0) {
             painted += rowPrice(p, static_cast<uint16_t>(top + i), top + i, Cell{});
         }
     }
@@ -272,81 +273,113 @@ unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift,
     return price.total();
 }
 
-}  // namespace
-
-void shiftRow(Painter& p, uint16_t row) {
-    // Text typed into a line or deleted from it, or scrolled sideways by a few columns.
-    constexpr int kMaxShift = 16;
-    if (!p.style.editsCharacters || p.columns != p.shown.columns || p.columns < 8) {
-        return;
-    }
-    int first = -1;
-    int last = -1;
+// The first and the last column where the row shows other than it wants; false when none.
+bool changedSpan(const Painter& p, uint16_t row, uint16_t& first, uint16_t& last) {
+    bool found = false;
     for (uint16_t c = 0; c < p.columns; ++c) {
         if (!sameOnScreen(p.wanted.at(row, c), p.shown.at(row, c), p.style)) {
-            first = first < 0 ? c : first;
+            first = found ? first : c;
             last = c;
+            found = true;
         }
     }
-    if (first < 0 || last - first < 3) {
-        return;
+    return found;
+}
+
+// Blanks alone from `first` on, all alike (a row being written afresh): moving them brings
+// nothing.
+bool blanksFrom(const Painter& p, uint16_t row, uint16_t first) {
+    for (uint16_t c = first; c < p.columns; ++c) {
+        if (!sameOnScreen(p.shown.at(row, c), p.shown.at(row, first), p.style) ||
+            !isBlank(p.shown.at(row, c).character)) {
+            return false;
+        }
     }
-    auto start = static_cast<uint16_t>(first);
-    // Blanks alone from there on (a row being written afresh): moving them brings nothing.
-    bool onlyBlanks = true;
-    for (uint16_t c = start; c < p.columns && onlyBlanks; ++c) {
-        onlyBlanks = sameOnScreen(p.shown.at(row, c), p.shown.at(row, start), p.style) &&
-                     isBlank(p.shown.at(row, c).character);
-    }
-    if (onlyBlanks) {
-        return;
-    }
-    Cell fill{0x20, 0x07};
-    bool certain = p.state.attributeKnown && erasedCell(p.state.attribute, p.style, fill);
-    unsigned bestPrice = shiftedPrice(p, row, start, 0, fill, certain, ~0u);
+    return true;
+}
+
+// The cheapest shift of a row from its first changed column on, as far as it is known.
+struct ShiftSearch {
+    const Painter& p;
+    uint16_t row;
+    uint16_t first;
+    Cell fill;
+    bool certain;
+    unsigned bestPrice;
     int best = 0;
+
+    // `shift` with its sequence's price, kept when painting after it costs less than the best.
+    void consider(int shift, unsigned sequencePrice) {
+        unsigned price = sequencePrice + shiftedPrice(p, row, first, shift, fill, certain,
+                                                      bestPrice - sequencePrice);
+        if (price < bestPrice) {
+            bestPrice = price;
+            best = shift;
+        }
+    }
+};
+
+// The shift (characters inserted > 0, deleted < 0) after which the row from `first` on costs
+// least to paint, counting the sequence; 0 when painting it as it is costs least.
+int cheapestShift(const Painter& p, uint16_t row, uint16_t first, Cell fill, bool certain) {
+    constexpr int kMaxShift = 16;
+    ShiftSearch search{p,    row,     first,
+                       fill, certain, shiftedPrice(p, row, first, 0, fill, certain, ~0u)};
     for (int s = 1; s <= kMaxShift && first + s < p.columns; ++s) {
         auto moved = static_cast<uint16_t>(first + s);
         unsigned sequencePrice = 3u + (s > 1 ? (s >= 10 ? 2u : 1u) : 0u);
-        if (sequencePrice >= bestPrice) {
+        if (sequencePrice >= search.bestPrice) {
             break;  // no longer shift can win; the prices below stop once they cannot either
         }
-        if (sameOnScreen(p.wanted.at(row, moved), p.shown.at(row, start), p.style)) {
-            unsigned price = sequencePrice + shiftedPrice(p, row, start, s, fill, certain,
-                                                          bestPrice - sequencePrice);
-            if (price < bestPrice) {
-                bestPrice = price;
-                best = s;
-            }
+        // Only a shift that brings the first changed cell what it wants is tried.
+        if (sameOnScreen(p.wanted.at(row, moved), p.shown.at(row, first), p.style)) {
+            search.consider(s, sequencePrice);
         }
-        if (sameOnScreen(p.wanted.at(row, start), p.shown.at(row, moved), p.style)) {
-            unsigned price = sequencePrice + shiftedPrice(p, row, start, -s, fill, certain,
-                                                          bestPrice - sequencePrice);
-            if (price < bestPrice) {
-                bestPrice = price;
-                best = -s;
-            }
+        if (sameOnScreen(p.wanted.at(row, first), p.shown.at(row, moved), p.style)) {
+            search.consider(-s, sequencePrice);
         }
     }
-    if (best == 0) {
-        return;
-    }
-    moveTo(p, row, start);
-    p.out += sequence(static_cast<unsigned>(best > 0 ? best : -best), best > 0 ? '@' : 'P');
+    return search.best;
+}
+
+// ICH or DCH at `first`, and the shown cells moved as the terminal moves them.
+void applyShift(Painter& p, uint16_t row, int first, int shift, Cell fill, bool certain) {
+    moveTo(p, row, static_cast<uint16_t>(first));
+    p.out += sequence(static_cast<unsigned>(shift > 0 ? shift : -shift), shift > 0 ? '@' : 'P');
     // The cursor stays where it is; the cells move.
     Cell* cells = &p.shown.at(row, 0);
-    if (best > 0) {
+    if (shift > 0) {
         for (int c = p.columns - 1; c >= first; --c) {
-            cells[c] = c >= first + best
-                           ? cells[c - best]
+            cells[c] = c >= first + shift
+                           ? cells[c - shift]
                            : (certain ? fill : unlike(p.wanted.at(row, static_cast<uint16_t>(c))));
         }
     } else {
         for (int c = first; c < p.columns; ++c) {
-            cells[c] = c - best < p.columns
-                           ? cells[c - best]
+            cells[c] = c - shift < p.columns
+                           ? cells[c - shift]
                            : (certain ? fill : unlike(p.wanted.at(row, static_cast<uint16_t>(c))));
         }
+    }
+}
+
+}  // namespace
+
+void shiftRow(Painter& p, uint16_t row) {
+    // Text typed into a line or deleted from it, or scrolled sideways by a few columns.
+    if (!p.style.editsCharacters || p.columns != p.shown.columns || p.columns < 8) {
+        return;
+    }
+    uint16_t first = 0;
+    uint16_t last = 0;
+    if (!changedSpan(p, row, first, last) || last - first < 3 || blanksFrom(p, row, first)) {
+        return;
+    }
+    Cell fill{0x20, 0x07};
+    bool certain = p.state.attributeKnown && erasedCell(p.state.attribute, p.style, fill);
+    int best = cheapestShift(p, row, first, fill, certain);
+    if (best != 0) {
+        applyShift(p, row, first, best, fill, certain);
     }
 }
 

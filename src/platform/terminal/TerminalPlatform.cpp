@@ -94,7 +94,7 @@ void setExact(bool exact) { process().exact = exact; }
 
 bool start(const TerminalKind& kind, const std::string& commandTail) {
     // Enough for the end of the editor: the emergency save and the messages.
-    constexpr size_t kReserveBytes = 256 * 1024;
+    constexpr size_t kReserveBytes = size_t{256} * 1024;
     process().reserve.reset(new char[kReserveBytes]);
     // Not on the Linux console: in application mode its keypad sends \EOP for NumLock and
     // \EOQ..\EOS for / * -, and the same \EOq for 1 and End whatever NumLock says.
@@ -159,7 +159,6 @@ uint8_t printByte(uint8_t byte) {
 DosError shrinkProgramBlock(uint16_t) { return kOk; }
 
 DosError allocateBlock(uint16_t, Segment& block) {
-    constexpr DosError kInsufficientMemory = 8;
     return hosted::allocateBlock(block) ? kOk : kInsufficientMemory;
 }
 

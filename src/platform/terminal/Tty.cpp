@@ -252,7 +252,7 @@ bool take(volatile sig_atomic_t& flag) {
 }  // namespace
 
 bool enter(bool keypadMode) {
-    if (!isatty(kIn) || !isatty(kOut) || tcgetattr(kIn, &gSaved) != 0) {
+    if (isatty(kIn) == 0 || isatty(kOut) == 0 || tcgetattr(kIn, &gSaved) != 0) {
         return false;
     }
     if (gWakePipe[0] < 0 && pipe(gWakePipe) == 0) {
@@ -261,7 +261,7 @@ bool enter(bool keypadMode) {
     }
     const char* name = ttyname(kOut);
     int own = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
-    if (own >= 0 && isatty(own)) {
+    if (own >= 0 && isatty(own) != 0) {
         gOut = own;
     } else if (own >= 0) {
         close(own);
@@ -295,12 +295,12 @@ void sayOnStandardError(const char* text, size_t n) {
     if (fstat(kError, &error) != 0) {
         return;
     }
-    if (isatty(kError) && fstat(kOut, &out) == 0 && error.st_rdev == out.st_rdev) {
+    if (isatty(kError) != 0 && fstat(kOut, &out) == 0 && error.st_rdev == out.st_rdev) {
         writeRaw(text, n);  // our terminal: as much wait as it is given
         return;
     }
     // Another terminal, a file or a pipe: a description of our own that does not block.
-    const char* name = isatty(kError) ? ttyname(kError) : nullptr;
+    const char* name = isatty(kError) != 0 ? ttyname(kError) : nullptr;
     int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
     volatile sig_atomic_t gone = 0;
     writeTo(fd >= 0 ? fd : kError, gone, text, n);
