@@ -65,14 +65,20 @@ struct Editor {
 // One signature for every command; keys that share a routine are told apart by the scan code.
 using Command = void (*)(Editor&, uint8_t scan);
 
-// Every binding of the key loop: the commands of the extended keys, scan codes 3Bh (F1) to 84h
-// (Ctrl-PgUp), and of the events a hosted platform raises. The loop only looks them up; the
-// characters, Enter and Backspace go to TypeChar and Backspace without a table.
+// Every binding of the key loop: the 45 slots of scan codes 3Bh..67h, the extended keys outside
+// them (tried first, in their order), and the events a hosted platform raises. The loop only
+// looks them up; the characters, Enter and Backspace go to TypeChar and Backspace without a
+// table.
 constexpr uint8_t kFirstBoundScan = 0x3B;
-constexpr uint8_t kLastBoundScan = 0x84;
-constexpr uint8_t kBindingSlots = kLastBoundScan - kFirstBoundScan + 1;
+constexpr uint8_t kBindingSlots = 45;
+constexpr uint8_t kOtherBoundKeys = 4;
+struct ScanBinding {
+    uint8_t scan;
+    Command command;
+};
 struct Bindings {
-    Command slots[kBindingSlots];  // indexed by scan code - 3Bh; null = unbound
-    Command resize;                // the display changed size (platform::kResizeScan)
-    Command hangUp;                // the terminal went away: keep the text, then end
+    ScanBinding others[kOtherBoundKeys];  // Ctrl-PgUp, Ctrl-PgDn, Ctrl-Left, Ctrl-Right
+    Command slots[kBindingSlots];         // indexed by scan code - 3Bh; null = unbound
+    Command resize;                       // the display changed size (platform::kResizeScan)
+    Command hangUp;                       // the terminal went away: keep the text, then end
 };

@@ -41,8 +41,16 @@ void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
         if (platform::takeHostedEvent(scan)) {
             command = scan == platform::kResizeScan ? bindings.resize : bindings.hangUp;
         }
-    } else if (scan >= kFirstBoundScan && scan <= kLastBoundScan) {
-        command = bindings.slots[scan - kFirstBoundScan];
+    } else {
+        for (const ScanBinding& other : bindings.others) {
+            if (other.scan == scan) {
+                command = other.command;
+            }
+        }
+        if (command == nullptr && scan >= kFirstBoundScan &&
+            scan < kFirstBoundScan + kBindingSlots) {
+            command = bindings.slots[scan - kFirstBoundScan];
+        }
     }
     // Keys without a binding do nothing: a stray NUL or scan-code byte is never wanted in a file.
     if (command != nullptr) {

@@ -62,6 +62,10 @@ TEST(Bindings, TheKeyTableListsExactlyTheBoundKeys) {
             bound.insert(kFirstBoundScan + slot);
         }
     }
+    for (const ScanBinding& other : bindings.others) {
+        ASSERT_NE(other.command, nullptr);
+        EXPECT_TRUE(bound.insert(other.scan).second) << "bound twice: " << other.scan;
+    }
     // The keys the loop gives to TypeChar and Backspace, outside the table.
     const std::set<std::string> kTyped = {"any character", "Enter", "Backspace"};
     std::set<unsigned> listed;
