@@ -10,6 +10,9 @@ constexpr uint8_t kEsc = 0x1B;
 // the key that ended it, CR or Esc. At most 56 characters are typed; only 08h erases.
 uint8_t promptForName(Editor& e, const char* prompt, char* name);
 
+// The two NUL-terminated names are the same bytes.
+bool sameName(const char* a, const char* b);
+
 // `name` up to the first dot of its last part (the file's own name, leading dots skipped), then
 // `extension`: the derived file is in the same folder. False, with `into` empty, when that does
 // not fit in `size` bytes.

@@ -31,6 +31,14 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
     }
 }
 
+bool sameName(const char* a, const char* b) {
+    uint16_t i = 0;
+    while (a[i] != '\0' && a[i] == b[i]) {
+        ++i;
+    }
+    return a[i] == b[i];
+}
+
 bool derivedName(const char* name, const char* extension, char* into, uint16_t size) {
     // Only the file's own name counts: a dot in a folder's name, or the leading dots of a
     // hidden file's name, would put the derived file elsewhere or share it between files.

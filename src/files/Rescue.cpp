@@ -12,14 +12,6 @@ constexpr uint8_t kSeriesLength = 11;   // and NAME-N.SAV last
 constexpr uint8_t kFallbackPlaces = 4;  // asked of the platform until it has none
 constexpr uint16_t kCandidateSize = kDerivedNameSize + 12;  // room for "-4294967295.SAV"
 
-bool sameName(const char* a, const char* b) {
-    uint16_t i = 0;
-    while (a[i] != '\0' && a[i] == b[i]) {
-        ++i;
-    }
-    return a[i] == b[i];
-}
-
 // Appends `text` at `at` in `into`; false when it does not fit in `size` bytes with its NUL.
 bool append(char* into, uint16_t& at, uint16_t size, const char* text) {
     for (uint16_t i = 0; text[i] != '\0'; ++i) {

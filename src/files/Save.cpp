@@ -22,14 +22,6 @@ SaveMode modeOf(uint8_t scan) {
     return {"E-Save as: ", false, true};
 }
 
-bool sameName(const char* a, const char* b) {
-    uint16_t i = 0;
-    while (a[i] != '\0' && a[i] == b[i]) {
-        ++i;
-    }
-    return a[i] == b[i];
-}
-
 // Writes count bytes from `at` of the block to a new `temporary` as `form` says, and closes it.
 // Nothing is left open on failure; the file may stay on disk.
 bool writeTemporary(const char* temporary, const char* replacing, platform::Segment block,
