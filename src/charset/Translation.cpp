@@ -52,23 +52,6 @@ bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 // The smallest code point each sequence length may carry; anything less is overlong.
 constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
 
-// The UTF-8 of a code point below U+10000 (every PC glyph is one). Returns its length.
-uint16_t encodeUtf8(uint32_t codePoint, uint8_t* out) {
-    if (codePoint < 0x80) {
-        out[0] = static_cast<uint8_t>(codePoint);
-        return 1;
-    }
-    if (codePoint < 0x800) {
-        out[0] = static_cast<uint8_t>(0xC0 | (codePoint >> 6));
-        out[1] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<uint8_t>(0xE0 | (codePoint >> 12));
-    out[1] = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
-    return 3;
-}
-
 }  // namespace
 
 Utf8Decoder::Step Utf8Decoder::feed(uint8_t byte) {
@@ -249,7 +232,7 @@ uint16_t TextToFile::run(const uint8_t* in, uint16_t count, uint8_t* out) {
             }
         }
         if (b >= 0x80) {
-            n = static_cast<uint16_t>(n + encodeUtf8(cp437::kGlyphs[b], out + n));
+            n = static_cast<uint16_t>(n + cp437::glyphUtf8(b, out + n));
         } else {
             out[n++] = b;
         }

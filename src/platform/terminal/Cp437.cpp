@@ -38,20 +38,7 @@ size_t encodeGlyph(uint8_t byte, bool utf8, char* out) {
         out[0] = asciiStandIn(byte);
         return 1;
     }
-    uint16_t cp = kGlyphs[byte];
-    if (cp < 0x80) {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (cp >> 6));
-        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
+    return glyphUtf8(byte, reinterpret_cast<uint8_t*>(out));
 }
 
 bool byteOf(uint32_t codePoint, uint8_t& byte) {
