@@ -3,8 +3,9 @@
 # compile commands of a build; fails on any warning and on a clang-tidy that fails.
 # Usage: tests/house/check-tidy.sh [SOURCE_DIR [BUILD_DIR]]
 set -eu
-top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
-build=${2:-$top/build}
+# Both absolute, as the compile commands name every file by its absolute path.
+top=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+build=$(cd "${2:-$top/build}" && pwd)
 command -v clang-tidy >/dev/null 2>&1 || {
     echo "check-tidy: clang-tidy is missing (scripts/setup.sh installs it)" >&2
     exit 1
