@@ -462,6 +462,15 @@ std::string region(int top, int bottom) {  // 0-based rows, both included
     return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
 }
 
+// After `text` was written from the start of the bottom row: the shortest way back to where
+// the terminal's cursor is now.
+std::string backToCursor(Session& s, const std::string& text) {
+    int row = 0;
+    int column = 0;
+    pty::cursorAt(s, row, column);
+    return column == static_cast<int>(text.size()) ? "" : column == 0 ? "\r" : cup(row, column);
+}
+
 struct ActionFigure {
     std::string name;
     long pcpad = 0;
@@ -584,13 +593,8 @@ std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workloa
                 s, "Down on the bottom row", [&] { pty::key(s, VTERM_KEY_DOWN); },
                 [&](const Before&) {
                     // The text rows up by one (LF at the region's bottom), the new row written.
-                    int row = 0;
-                    int column = 0;
-                    pty::cursorAt(s, row, column);
                     std::string text = pty::rowText(s, kBottom);
-                    std::string back = column == static_cast<int>(text.size()) ? ""
-                                       : column == 0                           ? "\r"
-                                                                               : cup(row, column);
+                    std::string back = backToCursor(s, text);
                     return region(0, kBottom) + cup(kBottom, 0) + "\n\x1b[r" + cup(kBottom, 0) +
                            text + back;
                 }));
@@ -599,13 +603,8 @@ std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workloa
                 [&](const Before&) {
                     // The same with CSI S, which scrolls the region without a move to its
                     // bottom: on the terminals that know it.
-                    int row = 0;
-                    int column = 0;
-                    pty::cursorAt(s, row, column);
                     std::string text = pty::rowText(s, kBottom);
-                    std::string back = column == static_cast<int>(text.size()) ? ""
-                                       : column == 0                           ? "\r"
-                                                                               : cup(row, column);
+                    std::string back = backToCursor(s, text);
                     return region(0, kBottom) + "\x1b[S\x1b[r" + cup(kBottom, 0) + text + back;
                 }));
         }
