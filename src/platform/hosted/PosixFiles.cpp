@@ -88,20 +88,31 @@ mode_t currentUmask() {
     return mask;
 }
 
-}  // namespace
-
-DosError openForReading(const char* name, FileHandle& file) {
-    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+// Opens `name` for reading without waiting and keeps it only when it is a regular file: a FIFO
+// or a terminal would wait for bytes that may never come (the keys would become the text), a
+// device may never end. Anything else counts as a file that cannot be opened, as a folder does
+// on DOS. `st` describes the file opened.
+DosError openRegular(const char* name, int extraFlags, int& fd, struct stat& st) {
+    fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags);
     if (fd < 0) {
         return dosError(errno, name);
     }
-    // Only a regular file is read: a FIFO or a terminal would wait for bytes that may never
-    // come (the keys would become the text), a device may never end. Each counts as a file that
-    // cannot be opened, as a folder does on DOS.
-    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
+        fd = -1;
         return kAccessDenied;
+    }
+    return platform::kOk;
+}
+
+}  // namespace
+
+DosError openForReading(const char* name, FileHandle& file) {
+    int fd = -1;
+    struct stat st {};
+    DosError error = openRegular(name, 0, fd, st);
+    if (error != platform::kOk) {
+        return error;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return keep(fd, false, 0, file);
@@ -290,14 +301,11 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
 }
 
 DosError copyFile(const char* from, const char* to) {
-    int in = open(from, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    if (in < 0) {
-        return dosError(errno, from);
-    }
+    int in = -1;
     struct stat st {};
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(in);
-        return kAccessDenied;
+    DosError opened = openRegular(from, O_NOFOLLOW, in, st);
+    if (opened != platform::kOk) {
+        return opened;
     }
     int out = open(to, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                    st.st_mode & 07777);
