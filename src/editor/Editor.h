@@ -56,6 +56,10 @@ struct Editor {
     char otherName[kMaxTypedName + 1] = {};       // the file of CopyToFile and Merge, as typed
     platform::FarAddress previousCriticalErrorHandler = 0;
     platform::Segment spareBlock = 0;  // where OpenNew reads a file before it becomes the text
+    uint32_t savedVersion = 0;         // text.version when the text was last loaded or saved
+
+    // True when the bytes differ from those last loaded or saved (or from the empty start).
+    bool textChanged() const { return text.version != savedVersion; }
 
     FileForm fileForm() const { return FileForm{lineEnds, characters}; }
     TextArea area() const { return TextArea{text, view, block, match, screen}; }

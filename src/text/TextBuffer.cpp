@@ -14,6 +14,7 @@ bool TextBuffer::openGap(Offset at, uint32_t n) {
     platform::moveInBlock(block, static_cast<Offset>(at + n), at,
                           static_cast<uint16_t>(length - at));
     length = static_cast<Offset>(length + n);
+    changed();
     return true;
 }
 
@@ -21,6 +22,7 @@ void TextBuffer::removeBytes(Offset at, Offset n) {
     platform::moveInBlock(block, at, static_cast<Offset>(at + n),
                           static_cast<uint16_t>(length - at - n));
     length = static_cast<Offset>(length - n);
+    changed();
 }
 
 void TextBuffer::copyOut(uint8_t* to, Offset from, Offset n) const {
@@ -29,6 +31,7 @@ void TextBuffer::copyOut(uint8_t* to, Offset from, Offset n) const {
 
 void TextBuffer::copyIn(Offset to, const uint8_t* from, Offset n) {
     platform::copyToBlock(block, to, from, n);
+    changed();
 }
 
 Offset TextBuffer::lineStart(Offset p) const {

@@ -22,9 +22,16 @@ struct Found {
 struct TextBuffer {
     platform::Segment block = 0;  // the 64 KiB area holding the bytes
     Offset length = 0;            // bytes 0..length-1 are the text
+    // Names the bytes as they are now: every change of the text gives a version never handed
+    // out before, so two equal versions mean the same bytes. Undo may set an older one back.
+    uint32_t version = 0;
+    uint32_t newestVersion = 0;  // the last version handed out
 
     uint8_t byteAt(Offset p) const { return platform::blockByte(block, p); }
-    void store(Offset p, uint8_t b) { platform::setBlockByte(block, p, b); }
+    void store(Offset p, uint8_t b) {
+        platform::setBlockByte(block, p, b);
+        changed();
+    }
     // The first / last offset in [from, to) holding b, or `to`.
     Offset findByteForward(Offset from, Offset to, uint8_t b) const {
         return platform::findByteForward(block, from, to, b);
@@ -59,6 +66,9 @@ struct TextBuffer {
     Offset previousLineStart(Offset s) const;
     // Display column of p within its line: one per byte, a TAB up to the next multiple of 8.
     uint32_t displayColumn(Offset p) const;
+
+private:
+    void changed() { version = ++newestVersion; }
 };
 
 // Columns a byte takes when it starts at display column `column`.

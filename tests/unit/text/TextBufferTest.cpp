@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/Harness.h"
 
@@ -174,6 +175,37 @@ TEST(TextBuffer, GapAndRemoval) {
     TextBuffer nearly = harness::textOf(std::string(65533, 'x'));
     EXPECT_TRUE(nearly.openGap(65533, 2));
     EXPECT_EQ(nearly.length, 65535);
+}
+
+TEST(TextBuffer, EveryChangeGivesANewVersion) {
+    TextBuffer t = harness::textOf("abcdef");
+    std::vector<uint32_t> seen{t.version};
+    auto expectNew = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (uint32_t v : seen) {
+            EXPECT_NE(t.version, v);
+        }
+        seen.push_back(t.version);
+    };
+    ASSERT_TRUE(t.openGap(1, 2));
+    expectNew("openGap");
+    t.store(1, 'x');
+    expectNew("store");
+    const uint8_t two[] = {'y', 'z'};
+    t.copyIn(0, two, 2);
+    expectNew("copyIn");
+    t.removeBytes(0, 3);
+    expectNew("removeBytes");
+
+    // An older version set back (as undo does) is never handed out again.
+    t.version = seen.front();
+    t.store(0, 'q');
+    expectNew("store after a version was set back");
+
+    TextBuffer full = harness::textOf(std::string(65535, 'x'));
+    uint32_t before = full.version;
+    EXPECT_FALSE(full.openGap(0, 1));
+    EXPECT_EQ(full.version, before);
 }
 
 }  // namespace
