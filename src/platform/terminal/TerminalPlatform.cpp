@@ -217,6 +217,8 @@ const uint8_t* commandTail(uint16_t& count) {
     return reinterpret_cast<const uint8_t*>(tail.data());
 }
 
+bool commandTailIsName() { return true; }
+
 void endProcess(uint8_t exitCode) {
     try {
         terminal::flushPrinter(process().printer);
