@@ -125,7 +125,11 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& arguments, const Option
     gCallbacks.bell = onBell;
     vterm_screen_set_callbacks(screen_, &gCallbacks, this);
     vterm_output_set_callback(vt_, replyToProgram, &master_);
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
+    if (!options.shellScreen.empty()) {
+        vterm_input_write(vt_, options.shellScreen.data(), options.shellScreen.size());
+    }
 }
 
 PtyTerminal::~PtyTerminal() {

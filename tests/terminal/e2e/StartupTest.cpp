@@ -235,15 +235,21 @@ TEST(TerminalStartup, AnswersToItsQueriesDoNotReachTheShell) {
     EXPECT_EQ(t.unreadInput(), 0);
 }
 
+// Said on the shell's screen, once it is back: the editor's goes away.
 TEST(TerminalStartup, FileTooBigEndsWithItsMessageAndStatusOne) {
     Folder folder;
     folder.write("big.txt", std::string(65534, 'x'));
-    PtyTerminal t({"big.txt"}, in(folder));
+    Options o = in(folder);
+    o.shellScreen = "$ pcpad big.txt\r\n";
+    PtyTerminal t({"big.txt"}, o);
     int status = 0;
     ASSERT_TRUE(t.waitExit(status));
+    t.settle();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(t.trimmedRow(0), "File too big");
-    EXPECT_EQ(t.cursorRow(), 1);
+    EXPECT_EQ(t.trimmedRow(0), "$ pcpad big.txt");
+    EXPECT_EQ(t.trimmedRow(1), "pcpad: File too big");
+    EXPECT_EQ(t.cursorRow(), 2);
+    EXPECT_EQ(t.cell(5, 5).background, -1);
     struct termios modes = t.modes();
     EXPECT_NE(modes.c_lflag & ICANON, 0u);
     EXPECT_NE(modes.c_lflag & ECHO, 0u);
