@@ -191,7 +191,9 @@ TEST(TerminalStartup, HelpAndVersionPrintAndSucceed) {
                  {"--version", "pcpad " PCPAD_VERSION}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        std::string command = std::string(PCPAD_BINARY) + " " + c.arguments + " </dev/null";
+        Folder folder;
+        std::string command =
+            "cd '" + folder.path() + "' && " + PCPAD_BINARY + " " + c.arguments + " </dev/null";
         FILE* p = popen(command.c_str(), "r");
         ASSERT_NE(p, nullptr);
         char line[256] = {};
@@ -200,6 +202,7 @@ TEST(TerminalStartup, HelpAndVersionPrintAndSucceed) {
         while (fgets(line, sizeof line, p) != nullptr) {
         }
         EXPECT_EQ(pclose(p), 0);
+        EXPECT_TRUE(folder.names().empty());  // -h is no file's name
     }
 }
 
