@@ -132,19 +132,20 @@ ScreenDump screenDump(const std::string& emulator, const std::string& file) {
     return {{"-xrm", "URxvt.print-pipe: cat > '" + file + "'"}, "Print"};
 }
 
-// The emulator's screen as text, once it holds `expected`; "" when it never does.
+// The emulator's screen as text, once a dump of it begins with `begins`; "" when none does.
+// (A dump is asked for again when st's file got more of the program's output first.)
 std::string dumpedScreen(x11::XTerminal& t, const e2e::Folder& folder, const ScreenDump& dump,
-                         const std::string& expected) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+                         const std::string& begins) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
         truncate(folder.file("screen.txt").c_str(), 0);
         t.type({dump.key});
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 25; ++i) {
+            usleep(20000);
             std::string shown = folder.read("screen.txt");
             shown.erase(std::remove(shown.begin(), shown.end(), '\0'), shown.end());
-            if (shown.find(expected) != std::string::npos) {
+            if (shown.rfind(begins, 0) == 0) {
                 return shown;
             }
-            usleep(20000);
         }
     }
     return "";
@@ -178,7 +179,7 @@ TEST_P(RealEmulator, TheShellHasItsScreenBack) {
             kill(t.pcpad(), SIGHUP);
         }
         ASSERT_TRUE(t.waitPcpadExit()) << "pcpad did not end";
-        std::string shown = dumpedScreen(t, folder, dump, "pcpad ended");
+        std::string shown = dumpedScreen(t, folder, dump, "shell line before pcpad\n");
         EXPECT_EQ(
             shown.rfind(std::string("shell line before pcpad\n") + c.said + "pcpad ended\n", 0), 0u)
             << shown;
