@@ -12,12 +12,13 @@ constexpr uint16_t kBlockParagraphs = 0x1000;   // 64 KiB
 constexpr uint8_t kCriticalErrorVector = 0x24;
 constexpr uint8_t kBreakVector = 0x23;
 
-// The name is the tail after its leading blanks (TABs are not skipped), trailing blanks kept.
+// The name is the tail after its leading blanks (TABs are not skipped), trailing blanks kept;
+// a tail that is the name itself is taken whole.
 void takeNameFromTail(Editor& e) {
     uint16_t count = 0;
     const uint8_t* tail = platform::commandTail(count);
     uint16_t i = 0;
-    while (i < count && tail[i] == ' ') {
+    while (!platform::commandTailIsName() && i < count && tail[i] == ' ') {
         ++i;
     }
     uint16_t n = 0;

@@ -224,6 +224,10 @@ bool takeHookRedraw();  // true once for every redraw posted since the last call
 // The characters typed after the program name, as DOS leaves them in the program segment
 // prefix (no count byte, no NUL). Valid for the whole run.
 const uint8_t* commandTail(uint16_t& count);
+// True when the tail is the file's name exactly as given (a hosted command line's one
+// argument, leading blanks included); false when it is typed text whose leading blanks only
+// separate it from the program name (DOS).
+bool commandTailIsName();
 
 [[noreturn]] void endProcess(uint8_t exitCode);
 

@@ -29,6 +29,19 @@ TEST(Startup, NameFromTheCommandTail) {
     }
 }
 
+// A hosted command line hands over the name itself: its blanks are all the name's.
+TEST(Startup, NameThatIsTheWholeTail) {
+    TempFolder folder;
+    for (const char* tail : {" notes.txt", "  ", "my notes.txt ", "\tA.TXT"}) {
+        SCOPED_TRACE(tail);
+        scripted::Machine machine = harness::machineOn(tail);
+        machine.tailIsName = true;
+        harness::Run run = harness::start(machine, "");
+        EXPECT_STREQ(run.editor->mainName, tail);
+        EXPECT_FALSE(run.end.processEnded);
+    }
+}
+
 TEST(Startup, ServicesInOrderWhenAFileLoads) {
     TempFolder folder;
     harness::writeFile("A.TXT", "hello");

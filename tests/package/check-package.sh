@@ -25,6 +25,8 @@ check "the manual renders without warnings" '[ ! -s "$work/man.err" ]'
 check "the manual has the key table" 'grep -q "Ctrl-F7" "$work/man.txt"'
 check "the manual names the installed keymap" \
     'grep -q "/usr/share/doc/pcpad/linux-console.map" "$work/man.txt"'
+check "the manual says where the DOS build is" \
+    'grep -q "/usr/share/pcpad/PCPAD.COM" "$work/man.txt"'
 
 "$work/prefix/bin/pcpad" --help >"$work/help.txt" 2>&1
 helpStatus=$?
@@ -52,6 +54,8 @@ if [ -n "$deb" ]; then
     check "the .deb holds the program and the manual" \
         'dpkg-deb -c "$deb" | grep -q "bin/pcpad$" && dpkg-deb -c "$deb" | grep -q "man1/pcpad.1"'
     dpkg-deb -c "$deb" >"$work/contents.txt"
+    check "the .deb puts the DOS build in /usr/share/pcpad" \
+        'grep -q "[.]/usr/share/pcpad/PCPAD.COM$" "$work/contents.txt"'
     check "the .deb holds the terminal notes and the console keymap" \
         'grep -q "share/doc/pcpad/terminals.md$" "$work/contents.txt" &&
          grep -q "share/doc/pcpad/linux-console.map$" "$work/contents.txt"'

@@ -277,6 +277,8 @@ const uint8_t* commandTail(uint16_t& count) {
     return tail;
 }
 
+bool commandTailIsName() { return false; }
+
 void endProcess(uint8_t exitCode) {
     asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | exitCode)) : "memory");
     __builtin_unreachable();

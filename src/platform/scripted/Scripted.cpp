@@ -472,6 +472,8 @@ const uint8_t* commandTail(uint16_t& count) {
     return state().tail;
 }
 
+bool commandTailIsName() { return state().machine.tailIsName; }
+
 bool fallbackPlace(uint8_t index, const char* fileName, char* into, uint16_t size) {
     const std::vector<std::string>& folders = scripted::fallbackFolders();
     const char* slash = std::strrchr(fileName, '/');

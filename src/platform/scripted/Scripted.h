@@ -24,6 +24,7 @@ struct Machine {
     uint16_t crtPort = platform::kColourCrtPort;  // kMonoCrtPort: monochrome
     uint8_t attributeUnderCursor = 0x07;
     std::string commandTail;       // what was typed after the program name
+    bool tailIsName = false;       // the tail is one argument, taken exactly (a hosted system)
     bool translatesFiles = false;  // LF and UTF-8 files detected, as on the terminal
 };
 

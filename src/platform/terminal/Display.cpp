@@ -218,13 +218,16 @@ void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attr
     }
 }
 
-// DOS string output: the characters go where the cursor is, in the attributes already
-// there, and the cursor moves on; the screen is brought up to date at once.
+// DOS string output, which the editor uses only for the message it ends with ("File too
+// big"): said on standard error once the shell's screen is back, as the editor's screen goes.
 void writeString(const char* text) {
-    for (const char* p = text; *p != '$'; ++p) {
-        terminal::display::echo(static_cast<uint8_t>(*p));
+    char line[256];
+    size_t n = 0;
+    for (const char* p = text; *p != '$' && n + 1 < sizeof line; ++p) {
+        line[n++] = *p;
     }
-    terminal::display::flush();
+    line[n] = '\0';
+    sayAtEnd(line);
 }
 
 }  // namespace platform

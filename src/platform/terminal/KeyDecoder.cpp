@@ -357,12 +357,15 @@ Event KeyDecoder::next(uint32_t quietMs) {
             }
         }
         if (paste) {
-            // The marks switch the mode; inside, a CR and the LF after it are one line end.
+            // The marks switch the mode; inside, a CR and the LF after it are one line end. The
+            // start of an end mark whose rest never came ends the paste as its quiet does.
+            bool ends = (p.status == Parse::Complete && p.length == sizeof kPasteEnd - 1 &&
+                         memcmp(bytes_, kPasteEnd, p.length) == 0) ||
+                        (p.status == Parse::Incomplete && p.delay == kPasteQuietMs);
             if (!pasting_) {
                 pasting_ = true;
                 pasted_ = 0;
-            } else if (p.status == Parse::Complete && p.length == sizeof kPasteEnd - 1 &&
-                       memcmp(bytes_, kPasteEnd, p.length) == 0) {
+            } else if (ends) {
                 pasting_ = false;
             } else {
                 pasted_ += p.length;
@@ -561,7 +564,11 @@ KeyDecoder::Parse KeyDecoder::parsePaste() const {
     if (first == kEsc) {
         size_t length = escapeInPaste();
         if (length == 0) {
-            return {Parse::Incomplete, count_, kNothing, kSequenceTimeoutMs};
+            // The start of the end mark (a slow link may split it) waits for its rest as long
+            // as the paste may be quiet; another sequence as long as a key's.
+            bool endMark = count_ < sizeof kPasteEnd - 1 && memcmp(bytes_, kPasteEnd, count_) == 0;
+            return {Parse::Incomplete, count_, kNothing,
+                    endMark ? kPasteQuietMs : kSequenceTimeoutMs};
         }
         return {Parse::Complete, length, kNothing, 0};
     }

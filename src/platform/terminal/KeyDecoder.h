@@ -53,6 +53,7 @@ public:
     // Bracketed paste: what comes between ESC [ 200 ~ and ESC [ 201 ~ is typed text only.
     // Past kPasteLimit bytes the rest of a paste is dropped; one whose end never comes ends
     // after kPasteQuietMs without a byte from the terminal, never acting on keys before that.
+    // The start of an end mark waits that long for its rest, too.
     static constexpr size_t kPasteLimit = 1u << 20;
     static constexpr uint32_t kPasteQuietMs = 10000;
     bool pasting() const { return pasting_; }

@@ -6,10 +6,12 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "KeyHelp.h"
 #include "app/Startup.h"
 #include "platform/Services.h"
+#include "platform/terminal/ShownSafely.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
 
@@ -23,8 +25,13 @@ const char kUsageHead[] =
     "\n";
 const char kUsageTail[] =
     "\n"
-    "Options come first; -- ends them, and the rest of the command line is the file\n"
-    "name: pcpad -- --help opens that file.\n"
+    "Options, before FILE:\n"
+    "  -h, --help     show this help and end\n"
+    "      --version  show the version and end\n"
+    "      --exact    read and write FILE byte for byte\n"
+    "  --             end the options: pcpad -- --help edits the file --help\n"
+    "FILE is one argument, taken exactly: a name with blanks is quoted, as in\n"
+    "pcpad \"my notes.txt\".\n"
     "Environment: NO_COLOR (no colours), ESCDELAY (ms to tell Esc from a key's\n"
     "sequence, 50 by default), PCPAD_PRINTER (the printer, /dev/lp0 by default).\n"
     "More in the manual: man pcpad\n";
@@ -44,40 +51,57 @@ Editor editor;
     _exit(1);
 }
 
+// A mistake on the command line: said on standard error, with the outside text in it escaped;
+// the status is 2, and nothing has been opened or created.
+int refuse(const char* before, const char* outside, const char* after, bool utf8) {
+    std::vector<char> shown(strlen(outside) * 4 + 1);
+    terminal::shownSafely(outside, strlen(outside), utf8, shown.data(), shown.size());
+    fprintf(stderr, "pcpad: %s%s%s\n", before, shown.data(), after);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool utf8 = terminal::utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     bool exact = false;
-    int first = 1;  // the first argument of the name
-    for (; first < argc; ++first) {
-        const char* option = argv[first];
-        if (strcmp(option, "--help") == 0) {
-            fputs(kUsageHead, stdout);
-            fputs(kKeyHelp, stdout);
-            fputs(kUsageTail, stdout);
-            return 0;
-        }
-        if (strcmp(option, "--version") == 0) {
-            printf("pcpad %s\n", PCPAD_VERSION);
-            return 0;
-        }
-        if (strcmp(option, "--exact") == 0) {
-            exact = true;
+    bool options = true;  // still reading options
+    const char* name = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (options && argument[0] == '-' && argument[1] != '\0') {
+            if (strcmp(argument, "--") == 0) {
+                options = false;
+            } else if (strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0) {
+                fputs(kUsageHead, stdout);
+                fputs(kKeyHelp, stdout);
+                fputs(kUsageTail, stdout);
+                return 0;
+            } else if (strcmp(argument, "--version") == 0) {
+                printf("pcpad %s\n", PCPAD_VERSION);
+                return 0;
+            } else if (strcmp(argument, "--exact") == 0) {
+                exact = true;
+            } else {
+                refuse("unknown option '", argument, "'", utf8);
+                fputs("Try 'pcpad --help' for more information.\n", stderr);
+                return 2;
+            }
             continue;
         }
-        if (strcmp(option, "--") == 0) {
-            ++first;
+        options = false;  // options come before the name
+        if (name != nullptr) {
+            fputs("pcpad: one file at a time\n", stderr);
+            return 2;
         }
-        break;
+        name = argument;
     }
-    // As on DOS, the program gets one command line: the arguments joined by single blanks.
-    std::string tail;
-    for (int i = first; i < argc; ++i) {
-        tail += i > first ? " " : "";
-        tail += argv[i];
+    // The name goes to the file system as it is: one cut short would be another file's.
+    if (name != nullptr && strlen(name) > platform::kMaxPath) {
+        return refuse("", name, ": File name too long", utf8);
     }
+    std::string fileName = name != nullptr ? name : "";
     terminal::setExact(exact);
-    bool utf8 = terminal::utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     terminal::TerminalKind kind;
     if (!terminal::terminalKind(getenv("TERM"), getenv("NO_COLOR"), getenv("ESCDELAY"), utf8,
                                 kind)) {
@@ -85,7 +109,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        if (!terminal::start(kind, tail)) {
+        if (!terminal::start(kind, fileName)) {
             fputs("pcpad: standard input and output must be a terminal\n", stderr);
             return 1;
         }

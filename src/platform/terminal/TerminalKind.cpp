@@ -44,6 +44,15 @@ bool erasesInBackground(const char* term) {
     return false;
 }
 
+// Terminals whose terminfo entries have no alternate screen (no smcup): the Linux console, the
+// DEC VTs (vt52, vt100, ..., not VTE's "vte"), the ANSI and BSD console entries.
+bool hasAlternateScreen(const char* term) {
+    if (startsWith(term, "vt") && isdigit(static_cast<unsigned char>(term[2])) != 0) {
+        return false;
+    }
+    return !startsWith(term, "linux") && !startsWith(term, "ansi") && !startsWith(term, "cons25");
+}
+
 // The VT100 family has no CSI n X, @ or P (erase, insert and delete characters).
 bool knowsCharacterEditing(const char* term) {
     return !startsWith(term, "vt52") && !startsWith(term, "vt100") && !startsWith(term, "vt102");
@@ -88,6 +97,7 @@ bool terminalKind(const char* term, const char* noColor, const char* escapeDelay
     kind.style.erasesInBackground = erasesInBackground(term);
     kind.style.editsCharacters = knowsCharacterEditing(term);
     kind.escapeDelayMs = escapeDelayFrom(escapeDelay);
+    kind.alternateScreen = hasAlternateScreen(term);
     return true;
 }
 

@@ -15,6 +15,8 @@ struct TerminalKind {
     screen::Style style;
     keys::Family family = keys::Family::Xterm;
     uint32_t escapeDelayMs = kDefaultEscapeDelayMs;
+    // The terminal has an alternate screen (?1049): the shell's screen comes back at the end.
+    bool alternateScreen = true;
 };
 
 // Whether the locale the environment names for characters (LC_ALL, else LC_CTYPE, else LANG,

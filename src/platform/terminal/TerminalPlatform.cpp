@@ -16,6 +16,7 @@
 #include "platform/hosted/PosixFiles.h"
 #include "platform/terminal/Display.h"
 #include "platform/terminal/Keyboard.h"
+#include "platform/terminal/ShownSafely.h"
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
@@ -33,15 +34,17 @@ struct Printer {
 };
 
 struct Process {
-    std::string tail;  // the command tail the core reads
-    // Lines for standard error once the terminal is restored; a fixed buffer, as memory may
-    // have run out when they are said.
-    char saidAtEnd[8192] = {};
+    std::string tail;  // the file's name from the command line, which the core reads whole
+    // Lines for standard error once the terminal is restored, their outside text escaped (a
+    // path may take four times its length); a fixed buffer, as memory may have run out when
+    // they are said.
+    char saidAtEnd[24576] = {};
     size_t said = 0;
     std::unique_ptr<char[]> reserve;  // given up when memory runs out
     bool breakHook = false;           // the core installed its break hook
     Printer printer;
     bool exact = false;  // --exact: every file read and written byte for byte
+    bool utf8 = true;    // the locale's characters: what the escaping of outside text lets by
 };
 
 Process& process() {
@@ -92,16 +95,17 @@ bool flushPrinter(Printer& printer) {
 
 void setExact(bool exact) { process().exact = exact; }
 
-bool start(const TerminalKind& kind, const std::string& commandTail) {
+bool start(const TerminalKind& kind, const std::string& fileName) {
     // Enough for the end of the editor: the emergency save and the messages.
     constexpr size_t kReserveBytes = size_t{256} * 1024;
     process().reserve.reset(new char[kReserveBytes]);
     // Not on the Linux console: in application mode its keypad sends \EOP for NumLock and
     // \EOQ..\EOS for / * -, and the same \EOq for 1 and End whatever NumLock says.
-    if (!tty::enter(kind.family != keys::Family::Linux)) {
+    if (!tty::enter(kind.family != keys::Family::Linux, kind.alternateScreen)) {
         return false;
     }
-    process().tail = commandTail;
+    process().tail = fileName;
+    process().utf8 = kind.style.utf8;
     startKeyboard(kind.family, kind.escapeDelayMs);
     display::start(kind.style);
     return true;
@@ -217,6 +221,8 @@ const uint8_t* commandTail(uint16_t& count) {
     return reinterpret_cast<const uint8_t*>(tail.data());
 }
 
+bool commandTailIsName() { return true; }
+
 void endProcess(uint8_t exitCode) {
     try {
         terminal::flushPrinter(process().printer);
@@ -226,8 +232,6 @@ void endProcess(uint8_t exitCode) {
     } catch (const std::bad_alloc&) {
         terminal::memoryRanOut();  // the screen is not brought up to date; the end goes on
     }
-    // The command processor starts its prompt on a new line, as the PC's does: below the text.
-    tty::send("\r\n");
     tty::leave();
     tty::sayOnStandardError(process().saidAtEnd, process().said);
     exit(exitCode);
@@ -257,13 +261,20 @@ bool fallbackPlace(uint8_t index, const char* fileName, char* into, uint16_t siz
 
 uint32_t processNumber() { return static_cast<uint32_t>(getpid()); }
 
+// The line may hold outside text (a path, $HOME, an error's text): it is escaped.
 void sayAtEnd(const char* line) {
     terminal::Process& p = process();
-    for (const char* part : {"pcpad: ", line, "\n"}) {
-        for (; *part != '\0' && p.said + 1 < sizeof p.saidAtEnd; ++part) {
-            p.saidAtEnd[p.said++] = *part;
-        }
+    constexpr char kHead[] = "pcpad: ";
+    constexpr size_t kHeadLength = sizeof kHead - 1;
+    if (p.said + kHeadLength + 2 > sizeof p.saidAtEnd) {
+        return;
     }
+    memcpy(p.saidAtEnd + p.said, kHead, kHeadLength);
+    p.said += kHeadLength;
+    // Room is kept for the line end.
+    p.said += terminal::shownSafely(line, strlen(line), p.utf8, p.saidAtEnd + p.said,
+                                    sizeof p.saidAtEnd - p.said - 1);
+    p.saidAtEnd[p.said++] = '\n';
 }
 
 }  // namespace platform

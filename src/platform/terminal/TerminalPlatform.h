@@ -7,10 +7,10 @@
 
 namespace terminal {
 
-// Takes the terminal (raw mode, signal handlers) for a terminal of `kind`; `commandTail` is
-// what the core reads as the typed command line. False when input or output is not a
-// terminal; nothing has changed then.
-bool start(const TerminalKind& kind, const std::string& commandTail);
+// Takes the terminal (raw mode, the alternate screen, signal handlers) for a terminal of
+// `kind`; `fileName` is the name from the command line, which the core takes exactly as given
+// (empty: none). False when input or output is not a terminal; nothing has changed then.
+bool start(const TerminalKind& kind, const std::string& fileName);
 
 // With `exact`, files are read and written byte for byte, their line ends and characters not
 // translated (the --exact option). Before start().

@@ -28,7 +28,11 @@ volatile sig_atomic_t gContinued = 0;
 volatile sig_atomic_t gEntered = 0;
 volatile sig_atomic_t gKittyPushed = 0;
 volatile sig_atomic_t gKeypad = 0;
+volatile sig_atomic_t gAlternateScreen = 0;  // entered; otherwise the rows are cleared at the end
 volatile sig_atomic_t gOutputGone = 0;
+// Output stopped because the terminal did not read in the time a hang-up leaves it; an
+// emergency end discards what it has not taken and tries once more.
+volatile sig_atomic_t gOutputStalled = 0;
 volatile sig_atomic_t gWoken = 0;  // the wake pipe was drained while writing: do not sleep
 int gWakePipe[2] = {-1, -1};
 // The terminal opened afresh for writing, without blocking (a description of our own, so the
@@ -46,11 +50,17 @@ constexpr uint64_t kOutputGraceMs = 250;
 constexpr uint16_t kMaxRows = 255;
 constexpr uint16_t kMaxColumns = 255;
 
+const char kCancel[] = "\x18";  // CAN: ends an escape sequence that was cut off
 const char kKittyPop[] = "\x1b[<u";
 const char kKeypadNumeric[] = "\x1b>";
 const char kResetModes[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 const char kPasteOff[] = "\x1b[?2004l";
 const char kPasteOn[] = "\x1b[?2004h";  // a paste comes marked, never as keys
+const char kAlternateOn[] = "\x1b[?1049h";
+const char kAlternateOff[] = "\x1b[?1049l";
+// Without an alternate screen the rows the editor used are cleared, in the terminal's own
+// colours, and the shell's prompt comes at the top.
+const char kClearRows[] = "\x1b[H\x1b[2J";
 
 // Only async-signal-safe calls from here on to the end of the handlers.
 uint64_t monotonicMs() {
@@ -96,8 +106,9 @@ bool awaitWritable(int fd) {
     return true;
 }
 
-void writeTo(int fd, volatile sig_atomic_t& gone, const char* bytes, size_t n) {
-    while (n > 0 && gone == 0) {
+void writeTo(int fd, volatile sig_atomic_t& gone, volatile sig_atomic_t& stalled, const char* bytes,
+             size_t n) {
+    while (n > 0 && gone == 0 && stalled == 0) {
         ssize_t wrote = write(fd, bytes, n);
         if (wrote > 0) {
             bytes += wrote;
@@ -105,20 +116,31 @@ void writeTo(int fd, volatile sig_atomic_t& gone, const char* bytes, size_t n) {
             continue;
         }
         bool wait = wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
-        if (!wait || !awaitWritable(fd)) {
-            // EIO after a hang-up, EPIPE, or a terminal that does not read in the time left
-            // after a hang-up: the terminal is not there.
-            gone = 1;
+        if (!wait) {
+            gone = 1;  // EIO after a hang-up, EPIPE: the terminal is not there
+            return;
+        }
+        if (!awaitWritable(fd)) {
+            stalled = 1;  // it does not read in the time left after a hang-up
             return;
         }
     }
 }
 
-void writeRaw(const char* bytes, size_t n) { writeTo(gOut, gOutputGone, bytes, n); }
+void writeRaw(const char* bytes, size_t n) { writeTo(gOut, gOutputGone, gOutputStalled, bytes, n); }
 
+// The terminal as it was found, its own screen back. An emergency end (a hang-up, a
+// termination, a fatal signal) first discards the output the terminal has not taken, so that
+// a terminal that stopped reading gets these bytes and the last message when it reads again;
+// they begin with CAN, as the discarded part may end inside an escape sequence.
 void restoreTerminal() {
     if (gEntered == 0) {
         return;
+    }
+    if (gHangUp != 0) {
+        tcflush(gOut, TCOFLUSH);
+        gOutputStalled = 0;
+        writeRaw(kCancel, sizeof kCancel - 1);
     }
     if (gKittyPushed != 0) {
         writeRaw(kKittyPop, sizeof kKittyPop - 1);
@@ -128,6 +150,11 @@ void restoreTerminal() {
         writeRaw(kKeypadNumeric, sizeof kKeypadNumeric - 1);
     }
     writeRaw(kResetModes, sizeof kResetModes - 1);
+    if (gAlternateScreen != 0) {
+        writeRaw(kAlternateOff, sizeof kAlternateOff - 1);
+    } else {
+        writeRaw(kClearRows, sizeof kClearRows - 1);
+    }
     tcsetattr(kIn, TCSANOW, &gSaved);
     gEntered = 0;
 }
@@ -146,7 +173,7 @@ void onSignal(int number) {
         case SIGINT: gBreak = 1; break;
         case SIGTSTP: gStop = 1; break;
         case SIGCONT: gContinued = 1; break;
-        default: gHangUp = 1; break;  // one of kEndingSignals
+        default: gHangUp = 1; break;  // every other signal that would end the process
     }
     wake();
 }
@@ -191,19 +218,37 @@ void installFatal(int number) {
     sigaction(number, &action, &gPrevious[number]);
 }
 
-// The signals that ask a process to end, not those of a fault: the text is kept first.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM,   SIGQUIT, SIGUSR1, SIGUSR2,
-                                  SIGALRM, SIGVTALRM, SIGXCPU, SIGPWR};
+// The signals of a fault: the terminal is restored, and the signal does its work.
+constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+// The signals whose usual action is not to end the process (SIGKILL and SIGSTOP cannot be
+// caught), and those handled on their own.
+constexpr int kNotEnding[] = {SIGKILL,  SIGSTOP, SIGTTIN, SIGTTOU, SIGCHLD, SIGURG,
+                              SIGWINCH, SIGINT,  SIGTSTP, SIGCONT, SIGPIPE, SIGXFSZ};
+
+bool among(int number, const int* list, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (list[i] == number) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void installHandlers() {
     for (int number : {SIGWINCH, SIGINT, SIGTSTP, SIGCONT}) {
         install(number, onSignal, 0);
     }
-    for (int number : kEndingSignals) {
-        install(number, onSignal, 0);
-    }
-    for (int number : {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS}) {
+    for (int number : kFaultSignals) {
         installFatal(number);
+    }
+    // Every other signal that would end the process (SIGHUP, SIGTERM, SIGQUIT, SIGPROF, SIGIO,
+    // the real-time signals, ...) asks the editor to end as on a hang-up: its text is kept
+    // first. The C library keeps a few real-time signals for itself: sigaction refuses them.
+    for (int number = 1; number <= SIGRTMAX; ++number) {
+        if (!among(number, kFaultSignals, sizeof kFaultSignals / sizeof *kFaultSignals) &&
+            !among(number, kNotEnding, sizeof kNotEnding / sizeof *kNotEnding)) {
+            install(number, onSignal, 0);
+        }
     }
     // Writing to a terminal that went away must not end the process before the text is kept;
     // a write past the file-size limit fails (EFBIG) and the save is asked again.
@@ -251,7 +296,7 @@ bool take(volatile sig_atomic_t& flag) {
 
 }  // namespace
 
-bool enter(bool keypadMode) {
+bool enter(bool keypadMode, bool alternateScreen) {
     if (isatty(kIn) == 0 || isatty(kOut) == 0 || tcgetattr(kIn, &gSaved) != 0) {
         return false;
     }
@@ -268,6 +313,10 @@ bool enter(bool keypadMode) {
     }
     installHandlers();
     makeRaw();
+    gAlternateScreen = alternateScreen ? 1 : 0;
+    if (alternateScreen) {
+        send(kAlternateOn);
+    }
     // Autowrap off, so that the bottom-right cell cannot scroll the screen; then the
     // keyboard-protocol query, with the device attributes that every terminal answers.
     send("\x1b[?7l\x1b[?u\x1b[c");
@@ -299,11 +348,12 @@ void sayOnStandardError(const char* text, size_t n) {
         writeRaw(text, n);  // our terminal: as much wait as it is given
         return;
     }
+    volatile sig_atomic_t stalled = 0;
     // Another terminal, a file or a pipe: a description of our own that does not block.
     const char* name = isatty(kError) != 0 ? ttyname(kError) : nullptr;
     int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
     volatile sig_atomic_t gone = 0;
-    writeTo(fd >= 0 ? fd : kError, gone, text, n);
+    writeTo(fd >= 0 ? fd : kError, gone, stalled, text, n);
     if (fd >= 0) {
         close(fd);
     }
@@ -369,9 +419,7 @@ bool takeStopAndContinue() {
     }
     bool kitty = gKittyPushed != 0;
     if (stop) {
-        // The shell's prompt goes on the bottom row while the editor is stopped.
-        send("\x1b[" + std::to_string(size().rows) + ";1H\x1b[0m\x1b[2K");
-        restoreTerminal();
+        restoreTerminal();  // the shell's screen while the editor is stopped
         gKittyPushed = 0;
         install(SIGTSTP, SIG_DFL, 0);
         raise(SIGTSTP);  // stops here until SIGCONT
@@ -381,6 +429,9 @@ bool takeStopAndContinue() {
     // The shell may have changed the modes while the editor was stopped; the modes to restore
     // at the end stay those found at the start.
     makeRaw();
+    if (gAlternateScreen != 0) {
+        send(kAlternateOn);
+    }
     send("\x1b[?7l");
     send(kPasteOn);
     sendKeypadMode();

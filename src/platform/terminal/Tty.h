@@ -10,13 +10,16 @@
 namespace tty {
 
 // Saves the terminal's modes, puts it in raw mode (no echo, no line editing, no signals from
-// keys, no output processing), turns autowrap off, installs the signal handlers and asks
-// whether the keyboard protocol is there; with `keypadMode`, puts the keypad in application
-// mode (ESC =). False, changing nothing, when standard input or output is not a terminal.
-bool enter(bool keypadMode);
+// keys, no output processing), with `alternateScreen` switches to the terminal's alternate
+// screen, turns autowrap off, installs the signal handlers and asks whether the keyboard
+// protocol is there; with `keypadMode`, puts the keypad in application mode (ESC =). False,
+// changing nothing, when standard input or output is not a terminal.
+bool enter(bool keypadMode, bool alternateScreen);
 // Puts the terminal back as it was found: keyboard protocol popped, keypad numeric again
 // (ESC >) when it was put in application mode, colours reset, cursor shown, autowrap on, the
-// saved modes. Does nothing when not entered. The cursor stays put.
+// shell's screen back (the alternate screen left; without one, the screen cleared and the
+// cursor at the top), the saved modes. Does nothing when not entered. On a hang-up or
+// termination, the output the terminal has not taken yet is discarded first.
 void leave();
 
 // Pushes the keyboard protocol's "disambiguate" flag; popped again by leave().
@@ -44,13 +47,14 @@ size_t receive(uint8_t* into, size_t room, int timeoutMs);
 uint64_t nowMs();
 
 // What the signals asked for. The take* calls answer true once per signal.
-bool hungUp();  // SIGHUP, SIGTERM and the other ending signals, or the terminal went away
+bool hungUp();  // SIGHUP, SIGTERM and every other ending signal, or the terminal went away
 // Asks the editor to end as on a hang-up (keeping its text): memory has run out.
 void askToEnd();
 bool takeResize();  // SIGWINCH
 bool takeBreak();   // SIGINT
-// SIGTSTP or SIGCONT seen: when a stop was asked for, restores the terminal, stops the process
-// and re-enters raw mode once it continues. True when the screen must be painted afresh.
+// SIGTSTP or SIGCONT seen: when a stop was asked for, restores the terminal (the shell's
+// screen back), stops the process and re-enters raw mode and the alternate screen once it
+// continues. True when the screen must be painted afresh.
 bool takeStopAndContinue();
 
 }  // namespace tty

@@ -175,6 +175,27 @@ TEST(TerminalPaste, TheRestOfAPasteThatEndsTheEditorIsDropped) {
     EXPECT_EQ(t.unreadInput(), 0);
 }
 
+// A slow link splits the paste's end mark: its rest, 1.3 s later, ends the paste, and keys are
+// keys again at once.
+TEST(TerminalPaste, AnEndMarkSplitOnASlowLinkEndsThePaste) {
+    Folder folder;
+    folder.write("s.txt", "end\r\n");
+    PtyTerminal t({"s.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    t.send("\x1b[200~abc\x1b[20");
+    ASSERT_TRUE(t.waitForText(0, "abcend"));
+    usleep(1300000);
+    t.send("1~");
+    t.settle();
+    t.send("\x1b[18~");  // F7 straight after: saved
+    ASSERT_TRUE(t.waitForText(24, "E-Save as: s.txt"));
+    t.send("\r");
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder.read("s.txt"), "abcend\r\n");
+}
+
 // A paste that does not fit is cut where the text is full, as typing is.
 TEST(TerminalPaste, APasteThatDoesNotFitIsCut) {
     Folder folder;

@@ -2,6 +2,7 @@
 // side, libvterm fed with everything it writes and answering its queries.
 #include "PtyTerminal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -123,7 +125,11 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& arguments, const Option
     gCallbacks.bell = onBell;
     vterm_screen_set_callbacks(screen_, &gCallbacks, this);
     vterm_output_set_callback(vt_, replyToProgram, &master_);
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
+    if (!options.shellScreen.empty()) {
+        vterm_input_write(vt_, options.shellScreen.data(), options.shellScreen.size());
+    }
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -348,6 +354,21 @@ std::string Folder::read(const std::string& name) const {
 bool Folder::exists(const std::string& name) const {
     struct stat st;
     return stat(file(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> Folder::names() const {
+    std::vector<std::string> found;
+    if (DIR* d = opendir(path_.c_str())) {
+        while (const struct dirent* entry = readdir(d)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                found.push_back(name);
+            }
+        }
+        closedir(d);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace e2e

@@ -22,6 +22,7 @@ struct Options {
     bool answerKittyQuery = false;         // act as a terminal with the keyboard protocol
     bool underShell = false;               // started by a shell that stays after it (sleeping)
     std::vector<std::string> wrapper;      // run through this command first: {"prlimit", ...}
+    std::string shellScreen;               // what the terminal showed before (the shell's lines)
 };
 
 struct CellView {
@@ -101,6 +102,7 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    std::vector<std::string> names() const;  // what the folder holds, sorted
 
 private:
     std::string path_;

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "PtyTerminal.h"
 
@@ -21,6 +24,47 @@ using e2e::PtyTerminal;
 bool cooked(const struct termios& t) {
     return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0 && (t.c_lflag & ISIG) != 0 &&
            (t.c_oflag & OPOST) != 0 && (t.c_iflag & ICRNL) != 0;
+}
+
+// What the shell showed before the editor started, and must show again once it has ended.
+const char kShellScreen[] = "$ ls\r\nnotes.txt\r\n$ pcpad\r\n";
+const char* const kShellRows[] = {"$ ls", "notes.txt", "$ pcpad"};
+
+Options underShellScreen(const Folder& folder, const std::string& term = "xterm-256color") {
+    Options o = in(folder, term);
+    o.shellScreen = kShellScreen;
+    return o;
+}
+
+// The shell's rows are back, and nothing of the editor's screen is left: no colours, no
+// blinking, every row below them empty but `below` on the first.
+void expectShellScreen(const PtyTerminal& t, const std::string& below = "") {
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(t.trimmedRow(r), kShellRows[r]);
+    }
+    EXPECT_EQ(t.trimmedRow(3), below);
+    for (int r = 4; r < t.rows(); ++r) {
+        EXPECT_EQ(t.trimmedRow(r), "") << "row " << r;
+    }
+    for (int r = 0; r < t.rows(); ++r) {
+        for (int c = 0; c < t.columns(); ++c) {
+            e2e::CellView cell = t.cell(r, c);
+            ASSERT_TRUE(cell.background == -1 && cell.foreground == -1 && !cell.blink)
+                << "row " << r << " column " << c;
+        }
+    }
+}
+
+// The bytes that restore the terminal, in the order they are sent after `from`.
+bool restoredAfter(const std::string& out, size_t from) {
+    size_t at = from;
+    for (const char* part : {"\x1b[?2004l", "\x1b>", "\x1b[0m\x1b[?25h\x1b[?7h", "\x1b[?1049l"}) {
+        at = out.find(part, at);
+        if (at == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
 }
 
 TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
@@ -123,28 +167,63 @@ TEST(TerminalSignals, HangUpAndTerminationKeepTheText) {
     }
 }
 
+TEST(TerminalSignals, HangUpGivesTheShellItsScreenAndSaysWhereTheTextWent) {
+    for (int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        Folder folder;
+        folder.write("h.txt", "kept\r\n");
+        PtyTerminal t({"h.txt"}, underShellScreen(folder));
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("un");
+        ASSERT_TRUE(t.waitForText(0, "unkept"));
+        t.signal(signal);
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        t.settle();
+        EXPECT_EQ(status, 1);
+        expectShellScreen(t, "pcpad: the text was kept in h.SAV");
+        EXPECT_EQ(folder.read("h.SAV"), "unkept\r\n");
+    }
+}
+
+// Every signal whose usual action would end the process ends the editor its own way: the text
+// kept, the terminal restored, status 1. The signals that do not end a process leave it
+// running, SIGPIPE and SIGXFSZ included, which it ignores. Faults, break (SIGINT) and stops
+// have tests of their own; SIGKILL cannot be caught.
 TEST(TerminalSignals, EveryEndingSignalKeepsTheText) {
-    const struct {
-        const char* name;
-        int signal;
-    } cases[] = {{"SIGQUIT", SIGQUIT}, {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
-                 {"SIGALRM", SIGALRM}, {"SIGVTALRM", SIGVTALRM}, {"SIGXCPU", SIGXCPU},
-                 {"SIGPWR", SIGPWR}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const std::set<int> own = {SIGKILL, SIGSTOP, SIGINT, SIGTSTP, SIGCONT, SIGILL,  SIGTRAP,
+                               SIGABRT, SIGBUS,  SIGFPE, SIGSEGV, SIGSYS,  SIGTTIN, SIGTTOU};
+    const std::set<int> notEnding = {SIGCHLD, SIGURG, SIGWINCH, SIGPIPE, SIGXFSZ};
+    int walked = 0;
+    for (int number = 1; number <= SIGRTMAX; ++number) {
+        struct sigaction current;
+        if (own.count(number) != 0 || sigaction(number, nullptr, &current) != 0) {
+            continue;  // (the C library keeps a few real-time signals for itself)
+        }
+        SCOPED_TRACE(std::to_string(number) + " " + strsignal(number));
+        ++walked;
         Folder folder;
         folder.write("s.txt", "kept\r\n");
         PtyTerminal t({"s.txt"}, in(folder));
         ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
         t.send("un");
         ASSERT_TRUE(t.waitForText(0, "unkept"));
-        t.signal(c.signal);
+        t.signal(number);
         int status = -1;
+        if (notEnding.count(number) != 0) {
+            t.settle(200);
+            EXPECT_TRUE(t.running());
+            t.send("!");
+            ASSERT_TRUE(t.waitForText(0, "un!kept"));
+            continue;
+        }
         ASSERT_TRUE(t.waitExit(status));
         EXPECT_EQ(status, 1);
         EXPECT_EQ(folder.read("s.SAV"), "unkept\r\n");
         EXPECT_TRUE(cooked(t.modes()));
+        EXPECT_TRUE(restoredAfter(t.output(), 0));
     }
+    EXPECT_GE(walked, 40);  // SIGRTMIN..SIGRTMAX among them
 }
 
 TEST(TerminalSignals, HangUpsNeverReplaceAnEarlierRescue) {
@@ -234,6 +313,45 @@ TEST(TerminalSignals, RescueGoesToHomeThenTmpWhenItsFolderFails) {
                                            : std::string("pcpad: the text could not be kept")),
                   std::string::npos)
             << t.output();
+    }
+}
+
+// A name, or a $HOME, that holds escape sequences is shown escaped in the last message: it
+// neither sets the window title nor clears the screen.
+TEST(TerminalSignals, OutsideTextInTheMessageIsEscaped) {
+    const std::string evil = "\x1b]0;PWNED\x07\x1b[2J";
+    const std::string shown = "\\033]0;PWNED\\007\\033[2J";
+    const struct {
+        const char* name;
+        bool inHome;  // the file's own folder is missing: the text goes to $HOME
+    } cases[] = {{"in the file's name", false}, {"in $HOME", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        Options o = underShellScreen(folder);
+        std::string file = "e" + evil + ".txt";
+        if (c.inHome) {
+            mkdir(folder.file(evil).c_str(), 0700);
+            o.environment = {"HOME=" + folder.file(evil), "TMPDIR=/nonexistent"};
+            file = "gone/m.txt";
+        }
+        PtyTerminal t({file}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("typed");
+        ASSERT_TRUE(t.waitForText(0, "typed"));
+        t.signal(SIGHUP);
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        t.settle();
+        EXPECT_EQ(status, 1);
+        std::string kept = c.inHome ? folder.file(shown) + "/m.SAV" : "e" + shown + ".SAV";
+        EXPECT_EQ(folder.read(c.inHome ? evil + "/m.SAV" : "e" + evil + ".SAV"), "typed");
+        const std::string& out = t.output();
+        EXPECT_NE(out.find("pcpad: the text was kept in " + kept + "\r\n"), std::string::npos)
+            << out.substr(out.size() > 300 ? out.size() - 300 : 0);
+        EXPECT_EQ(out.find("PWNED\x07"), std::string::npos);
+        EXPECT_EQ(t.trimmedRow(0), kShellRows[0]);  // not cleared
+        EXPECT_EQ(t.trimmedRow(3).rfind("pcpad: the text was kept in ", 0), 0u);
     }
 }
 
@@ -334,6 +452,20 @@ TEST(TerminalSignals, TerminationWhileTheTerminalDoesNotRead) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(folder.read("z.SAV"), "!" + text);
     EXPECT_TRUE(cooked(t.modes()));
+    // Once the terminal reads again, it gets what was not discarded, then the restoring bytes
+    // (CAN first, to end a sequence cut in two) and where the text went.
+    t.settle(300);
+    const std::string& out = t.output();
+    size_t cancel = out.rfind('\x18');
+    ASSERT_NE(cancel, std::string::npos);
+    EXPECT_TRUE(restoredAfter(out, cancel));
+    EXPECT_NE(out.find("pcpad: the text was kept in z.SAV", cancel), std::string::npos);
+    bool said = false;
+    for (int r = 0; r < t.rows(); ++r) {
+        said = said || t.trimmedRow(r) == "pcpad: the text was kept in z.SAV";
+    }
+    EXPECT_TRUE(said);
+    EXPECT_EQ(t.cell(0, 0).background, -1);  // the editor's screen is gone
 }
 
 TEST(TerminalSignals, HangUpDuringAPromptStillKeepsTheText) {
@@ -348,45 +480,91 @@ TEST(TerminalSignals, HangUpDuringAPromptStillKeepsTheText) {
     EXPECT_EQ(folder.read("p.SAV"), "abc");
 }
 
-TEST(TerminalSignals, ExitRestoresTheTerminalAndLeavesTheText) {
-    Folder folder;
-    folder.write("x.txt", "stays on screen\r\n");
-    PtyTerminal t({"x.txt"}, in(folder));
-    struct termios before = t.modesAtStart();
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-    t.send("\x1bOP");
-    ASSERT_TRUE(t.waitForText(24, "Lose Changes"));
-    t.send("Y");
-    int status = -1;
-    ASSERT_TRUE(t.waitExit(status));
-    EXPECT_EQ(status, 0);
-    struct termios after = t.modes();
-    EXPECT_TRUE(cooked(after));
-    EXPECT_EQ(before.c_lflag, after.c_lflag);
-    EXPECT_EQ(before.c_iflag, after.c_iflag);
-    EXPECT_EQ(before.c_oflag, after.c_oflag);
-    EXPECT_EQ(t.trimmedRow(0), "stays on screen");
-    EXPECT_EQ(t.cell(0, 0).background, 4);
-    EXPECT_EQ(t.trimmedRow(24), "");  // the status row cleared in the terminal's own colours
-    EXPECT_EQ(t.cell(24, 0).background, -1);
-    EXPECT_EQ(t.cell(24, 79).foreground, -1);
-    EXPECT_EQ(t.cursorRow(), 24);  // below the last text row, where the shell's prompt goes
-    EXPECT_EQ(t.cursorColumn(), 0);
-    const std::string& out = t.output();
-    EXPECT_NE(out.rfind("\x1b[0m\x1b[?25h\x1b[?7h"), std::string::npos);
-    EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);  // no alternate screen
+// Every way the editor ends by a key gives the shell its screen back, also after a find left
+// a blinking match on the editor's screen.
+TEST(TerminalSignals, ExitRestoresTheTerminalAndGivesTheShellItsScreen) {
+    const struct {
+        const char* name;
+        const char* keys;
+        const char* answer;
+        int status;
+    } cases[] = {
+        {"F1, Y", "\x1bOP", "Y", 0},
+        {"F7, Enter", "un\x1b[18~", "\r", 0},
+        {"a match found, then F1, Y", "\x1b[19~screen\r\x1bOP", "y", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("x.txt", "stays on screen\r\n");
+        PtyTerminal t({"x.txt"}, underShellScreen(folder));
+        struct termios before = t.modesAtStart();
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send(c.keys);
+        t.settle(200);
+        t.send(c.answer);
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        t.settle();
+        EXPECT_EQ(status, c.status);
+        struct termios after = t.modes();
+        EXPECT_TRUE(cooked(after));
+        EXPECT_EQ(before.c_lflag, after.c_lflag);
+        EXPECT_EQ(before.c_iflag, after.c_iflag);
+        EXPECT_EQ(before.c_oflag, after.c_oflag);
+        expectShellScreen(t);
+        EXPECT_EQ(t.cursorRow(), 3);  // where the shell left it: its prompt comes there
+        EXPECT_EQ(t.cursorColumn(), 0);
+        EXPECT_EQ(t.output().find("\x1b[?1049h"), 0u);  // the first thing sent
+        EXPECT_TRUE(restoredAfter(t.output(), 0));
+    }
+}
+
+// A terminal without an alternate screen (the Linux console): the rows the editor used are
+// cleared in the terminal's own colours, the cursor at the top for the shell's prompt.
+TEST(TerminalSignals, ExitWithoutAnAlternateScreenClearsTheRows) {
+    for (bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp ? "hang-up" : "F1, Y");
+        Folder folder;
+        folder.write("x.txt", "gone from the screen\r\n");
+        PtyTerminal t({"x.txt"}, underShellScreen(folder, "linux"));
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        if (hangUp) {
+            t.send("un");
+            ASSERT_TRUE(t.waitForText(0, "ungone"));
+            t.signal(SIGHUP);
+        } else {
+            t.send("\x1b[[A");  // the console's F1
+            ASSERT_TRUE(t.waitForText(24, "Lose Changes"));
+            t.send("y");
+        }
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        t.settle();
+        EXPECT_EQ(t.output().find("\x1b[?1049"), std::string::npos);
+        EXPECT_EQ(t.trimmedRow(0), hangUp ? "pcpad: the text was kept in x.SAV" : "");
+        for (int r = 1; r < t.rows(); ++r) {
+            EXPECT_EQ(t.trimmedRow(r), "") << "row " << r;
+            EXPECT_EQ(t.cell(r, 0).background, -1);
+        }
+        EXPECT_EQ(t.cursorRow(), hangUp ? 1 : 0);
+        EXPECT_EQ(t.cursorColumn(), 0);
+    }
 }
 
 TEST(TerminalSignals, FatalSignalRestoresTheTerminal) {
     Folder folder;
-    PtyTerminal t({"f.txt"}, in(folder));
+    PtyTerminal t({"f.txt"}, underShellScreen(folder));
     ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
     EXPECT_FALSE(cooked(t.modes()));
     t.signal(SIGTRAP);
     int status = 0;
     ASSERT_TRUE(t.waitExit(status));
+    t.settle();
     EXPECT_EQ(status, -1);  // ended by the signal itself
     EXPECT_TRUE(cooked(t.modes()));
+    EXPECT_EQ(t.trimmedRow(0), kShellRows[0]);
+    EXPECT_EQ(t.cell(10, 10).background, -1);
 }
 
 TEST(TerminalSignals, StopAndContinueRepaint) {
@@ -396,6 +574,13 @@ TEST(TerminalSignals, StopAndContinueRepaint) {
     ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
     size_t seen = t.output().size();
     t.signal(SIGTSTP);
+    // The shell's screen comes back for the stop, the editor's once it goes on. (Here the
+    // process group has no shell to stop it for, so the kernel lets it go on at once.)
+    ASSERT_TRUE(t.waitFor([&] {
+        size_t left = t.output().find("\x1b[?1049l", seen);
+        return left != std::string::npos && restoredAfter(t.output(), seen) &&
+               t.output().find("\x1b[?1049h", left) != std::string::npos;
+    }));
     t.signal(SIGCONT);
     // The screen is painted afresh: cleared, then the text again.
     ASSERT_TRUE(t.waitFor([&] {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <string>
+#include <vector>
+
 #include "PtyTerminal.h"
 
 namespace {
@@ -111,17 +114,70 @@ TEST(TerminalStartup, MatchBlinksRedOnLightGrey) {
     EXPECT_TRUE(match.blink);
 }
 
-TEST(TerminalStartup, CommandLineIsTheFileName) {
-    Folder folder;
-    folder.write("--help", "not the usage\r\n");
-    folder.write("two words", "joined by one blank\r\n");
-    {
-        PtyTerminal t({"./--help"}, in(folder));
-        ASSERT_TRUE(t.waitForText(0, "not the usage"));
+// The name is one argument, taken exactly as given: blanks, a leading one too, and after --
+// anything that looks like an option.
+TEST(TerminalStartup, CommandLineNameIsOneArgumentTakenExactly) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* file;
+    } cases[] = {
+        {{"my notes.txt"}, "my notes.txt"},
+        {{" notes.txt"}, " notes.txt"},
+        {{"notes.txt "}, "notes.txt "},
+        {{"./--help"}, "--help"},
+        {{"--", "--help"}, "--help"},
+        {{"--", "-h"}, "-h"},
+        {{"--exact", "--", "--exact"}, "--exact"},
+        {{"-"}, "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Folder folder;
+        folder.write(c.file, std::string("this is ") + c.file + "\r\n");
+        folder.write("notes.txt", "the wrong file\r\n");
+        PtyTerminal t(c.arguments, in(folder));
+        ASSERT_TRUE(t.waitForText(0, std::string("this is ") + c.file)) << t.row(0);
+        t.send("!\x1b[18~");  // F7: saved under its own name
+        ASSERT_TRUE(t.waitForText(24, "E-Save as: "));
+        t.send("\r");
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(folder.read(c.file), std::string("!this is ") + c.file + "\r\n");
+        EXPECT_EQ(folder.read("notes.txt"), "the wrong file\r\n");
     }
-    {
-        PtyTerminal t({"two", "words"}, in(folder));
-        ASSERT_TRUE(t.waitForText(0, "joined by one blank"));
+}
+
+// What the command line cannot be: said on standard error with status 2, nothing opened or
+// created, the terminal never touched.
+TEST(TerminalStartup, CommandLineMistakesEndWithStatusTwo) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{"notes.txt", "fstab"}, "pcpad: one file at a time\r\n"},
+        {{"notes.txt", "--exact"}, "pcpad: one file at a time\r\n"},
+        {{"--bogus"},
+         "pcpad: unknown option '--bogus'\r\nTry 'pcpad --help' for more information.\r\n"},
+        {{"-x", "notes.txt"},
+         "pcpad: unknown option '-x'\r\nTry 'pcpad --help' for more information.\r\n"},
+        {{"-\x1b]0;PWNED\x07"},
+         "pcpad: unknown option '-\\033]0;PWNED\\007'\r\nTry 'pcpad --help' for more "
+         "information.\r\n"},
+        {{std::string(5000, 'n')}, "pcpad: " + std::string(5000, 'n') + ": File name too long\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0].substr(0, 20));
+        Folder folder;
+        folder.write("notes.txt", "kept\r\n");
+        PtyTerminal t(c.arguments, in(folder));
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        t.settle();
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(t.output(), c.said);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"notes.txt"});
+        EXPECT_EQ(folder.read("notes.txt"), "kept\r\n");
     }
 }
 
@@ -130,10 +186,14 @@ TEST(TerminalStartup, HelpAndVersionPrintAndSucceed) {
         const char* arguments;
         const char* expected;
     } cases[] = {{"--help", "Usage: pcpad [--exact] [--] [FILE]"},
+                 {"-h", "Usage: pcpad [--exact] [--] [FILE]"},
+                 {"--exact --help", "Usage: pcpad [--exact] [--] [FILE]"},
                  {"--version", "pcpad " PCPAD_VERSION}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        std::string command = std::string(PCPAD_BINARY) + " " + c.arguments + " </dev/null";
+        Folder folder;
+        std::string command =
+            "cd '" + folder.path() + "' && " + PCPAD_BINARY + " " + c.arguments + " </dev/null";
         FILE* p = popen(command.c_str(), "r");
         ASSERT_NE(p, nullptr);
         char line[256] = {};
@@ -142,6 +202,7 @@ TEST(TerminalStartup, HelpAndVersionPrintAndSucceed) {
         while (fgets(line, sizeof line, p) != nullptr) {
         }
         EXPECT_EQ(pclose(p), 0);
+        EXPECT_TRUE(folder.names().empty());  // -h is no file's name
     }
 }
 
@@ -177,15 +238,21 @@ TEST(TerminalStartup, AnswersToItsQueriesDoNotReachTheShell) {
     EXPECT_EQ(t.unreadInput(), 0);
 }
 
+// Said on the shell's screen, once it is back: the editor's goes away.
 TEST(TerminalStartup, FileTooBigEndsWithItsMessageAndStatusOne) {
     Folder folder;
     folder.write("big.txt", std::string(65534, 'x'));
-    PtyTerminal t({"big.txt"}, in(folder));
+    Options o = in(folder);
+    o.shellScreen = "$ pcpad big.txt\r\n";
+    PtyTerminal t({"big.txt"}, o);
     int status = 0;
     ASSERT_TRUE(t.waitExit(status));
+    t.settle();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(t.trimmedRow(0), "File too big");
-    EXPECT_EQ(t.cursorRow(), 1);
+    EXPECT_EQ(t.trimmedRow(0), "$ pcpad big.txt");
+    EXPECT_EQ(t.trimmedRow(1), "pcpad: File too big");
+    EXPECT_EQ(t.cursorRow(), 2);
+    EXPECT_EQ(t.cell(5, 5).background, -1);
     struct termios modes = t.modes();
     EXPECT_NE(modes.c_lflag & ICANON, 0u);
     EXPECT_NE(modes.c_lflag & ECHO, 0u);

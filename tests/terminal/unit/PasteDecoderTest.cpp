@@ -119,4 +119,35 @@ TEST(PasteDecoder, APasteThatNeverEnds) {
     EXPECT_EQ(drain(quiet, 0), "{41}x");
 }
 
+// An end mark split on a slow link waits for its rest as long as a paste may be quiet, not the
+// key time-out; one whose rest never comes ends the paste after that quiet time.
+TEST(PasteDecoder, ASplitEndMarkWaitsForItsRest) {
+    for (const std::string& part : {std::string("\x1b"), std::string("\x1b[2"),
+                                    std::string("\x1b[20"), std::string("\x1b[201")}) {
+        SCOPED_TRACE(part.substr(1));
+        KeyDecoder d(Family::Xterm, 50);
+        push(d, kStart + "abc" + part);
+        EXPECT_EQ(drain(d, 0), "abc");
+        EXPECT_EQ(drain(d, 1300), "");  // past the key time-out: still waiting
+        EXPECT_EQ(d.delayMs(), KeyDecoder::kPasteQuietMs);
+        d.quietBefore(1300);
+        push(d, kEnd.substr(part.size()) + "\x1b[18~x");
+        EXPECT_EQ(drain(d, 0), "{41}x");
+        EXPECT_FALSE(d.pasting());
+
+        KeyDecoder never(Family::Xterm, 50);
+        push(never, kStart + "abc" + part);
+        EXPECT_EQ(drain(never, 0), "abc");
+        EXPECT_EQ(drain(never, KeyDecoder::kPasteQuietMs), "");  // dropped, the paste over
+        EXPECT_FALSE(never.pasting());
+        push(never, "\x1b[18~x");
+        EXPECT_EQ(drain(never, 0), "{41}x");
+    }
+    // Another sequence begun inside a paste still has the key time-out only.
+    KeyDecoder d(Family::Xterm, 50);
+    push(d, kStart + "a\x1b[1;");
+    EXPECT_EQ(drain(d, 0), "a");
+    EXPECT_EQ(d.delayMs(), KeyDecoder::kSequenceTimeoutMs);
+}
+
 }  // namespace

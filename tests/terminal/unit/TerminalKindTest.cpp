@@ -84,17 +84,20 @@ TEST(TerminalKind, Utf8FromTheLocaleNames) {
     }
 }
 
-TEST(TerminalKind, WhichTerminalsEraseInTheBackground) {
+TEST(TerminalKind, WhichTerminalsEraseInTheBackgroundAndHaveAnAlternateScreen) {
     const struct {
         const char* term;
         bool erasesInBackground;
         bool editsCharacters;
+        bool alternateScreen;
     } cases[] = {
-        {"xterm-256color", true, true}, {"xterm", true, true},
-        {"vte-256color", true, true},   {"rxvt-unicode-256color", true, true},
-        {"linux", true, true},          {"xterm-kitty", false, true},
-        {"tmux-256color", false, true}, {"screen-256color", false, true},
-        {"vt100", false, false},        {"vt220", false, true},
+        {"xterm-256color", true, true, true}, {"xterm", true, true, true},
+        {"vte-256color", true, true, true},   {"rxvt-unicode-256color", true, true, true},
+        {"linux", true, true, false},         {"xterm-kitty", false, true, true},
+        {"tmux-256color", false, true, true}, {"screen-256color", false, true, true},
+        {"vt100", false, false, false},       {"vt220", false, true, false},
+        {"st-256color", false, true, true},   {"ansi", false, true, false},
+        {"xterm-mono", true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
@@ -102,6 +105,7 @@ TEST(TerminalKind, WhichTerminalsEraseInTheBackground) {
         ASSERT_TRUE(terminal::terminalKind(c.term, nullptr, nullptr, true, kind));
         EXPECT_EQ(kind.style.erasesInBackground, c.erasesInBackground);
         EXPECT_EQ(kind.style.editsCharacters, c.editsCharacters);
+        EXPECT_EQ(kind.alternateScreen, c.alternateScreen);
     }
 }
 

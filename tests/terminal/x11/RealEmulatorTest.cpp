@@ -2,7 +2,10 @@
 // on a private X server: the editing flows that between them use every key, and the keys they
 // leave out, each checked by its effect on the saved files against the scripted platform.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "XSession.h"
@@ -107,6 +110,82 @@ TEST_P(RealEmulator, KeysTheFlowsLeaveOut) {
     t.type({"y", "F1", "y"});  // the y must not reach the text: F1 asks, the next y ends
     EXPECT_TRUE(t.waitExit()) << "F1, Y did not end pcpad";
     EXPECT_EQ(folder.read("T.TXT"), want.text);
+}
+
+// Each emulator's own screen dump: the options that send it to `file`, and the key that makes
+// it. st writes everything the program writes to its file too: only what follows the key counts.
+struct ScreenDump {
+    std::vector<std::string> options;
+    std::string key;
+};
+
+ScreenDump screenDump(const std::string& emulator, const std::string& file) {
+    if (emulator == "xterm") {
+        return {{"-xrm", "XTerm*printerCommand: cat > '" + file + "'", "-xrm",
+                 "XTerm*printAttributes: 0", "-xrm",
+                 "XTerm*VT100.translations: #override <Key>Print: print()"},
+                "Print"};
+    }
+    if (emulator == "st") {
+        return {{"-o", file}, "shift+Print"};
+    }
+    return {{"-xrm", "URxvt.print-pipe: cat > '" + file + "'"}, "Print"};
+}
+
+// The emulator's screen as text, once a dump of it begins with `begins`; "" when none does.
+// (A dump is asked for again when st's file got more of the program's output first.)
+std::string dumpedScreen(x11::XTerminal& t, const e2e::Folder& folder, const ScreenDump& dump,
+                         const std::string& begins) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        truncate(folder.file("screen.txt").c_str(), 0);
+        t.type({dump.key});
+        for (int i = 0; i < 25; ++i) {
+            usleep(20000);
+            std::string shown = folder.read("screen.txt");
+            shown.erase(std::remove(shown.begin(), shown.end(), '\0'), shown.end());
+            if (shown.rfind(begins, 0) == 0) {
+                return shown;
+            }
+        }
+    }
+    return "";
+}
+
+// Whatever way pcpad ends, the emulator shows the shell's screen again: the line the shell
+// printed before it, then what follows it, and nothing of the editor's.
+TEST_P(RealEmulator, TheShellHasItsScreenBack) {
+    const struct {
+        const char* name;
+        std::vector<std::string> keys;  // none: a hang-up
+        const char* said;               // what pcpad says as it ends
+    } cases[] = {
+        {"F7", {"x", "F7", "Return"}, ""},
+        {"a match found, F1 Y", {"F8", "t", "e", "x", "t", "Return", "F1", "y"}, ""},
+        {"hang-up", {"x"}, "pcpad: the text was kept in T.SAV\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::Folder folder;
+        folder.write("T.TXT", "some text on the editor's screen\r\n");
+        ScreenDump dump = screenDump(GetParam().emulator.name, folder.file("screen.txt"));
+        x11::XTerminal t(*server_, GetParam().emulator, folder.path(), {"T.TXT"}, {}, dump.options,
+                         "shell line before pcpad");
+        ASSERT_TRUE(t.ready()) << "pcpad did not come up in the emulator";
+        ASSERT_NE(dumpedScreen(t, folder, dump, "some text"), "") << "no screen dump";
+        t.type(c.keys);
+        if (*c.said != '\0') {
+            ASSERT_TRUE(waitForFile(folder, "T.TXT", "some text on the editor's screen\r\n"));
+            usleep(200000);
+            kill(t.pcpad(), SIGHUP);
+        }
+        ASSERT_TRUE(t.waitPcpadExit()) << "pcpad did not end";
+        std::string shown = dumpedScreen(t, folder, dump, "shell line before pcpad\n");
+        EXPECT_EQ(
+            shown.rfind(std::string("shell line before pcpad\n") + c.said + "pcpad ended\n", 0), 0u)
+            << shown;
+        EXPECT_EQ(shown.find("some text"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("F1ABORT"), std::string::npos) << shown;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, RealEmulator, ::testing::ValuesIn(kCases),

@@ -87,13 +87,18 @@ std::string capture(const std::string& display, std::vector<std::string> words) 
     return out;
 }
 
-// The child of `parent` that runs pcpad (emulators may have helpers of their own), or -1.
-int pcpadChildOf(int parent) {
+// The parent of each process and the program it runs, from /proc.
+struct Process {
+    int parent;
+    char state;
+    std::string exe;
+};
+std::map<int, Process> processes() {
+    std::map<int, Process> found;
     DIR* proc = opendir("/proc");
     if (proc == nullptr) {
-        return -1;
+        return found;
     }
-    int found = -1;
     while (struct dirent* entry = readdir(proc)) {
         int pid = atoi(entry->d_name);
         if (pid <= 0) {
@@ -110,19 +115,33 @@ int pcpadChildOf(int parent) {
         const char* close = strrchr(line, ')');  // the name may hold blanks and parentheses
         int ppid = 0;
         char state = 0;
-        if (close == nullptr || sscanf(close + 1, " %c %d", &state, &ppid) != 2 || ppid != parent) {
+        if (close == nullptr || sscanf(close + 1, " %c %d", &state, &ppid) != 2) {
             continue;
         }
         char exe[4096];
         ssize_t n =
             readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
-        if (n > 0 && std::string(exe, static_cast<size_t>(n)) == PCPAD_BINARY) {
-            found = pid;
-            break;
-        }
+        found[pid] = {ppid, state, n > 0 ? std::string(exe, static_cast<size_t>(n)) : ""};
     }
     closedir(proc);
     return found;
+}
+
+// The process under `ancestor` that runs pcpad (emulators may have helpers of their own, and
+// a shell may run it), or -1.
+int pcpadChildOf(int ancestor) {
+    std::map<int, Process> all = processes();
+    for (const auto& [pid, process] : all) {
+        if (process.exe != PCPAD_BINARY) {
+            continue;
+        }
+        for (int up = process.parent; up > 1 && all.count(up) != 0; up = all[up].parent) {
+            if (up == ancestor) {
+                return pid;
+            }
+        }
+    }
+    return -1;
 }
 
 // Whether the terminal that `pid` reads has been put in raw mode, and the emulator has read
@@ -223,10 +242,18 @@ XServer::~XServer() { stop(pid_); }
 
 XTerminal::XTerminal(const XServer& server, const Emulator& emulator, const std::string& folder,
                      const std::vector<std::string>& arguments,
-                     const std::vector<std::string>& environment)
+                     const std::vector<std::string>& environment,
+                     const std::vector<std::string>& emulatorOptions, const std::string& shellLine)
     : display_(server.display()) {
     std::vector<std::string> words = {emulator.program};
-    words.insert(words.end(), emulator.arguments.begin(), emulator.arguments.end());
+    words.insert(words.end(), emulator.arguments.begin(), emulator.arguments.end() - 1);
+    words.insert(words.end(), emulatorOptions.begin(), emulatorOptions.end());
+    words.push_back(emulator.arguments.back());  // -e
+    if (!shellLine.empty()) {
+        words.insert(words.end(),
+                     {"sh", "-c", "printf '%s\\n' \"$0\"; \"$@\"; echo pcpad ended; exec sleep 600",
+                      shellLine});
+    }
     words.push_back(PCPAD_BINARY);
     words.insert(words.end(), arguments.begin(), arguments.end());
     pid_ = fork();
@@ -292,6 +319,21 @@ void XTerminal::type(const std::vector<std::string>& keys) {
             words.push_back(keys[i]);
         }
         capture(display_, words);
+    }
+}
+
+bool XTerminal::waitPcpadExit(int limitMs) {
+    long end = nowMs() + limitMs;
+    for (;;) {
+        std::map<int, Process> all = processes();
+        auto found = all.find(pcpad_);
+        if (found == all.end() || found->second.state == 'Z' || found->second.exe != PCPAD_BINARY) {
+            return true;
+        }
+        if (nowMs() > end) {
+            return false;
+        }
+        sleepMs(20);
     }
 }
 

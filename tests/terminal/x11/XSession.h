@@ -36,9 +36,14 @@ struct Emulator {
 // pcpad inside `emulator`, in `folder`, with `arguments`; `environment` adds "NAME=value".
 class XTerminal {
 public:
+    // With `shellLine`, a shell runs pcpad: it prints that line first, "pcpad ended" once pcpad
+    // has ended, and then stays, so that its screen can be seen. `emulatorOptions` go to the
+    // emulator before its -e.
     XTerminal(const XServer& server, const Emulator& emulator, const std::string& folder,
               const std::vector<std::string>& arguments,
-              const std::vector<std::string>& environment = {});
+              const std::vector<std::string>& environment = {},
+              const std::vector<std::string>& emulatorOptions = {},
+              const std::string& shellLine = "");
     ~XTerminal();
     XTerminal(const XTerminal&) = delete;
     XTerminal& operator=(const XTerminal&) = delete;
@@ -49,6 +54,9 @@ public:
     void type(const std::vector<std::string>& keys);
     // Waits for the emulator to end (it ends with pcpad); false after `limitMs`.
     bool waitExit(int limitMs = 15000);
+    // Waits for pcpad itself to end (under a shell that stays); false after `limitMs`.
+    bool waitPcpadExit(int limitMs = 15000);
+    int pcpad() const { return pcpad_; }
 
 private:
     std::string display_;
