@@ -30,7 +30,7 @@ void loadFile(Editor& e, const char* name);
 void Exit(Editor& e, uint8_t scan);  // F7, and Ctrl-F7 (Save), Ctrl-F5 (CopyToFile)
 inline void Save(Editor& e, uint8_t scan) { Exit(e, scan); }
 inline void CopyToFile(Editor& e, uint8_t scan) { Exit(e, scan); }
-void OpenNew(Editor& e, uint8_t scan);  // Ctrl-F1
+void OpenNew(Editor& e, uint8_t scan);  // Ctrl-F1: a changed text is kept (keepText) first
 void Merge(Editor& e, uint8_t scan);    // Ctrl-F6
 
 // The text is from now on under `name` (loaded, or saved): a rescue is named after it, not

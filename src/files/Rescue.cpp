@@ -1,4 +1,5 @@
-// The emergency save: the text kept when the terminal goes away or the process is told to end.
+// The emergency save: a changed text kept when the terminal goes away, the process is told to
+// end, or another file is opened in its place.
 // Nothing is ever written over an existing file: an earlier rescue, another editor's, or a file
 // that only happens to have such a name stays as it is.
 #include "editor/Commands.h"
