@@ -95,13 +95,12 @@ FileRead readIntoSpare(Editor& e, Offset& length, FileForm& form, platform::File
     return outcome;
 }
 
-// Shows where a changed text went before another took its place, until the next key.
+// Shows where a changed text went before another took its place, until the next key. Written
+// in two parts, so that no line is put together on the stack of this deep call.
 void sayKept(Editor& e, const char* kept) {
-    char line[kKeptNameSize + 16];
-    uint16_t at = 0;
-    appendText(line, at, sizeof line, "Text kept in ");
-    appendText(line, at, sizeof line, kept);
-    writePrompt(e.screen, line, e.screen.statusRow(), 0);
+    uint8_t row = e.screen.statusRow();
+    uint8_t column = writePrompt(e.screen, "Text kept in ", row, 0);
+    writePrompt(e.screen, kept, row, column);
     e.messageShown = true;
 }
 

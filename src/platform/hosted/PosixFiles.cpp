@@ -183,7 +183,12 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
     int oldFd = -1;
     struct stat old {};
     if (replacing != nullptr) {
-        openRegular(replacing, 0, oldFd, old);
+        // A file that is there but cannot be looked at could not be given its access: never
+        // taken for a new one, which would get the umask's.
+        DosError opened = openRegular(replacing, 0, oldFd, old);
+        if (opened != platform::kOk && opened != platform::kFileNotFound) {
+            return opened;
+        }
     }
     bool replaces = oldFd >= 0;
     if (replaces) {
