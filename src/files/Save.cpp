@@ -64,14 +64,18 @@ bool saveInPlace(const char* name, const char* temporary, const char* backup) {
     return true;
 }
 
-// True when `derived` is the file of `stamp` on the disk, as far as the platform can tell (a
-// file system that ignores case, another name of it).
+// The two stamps are of one file, as far as the platform can tell (DOS tells no identity).
+bool sameIdentity(const platform::FileStamp& a, const platform::FileStamp& b) {
+    bool identified = a.device != 0 || a.inode != 0;
+    return identified && a.present && b.present && a.device == b.device && a.inode == b.inode;
+}
+
+// True when `derived` is the file of `stamp` on the disk (a file system that ignores case,
+// another name of it).
 bool isTheFile(const char* derived, const platform::FileStamp& stamp) {
     platform::FileStamp other;
     platform::fileStamp(derived, other);
-    bool identified = stamp.device != 0 || stamp.inode != 0;
-    return identified && stamp.present && other.present && stamp.device == other.device &&
-           stamp.inode == other.inode;
+    return sameIdentity(stamp, other);
 }
 
 // The temporary and backup names of the file `name`; false when either would be the file
@@ -151,16 +155,31 @@ bool saveUnder(const Editor& e, const char* typed, bool block) {
                    : replaceByRenames(name, temporary, backup, exists, attributes);
 }
 
-// A save of the text under the name it was loaded or last saved as, when the file system says
-// something else of that file now than it said then: another program wrote it, made it or
-// removed it.
+// The two names name the same file: as typed, or once resolved (links followed; on DOS upper
+// case and 8.3).
+bool sameFileName(const char* a, const char* b) {
+    if (sameName(a, b)) {
+        return true;
+    }
+    char one[kNameSize];
+    char other[kNameSize];
+    return platform::resolveName(a, one, sizeof one) == platform::kOk &&
+           platform::resolveName(b, other, sizeof other) == platform::kOk && sameName(one, other);
+}
+
+// A save of the text under the name it was loaded or last saved as (or under another name of
+// the same file), when the file system says something else of that file now than it said
+// then: another program wrote it, replaced it, made it or removed it.
 bool changedOnDisk(const Editor& e, const char* name) {
-    if (e.diskName[0] == '\0' || !sameName(name, e.diskName)) {
+    if (e.diskName[0] == '\0') {
         return false;
     }
     // A name that names no file (gone, or never there) has a stamp that is not present.
     platform::FileStamp now;
     platform::fileStamp(name, now);
+    if (!sameFileName(name, e.diskName) && !sameIdentity(now, e.diskStamp)) {
+        return false;
+    }
     return !platform::sameStamp(now, e.diskStamp);
 }
 

@@ -100,6 +100,11 @@ TEST(ChangedOnDisk, ATimeOrAFileThatCameOrWentIsAChange) {
         harness::Run run = editWhile("x<C-F7><Enter><pause>", c.meanwhile, c.file);
         EXPECT_EQ(run.trimmedRow(24), kQuestion);
     }
+    // The same file under another spelling of its name is the same file.
+    writeFile("a.txt", "mine");
+    harness::Run spelled =
+        editWhile("x<C-F7><5xBS>./a.txt<Enter><pause>", [] { writeFile("a.txt", "theirs"); });
+    EXPECT_EQ(spelled.trimmedRow(24), kQuestion);
     // Saved under another name: no question, the other file stays as it is.
     writeFile("a.txt", "mine");
     harness::Run other =

@@ -216,8 +216,6 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
             unlink(name);
             return platform::kAccessNotKept;
         }
-    } else {
-        fchmod(fd, finalMode & 0600);
     }
     return keep(fd, true, finalMode, file);
 }
