@@ -138,6 +138,28 @@ TEST(InPlace, AFailedRewriteGivesTheOldTextBack) {
     EXPECT_EQ(readFile("a.BAK"), "the old text");
 }
 
+// A hard-linked file on a full disk: the rewrite needs more room than there is. The room is
+// reserved first, so nothing is written; both names keep the old text.
+TEST(InPlace, AHardLinkedSaveOnAFullDiskLeavesTheOldText) {
+    TempFolder folder;
+    mkdir("full", 0700);
+    if (geteuid() != 0 || mount("pcpad-test", "full", "tmpfs", 0, "size=88k") != 0) {
+        GTEST_SKIP() << "a small full disk needs a tmpfs mount, which needs root";
+    }
+    std::string old(20480, 'o');
+    writeFile("full/a.txt", old);
+    link("full/a.txt", "full/b.txt");
+    writeFile("more", std::string(19530, 'm'));
+    harness::Run run =
+        harness::start(harness::machineOn("full/a.txt"), "<C-F6>more<Enter><C-F7><Enter><pause>");
+    EXPECT_TRUE(running(run));
+    EXPECT_EQ(run.text().size(), 40010u);
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_TRUE(readFile("full/a.txt") == old) << readFile("full/a.txt").size() << " bytes";
+    EXPECT_TRUE(readFile("full/b.txt") == old) << readFile("full/b.txt").size() << " bytes";
+    umount2("full", MNT_DETACH);
+}
+
 // ---- Long names -------------------------------------------------------------------------------
 
 TEST(LongNames, DerivedNamesAreCutToFitTheFolder) {
@@ -410,28 +432,6 @@ TEST(AccessKept, TheAclAndTheExtendedAttributesGoWithTheText) {
     char comment[16] = {};
     EXPECT_EQ(getxattr("f.txt", "user.comment", comment, sizeof comment), 5);
     EXPECT_STREQ(comment, "draft");
-}
-
-// A hard-linked file on a full disk: the rewrite needs more room than there is. The room is
-// reserved first, so nothing is written; both names keep the old text.
-TEST(AccessKept, AHardLinkedSaveOnAFullDiskLeavesTheOldText) {
-    TempFolder folder;
-    mkdir("full", 0700);
-    if (geteuid() != 0 || mount("pcpad-test", "full", "tmpfs", 0, "size=88k") != 0) {
-        GTEST_SKIP() << "a small full disk needs a tmpfs mount, which needs root";
-    }
-    std::string old(20480, 'o');
-    writeFile("full/a.txt", old);
-    link("full/a.txt", "full/b.txt");
-    writeFile("more", std::string(19530, 'm'));
-    harness::Run run =
-        harness::start(harness::machineOn("full/a.txt"), "<C-F6>more<Enter><C-F7><Enter><pause>");
-    EXPECT_TRUE(running(run));
-    EXPECT_EQ(run.text().size(), 40010u);
-    EXPECT_EQ(scripted::beeps(), 1u);
-    EXPECT_TRUE(readFile("full/a.txt") == old) << readFile("full/a.txt").size() << " bytes";
-    EXPECT_TRUE(readFile("full/b.txt") == old) << readFile("full/b.txt").size() << " bytes";
-    umount2("full", MNT_DETACH);
 }
 
 // ---- Unreadable at start ----------------------------------------------------------------------
