@@ -95,9 +95,13 @@ bool derivedNames(const char* name, char* temporary, char* backup) {
 // Gives the old backup's name to the old file and the file's name to the new one.
 bool replaceByRenames(const char* name, const char* temporary, const char* backup, bool exists,
                       uint16_t attributes) {
-    // There may be no old backup and no old file: these two may fail.
-    platform::deleteFile(backup);
-    platform::renameFile(name, backup);
+    // The old backup makes room for the file, which becomes the backup. Without a file there
+    // is nothing to take its place: it may hold the only old text, moved there by an attempt
+    // whose last rename failed. There may be no old backup: these two may fail.
+    if (exists) {
+        platform::deleteFile(backup);
+        platform::renameFile(name, backup);
+    }
     // Only when the new text is under its name has it been saved; otherwise it waits in the
     // temporary file and the user is asked again.
     if (platform::renameFile(temporary, name) != platform::kOk) {
@@ -213,6 +217,10 @@ void Exit(Editor& e, uint8_t scan) {
         }
         if (saveUnder(e, name, mode.block)) {
             break;
+        }
+        // What the failed attempt did to the text's file is this editor's own doing.
+        if (!mode.block && e.diskName[0] != '\0' && sameFileName(name, e.diskName)) {
+            platform::fileStamp(name, e.diskStamp);
         }
         beep();
     }

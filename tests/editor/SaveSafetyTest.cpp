@@ -119,6 +119,26 @@ TEST(ChangedOnDisk, ATimeOrAFileThatCameOrWentIsAChange) {
     EXPECT_EQ(readFile("a.txt"), "xmine");
 }
 
+// What a failed save did to the file (here: moved it to the backup, then could not give the new
+// text its name) is this editor's own doing: trying again asks nothing, and keeps that backup,
+// which holds the only old text.
+TEST(ChangedOnDisk, AFailedSavesOwnTraceIsNoChange) {
+    TempFolder folder;
+    scripted::Faults stuck;
+    stuck.renameFails = {"a.txt"};
+    for (const char* keys :
+         {"new <F7><Enter><Enter><pause>", "new <F7><Enter><Esc><C-F7><Enter><pause>"}) {
+        SCOPED_TRACE(keys);
+        writeFile("a.txt", "old");
+        std::remove("a.BAK");
+        harness::Run run = harness::start(harness::machineOn("a.txt"), keys, stuck);
+        EXPECT_EQ(scripted::beeps(), 2u);
+        EXPECT_NE(run.trimmedRow(24), kQuestion);
+        EXPECT_EQ(readFile("a.BAK"), "old");
+        EXPECT_EQ(readFile("a.$$$"), "new old");
+    }
+}
+
 // ---- Whole or not at all ----------------------------------------------------------------------
 
 TEST(InPlace, AFailedRewriteGivesTheOldTextBack) {
