@@ -39,6 +39,7 @@ void runEditor(Editor& e) {
         platform::endProcess(1);
     }
     takeNameFromTail(e);
+    e.savedVersion = e.text.version;  // the empty text of a start is an unchanged one
     if (e.mainName[0] != '\0') {
         loadFile(e, e.mainName);
     }

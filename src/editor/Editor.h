@@ -57,6 +57,8 @@ struct Editor {
     platform::FarAddress previousCriticalErrorHandler = 0;
     platform::Segment spareBlock = 0;  // where OpenNew reads a file before it becomes the text
     uint32_t savedVersion = 0;         // text.version when the text was last loaded or saved
+    platform::FileStamp diskStamp;     // what the file system said of diskName then
+    bool messageShown = false;         // the status row holds a message until the next key
 
     // True when the bytes differ from those last loaded or saved (or from the empty start).
     bool textChanged() const { return text.version != savedVersion; }

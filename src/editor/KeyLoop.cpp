@@ -99,6 +99,10 @@ void keyLoop(Editor& e, const Bindings& bindings) {
             e.match.matchShown = false;
             postRedrawAll(e);
         }
+        if (e.messageShown) {
+            e.messageShown = false;
+            drawStatus(e);
+        }
         dispatchKey(e, bindings, key);
     }
 }
@@ -114,7 +118,10 @@ void Abort(Editor& e, uint8_t scan) {
     }
     e.mainName[0] = '\0';
     e.diskName[0] = '\0';
+    e.diskStamp = platform::FileStamp{};
     e.text.length = 0;
+    e.text.replaced();
+    e.savedVersion = e.text.version;  // an empty new text is an unchanged one
     e.lineEnds = LineEnds::CrLf;
     e.characters = Characters::PcBytes;
     resetView(e);

@@ -14,27 +14,42 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name);
 bool sameName(const char* a, const char* b);
 
 // `name` up to the first dot of its last part (the file's own name, leading dots skipped), then
-// `extension`: the derived file is in the same folder. False, with `into` empty, when that does
-// not fit in `size` bytes.
+// `extension`: the derived file is in the same folder. Where that part would be longer than the
+// folder takes, its own name is cut (at the start of a character) so that it fits. False, with
+// `into` empty, when the result does not fit in `size` bytes.
 bool derivedName(const char* name, const char* extension, char* into, uint16_t size);
 
-// Reads `name` into the text at start-up. A file that cannot be opened leaves the text alone; a
-// read failure or a file of 65,534 bytes or more ends the process with a message.
+// Appends `text` at `at` in `into`; false when it does not fit in `size` bytes with its NUL.
+bool appendText(char* into, uint16_t& at, uint16_t size, const char* text);
+
+// Reads `name` into the text at start-up. A name that does not exist leaves the text alone; a
+// file that exists but cannot be opened, a read failure or a file of 65,534 bytes or more ends
+// the process with a message.
 void loadFile(Editor& e, const char* name);
 
 void Exit(Editor& e, uint8_t scan);  // F7, and Ctrl-F7 (Save), Ctrl-F5 (CopyToFile)
 inline void Save(Editor& e, uint8_t scan) { Exit(e, scan); }
 inline void CopyToFile(Editor& e, uint8_t scan) { Exit(e, scan); }
-void OpenNew(Editor& e, uint8_t scan);  // Ctrl-F1
+void OpenNew(Editor& e, uint8_t scan);  // Ctrl-F1: a changed text is kept (keepText) first
 void Merge(Editor& e, uint8_t scan);    // Ctrl-F6
 
 // The text is from now on under `name` (loaded, or saved): a rescue is named after it, not
 // after a name half typed at a prompt.
 void rememberName(Editor& e, const char* name);
 
-// The terminal went away or the process was told to end: keeps the text in a new file and ends
-// the process with exit code 1. The file is the first free one of NAME.SAV, NAME.SA1 ..
-// NAME.SA9, NAME-N.SAV (N the process number) beside the text's file (PCPAD.SAV and so on
-// when it has no name), then in the platform's fallback places; an existing file is never
-// replaced. The platform tells the user, at the end, where the text went.
+// Keeps the text in a new file, its rescue file: the first free one of NAME.SAV, NAME.SA1 ..
+// NAME.SA9, NAME-N.SAV (N the process number) beside the file the text was loaded or last
+// saved as (PCPAD.SAV and so on when it has none), then in the platform's fallback places; an
+// existing file is never replaced. `kept` (kKeptNameSize bytes) gets its name; false when the
+// text could be kept nowhere.
+constexpr uint16_t kKeptNameSize = kDerivedNameSize + 12;  // room for "-4294967295.SAV"
+bool keepText(const Editor& e, char* kept);
+
+// The terminal went away or the process was told to end: a changed text is kept (keepText)
+// and the platform tells the user, at the end, where it went; the process ends with exit code
+// 1. An unchanged text leaves no file.
 void KeepTextAndEnd(Editor& e, uint8_t scan);
+
+// The text is now the one on disk under diskName: its version and the file's stamp are those
+// to compare with from now on.
+void textIsOnDisk(Editor& e, const platform::FileStamp& stamp);

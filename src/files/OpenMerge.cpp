@@ -19,57 +19,135 @@ void copyName(char* to, const char* from) {
     } while (from[i++] != '\0');
 }
 
+// Whether a file that could not be opened is there all the same, and why it could not be read:
+// null when there is no file of that name.
+const char* whyUnreadable(const char* name) {
+    uint16_t attributes = 0;
+    platform::DosError error = platform::fileAttributes(name, attributes);
+    if (error == platform::kFileNotFound || error == platform::kPathNotFound) {
+        return nullptr;
+    }
+    if (error == platform::kOk && (attributes & platform::kDirectory) != 0) {
+        return "Is a directory";
+    }
+    if (error == platform::kOk && (attributes & platform::kNotAFile) != 0) {
+        return "Not a regular file";
+    }
+    if (error == platform::kTooManyOpenFiles) {
+        return "Too many open files";
+    }
+    return error == platform::kOk || error == platform::kAccessDenied ? "Permission denied"
+                                                                      : "Cannot be read";
+}
+
+// The text comes from `block` now; it is the file's as it was when `stamp` was taken.
+void takeText(Editor& e, Offset length, FileForm form, const platform::FileStamp& stamp) {
+    e.text.length = length;
+    e.text.replaced();
+    e.lineEnds = form.lineEnds;
+    e.characters = form.characters;
+    textIsOnDisk(e, stamp);
+}
+
 }  // namespace
 
 void loadFile(Editor& e, const char* name) {
     rememberName(e, name);
+    // Taken before the read: a change made while the file is read shows at the next save.
+    platform::FileStamp stamp;
+    platform::fileStamp(name, stamp);
     Offset length = 0;
     FileForm form;
     switch (readTextFile(name, e.text.block, length, form)) {
-        case FileRead::NotOpened: return;
+        case FileRead::NotOpened: break;
         case FileRead::Failed: fail("Read error$");
         case FileRead::TooBig: fail("File too big$");
-        case FileRead::Read: break;
+        case FileRead::Read: takeText(e, length, form, stamp); return;
     }
-    e.text.length = length;
-    e.lineEnds = form.lineEnds;
-    e.characters = form.characters;
+    // A file that is there but cannot be read must not look like an empty one.
+    if (const char* why = whyUnreadable(name)) {
+        char line[kNameSize + 24];
+        uint16_t at = 0;
+        appendText(line, at, sizeof line, name);
+        appendText(line, at, sizeof line, ": ");
+        appendText(line, at, sizeof line, why);
+        platform::sayAtEnd(line);
+        fail("Read error$");
+    }
+    textIsOnDisk(e, stamp);
 }
 
+namespace {
+
+// Reads the file named by mainName into the spare block; the outcome as the text file gives it,
+// Failed when there is no memory for it, and Failed for a file that is there but cannot be read.
+FileRead readIntoSpare(Editor& e, Offset& length, FileForm& form, platform::FileStamp& stamp) {
+    if (e.spareBlock == 0 &&
+        platform::allocateBlock(kBlockParagraphs, e.spareBlock) != platform::kOk) {
+        e.spareBlock = 0;
+        return FileRead::Failed;
+    }
+    platform::fileStamp(e.mainName, stamp);
+    FileRead outcome = readTextFile(e.mainName, e.spareBlock, length, form);
+    if (outcome == FileRead::NotOpened && whyUnreadable(e.mainName) != nullptr) {
+        return FileRead::Failed;
+    }
+    return outcome;
+}
+
+// Shows where a changed text went before another took its place, until the next key. Written
+// in two parts, so that no line is put together on the stack of this deep call.
+void sayKept(Editor& e, const char* kept) {
+    uint8_t row = e.screen.statusRow();
+    uint8_t column = writePrompt(e.screen, "Text kept in ", row, 0);
+    writePrompt(e.screen, kept, row, column);
+    e.messageShown = true;
+}
+
+}  // namespace
+
 // The file is read into a block of its own, which becomes the text's only once the whole file
-// is in: a file too big or a read that fails leaves the text, its name and the view alone.
+// is in: a file too big or a read that fails leaves the text, its name and the view alone. A
+// changed text is kept in its rescue file first; where it cannot be kept, it stays.
 void OpenNew(Editor& e, uint8_t) {
     char before[kNameSize];
     copyName(before, e.mainName);
     uint8_t key = promptForName(e, "Open New : ", e.mainName);
     postRedrawAll(e);
-    if (key != kEsc) {
-        Offset length = 0;
-        FileForm form;
-        FileRead outcome = FileRead::Failed;
-        if (e.spareBlock != 0 ||
-            platform::allocateBlock(kBlockParagraphs, e.spareBlock) == platform::kOk) {
-            outcome = readTextFile(e.mainName, e.spareBlock, length, form);
-        } else {
-            e.spareBlock = 0;
-        }
+    if (key == kEsc) {
+        drawStatus(e);
+        return;
+    }
+    Offset length = 0;
+    FileForm form;
+    platform::FileStamp stamp;
+    FileRead outcome = readIntoSpare(e, length, form, stamp);
+    char kept[kKeptNameSize];
+    kept[0] = '\0';
+    if (outcome == FileRead::Read && e.textChanged() && !keepText(e, kept)) {
+        outcome = FileRead::Failed;
+    }
+    if (outcome == FileRead::Read) {
+        platform::Segment old = e.text.block;
+        e.text.block = e.spareBlock;
+        e.spareBlock = old;
+    }
+    if (outcome == FileRead::Read || outcome == FileRead::NotOpened) {
+        rememberName(e, e.mainName);
         if (outcome == FileRead::Read) {
-            platform::Segment old = e.text.block;
-            e.text.block = e.spareBlock;
-            e.spareBlock = old;
-            e.text.length = length;
-            e.lineEnds = form.lineEnds;
-            e.characters = form.characters;
-        }
-        if (outcome == FileRead::Read || outcome == FileRead::NotOpened) {
-            rememberName(e, e.mainName);
-            resetView(e);
+            takeText(e, length, form, stamp);
         } else {
-            copyName(e.mainName, before);
-            beep();
+            e.diskStamp = stamp;  // no file yet: the save that makes one asks nothing
         }
+        resetView(e);
+    } else {
+        copyName(e.mainName, before);
+        beep();
     }
     drawStatus(e);
+    if (kept[0] != '\0') {
+        sayKept(e, kept);
+    }
 }
 
 void Merge(Editor& e, uint8_t) {

@@ -1,4 +1,5 @@
-// The emergency save: the text kept when the terminal goes away or the process is told to end.
+// The emergency save: a changed text kept when the terminal goes away, the process is told to
+// end, or another file is opened in its place.
 // Nothing is ever written over an existing file: an earlier rescue, another editor's, or a file
 // that only happens to have such a name stays as it is.
 #include "editor/Commands.h"
@@ -10,19 +11,6 @@ namespace {
 constexpr uint8_t kNumbered = 9;        // NAME.SA1 .. NAME.SA9 after NAME.SAV
 constexpr uint8_t kSeriesLength = 11;   // and NAME-N.SAV last
 constexpr uint8_t kFallbackPlaces = 4;  // asked of the platform until it has none
-constexpr uint16_t kCandidateSize = kDerivedNameSize + 12;  // room for "-4294967295.SAV"
-
-// Appends `text` at `at` in `into`; false when it does not fit in `size` bytes with its NUL.
-bool append(char* into, uint16_t& at, uint16_t size, const char* text) {
-    for (uint16_t i = 0; text[i] != '\0'; ++i) {
-        if (at + 1 >= size) {
-            return false;
-        }
-        into[at++] = text[i];
-    }
-    into[at] = '\0';
-    return true;
-}
 
 bool appendNumber(char* into, uint16_t& at, uint16_t size, uint32_t number) {
     char digits[11];
@@ -36,7 +24,7 @@ bool appendNumber(char* into, uint16_t& at, uint16_t size, uint32_t number) {
         reversed[i] = digits[n - 1 - i];
     }
     reversed[n] = '\0';
-    return append(into, at, size, reversed);
+    return appendText(into, at, size, reversed);
 }
 
 // The n-th name of the series for `base`: NAME.SAV, NAME.SA1 .. NAME.SA9, NAME-N.SAV. False
@@ -45,20 +33,20 @@ bool seriesName(const char* base, uint8_t n, char* into) {
     char extension[20] = {};
     uint16_t at = 0;
     if (n == 0) {
-        append(extension, at, sizeof extension, ".SAV");
+        appendText(extension, at, sizeof extension, ".SAV");
     } else if (n <= kNumbered) {
         char numbered[] = {'.', 'S', 'A', static_cast<char>('0' + n), '\0'};
-        append(extension, at, sizeof extension, numbered);
+        appendText(extension, at, sizeof extension, numbered);
     } else {
         uint32_t process = platform::processNumber();
         if (process == 0) {
             return false;
         }
-        append(extension, at, sizeof extension, "-");
+        appendText(extension, at, sizeof extension, "-");
         appendNumber(extension, at, sizeof extension, process);
-        append(extension, at, sizeof extension, ".SAV");
+        appendText(extension, at, sizeof extension, ".SAV");
     }
-    return derivedName(base, extension, into, kCandidateSize);
+    return derivedName(base, extension, into, kKeptNameSize);
 }
 
 enum class Outcome : uint8_t { Kept, NameTaken, PlaceFailed };
@@ -111,11 +99,15 @@ void rememberName(Editor& e, const char* name) {
     e.diskName[i] = '\0';
 }
 
-void KeepTextAndEnd(Editor& e, uint8_t) {
+void textIsOnDisk(Editor& e, const platform::FileStamp& stamp) {
+    e.diskStamp = stamp;
+    e.savedVersion = e.text.version;
+}
+
+bool keepText(const Editor& e, char* kept) {
     // The name a prompt may be holding half typed is not the text's.
     const char* own = e.diskName;
     const char* base = own[0] != '\0' ? own : "PCPAD";
-    char kept[kCandidateSize];
     bool done = keepBeside(e, base, own, kept);
     char place[kNameSize];
     for (uint8_t i = 0; !done && i < kFallbackPlaces; ++i) {
@@ -123,16 +115,24 @@ void KeepTextAndEnd(Editor& e, uint8_t) {
             done = keepBeside(e, place, own, kept);
         }
     }
-    char line[kCandidateSize + 32];
-    uint16_t at = 0;
-    line[0] = '\0';
-    if (done) {
-        append(line, at, sizeof line, "the text was kept in ");
-        append(line, at, sizeof line, kept);
-    } else {
-        append(line, at, sizeof line, "the text could not be kept");
+    return done;
+}
+
+void KeepTextAndEnd(Editor& e, uint8_t) {
+    // A text as it was loaded or saved is on the disk already: nothing to keep.
+    if (e.textChanged()) {
+        char kept[kKeptNameSize];
+        char line[kKeptNameSize + 32];
+        uint16_t at = 0;
+        line[0] = '\0';
+        if (keepText(e, kept)) {
+            appendText(line, at, sizeof line, "the text was kept in ");
+            appendText(line, at, sizeof line, kept);
+        } else {
+            appendText(line, at, sizeof line, "the text could not be kept");
+        }
+        platform::sayAtEnd(line);
     }
-    platform::sayAtEnd(line);
     // The screen is left as on leaving: the status row cleared, the cursor on it.
     e.screen.normalAttribute = e.screen.startupAttribute;
     setHardwareCursor(e.screen, e.screen.lastTextRow, 0);

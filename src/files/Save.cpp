@@ -23,29 +23,96 @@ SaveMode modeOf(uint8_t scan) {
 }
 
 // Writes count bytes from `at` of the block to a new `temporary` as `form` says, and closes it.
-// Nothing is left open on failure; the file may stay on disk.
-bool writeTemporary(const char* temporary, const char* replacing, platform::Segment block,
-                    Offset at, uint16_t count, FileForm form) {
+// Nothing is left open on failure; the file may stay on disk. `replacing` as for createFile; a
+// null one makes the file its owner's alone (kOk or the failure of the create).
+platform::DosError writeTemporary(const char* temporary, const char* replacing,
+                                  platform::Segment block, Offset at, uint16_t count,
+                                  FileForm form) {
     platform::FileHandle file = 0;
-    if (platform::createFile(temporary, replacing, file) != platform::kOk) {
-        return false;
+    platform::DosError created = platform::kOk;
+    if (replacing != nullptr) {
+        created = platform::createFile(temporary, replacing, file);
+    } else {
+        platform::deleteFile(temporary);
+        created = platform::createNewFile(temporary, file);
+    }
+    if (created != platform::kOk) {
+        return created;
     }
     bool complete = writeTextBytes(file, block, at, count, form);
     // A close that fails may have lost the data on its way to the disk: the save did not happen.
     bool closed = platform::closeFile(file) == platform::kOk;
-    return complete && closed;
+    return complete && closed ? platform::kOk : platform::kAccessDenied;
 }
 
-// A file with other names is rewritten in place, so that every name gets the new text: the
-// old text is copied to the backup first, and only then is the complete temporary file copied
-// into the file. At every moment the old text is in the file or in the backup.
+// A file with other names, or one whose owner, group, ACL or extended attributes a new file
+// could not be given, is rewritten in place, so that every name gets the new text and the file
+// keeps all of its access: the old text is copied to the backup first, and only then is the
+// complete temporary file copied into the file, which reserves the room for it before it writes.
+// When that copy fails, the old text is copied back: the file holds the old text or the new one.
 bool saveInPlace(const char* name, const char* temporary, const char* backup) {
     platform::deleteFile(backup);
-    if (platform::copyFile(name, backup) != platform::kOk ||
-        platform::copyFile(temporary, name) != platform::kOk) {
+    if (platform::copyFile(name, backup) != platform::kOk) {
+        return false;
+    }
+    if (platform::copyFile(temporary, name) != platform::kOk) {
+        platform::copyFile(backup, name);
         return false;
     }
     platform::deleteFile(temporary);
+    platform::flushFolder(name);
+    return true;
+}
+
+// The two stamps are of one file, as far as the platform can tell (DOS tells no identity).
+bool sameIdentity(const platform::FileStamp& a, const platform::FileStamp& b) {
+    bool identified = a.device != 0 || a.inode != 0;
+    return identified && a.present && b.present && a.device == b.device && a.inode == b.inode;
+}
+
+// True when `derived` is the file of `stamp` on the disk (a file system that ignores case,
+// another name of it).
+bool isTheFile(const char* derived, const platform::FileStamp& stamp) {
+    platform::FileStamp other;
+    platform::fileStamp(derived, other);
+    return sameIdentity(stamp, other);
+}
+
+// The temporary and backup names of the file `name`; false when either would be the file
+// itself (writing the temporary file would destroy it; deleting the old backup would delete
+// it), or does not fit.
+bool derivedNames(const char* name, char* temporary, char* backup) {
+    if (!derivedName(name, ".$$$", temporary, kDerivedNameSize) ||
+        !derivedName(name, ".BAK", backup, kDerivedNameSize) || sameName(temporary, name) ||
+        sameName(backup, name)) {
+        return false;
+    }
+    platform::FileStamp stamp;
+    platform::fileStamp(name, stamp);
+    return !isTheFile(temporary, stamp) && !isTheFile(backup, stamp);
+}
+
+// Gives the old backup's name to the old file and the file's name to the new one.
+bool replaceByRenames(const char* name, const char* temporary, const char* backup, bool exists,
+                      uint16_t attributes) {
+    // The old backup makes room for the file, which becomes the backup. Without a file there
+    // is nothing to take its place: it may hold the only old text, moved there by an attempt
+    // whose last rename failed. There may be no old backup: these two may fail.
+    if (exists) {
+        platform::deleteFile(backup);
+        platform::renameFile(name, backup);
+    }
+    // Only when the new text is under its name has it been saved; otherwise it waits in the
+    // temporary file and the user is asked again.
+    if (platform::renameFile(temporary, name) != platform::kOk) {
+        return false;
+    }
+    // The new file is the old one for the user: hidden and system stay as they were.
+    constexpr uint16_t kKept = platform::kHidden | platform::kSystem;
+    if (exists && (attributes & kKept) != 0) {
+        platform::setFileAttributes(
+            name, static_cast<uint16_t>((attributes & kKept) | platform::kArchive));
+    }
     platform::flushFolder(name);
     return true;
 }
@@ -72,40 +139,58 @@ bool saveUnder(const Editor& e, const char* typed, bool block) {
     }
     char temporary[kDerivedNameSize];
     char backup[kDerivedNameSize];
-    if (!derivedName(name, ".$$$", temporary, sizeof temporary) ||
-        !derivedName(name, ".BAK", backup, sizeof backup)) {
-        return false;
-    }
-    // Writing the temporary file would destroy the very file being saved; deleting the old
-    // backup would delete it.
-    if (sameName(temporary, name) || sameName(backup, name)) {
+    if (!derivedNames(name, temporary, backup)) {
         return false;
     }
     Offset at = block ? e.block.blockStart : 0;
     uint16_t count =
         block ? static_cast<uint16_t>(e.block.blockEnd - e.block.blockStart) : e.text.length;
-    if (!writeTemporary(temporary, name, e.text.block, at, count, e.fileForm())) {
+    bool inPlace = exists && (attributes & platform::kOtherNames) != 0;
+    platform::DosError written =
+        writeTemporary(temporary, inPlace ? nullptr : name, e.text.block, at, count, e.fileForm());
+    if (written == platform::kAccessNotKept) {
+        inPlace = true;
+        written = writeTemporary(temporary, nullptr, e.text.block, at, count, e.fileForm());
+    }
+    if (written != platform::kOk) {
         return false;
     }
-    if (exists && (attributes & platform::kOtherNames) != 0) {
-        return saveInPlace(name, temporary, backup);
+    return inPlace ? saveInPlace(name, temporary, backup)
+                   : replaceByRenames(name, temporary, backup, exists, attributes);
+}
+
+// The two names name the same file: as typed, or once resolved (links followed; on DOS upper
+// case and 8.3).
+bool sameFileName(const char* a, const char* b) {
+    if (sameName(a, b)) {
+        return true;
     }
-    // There may be no old backup and no old file: these two may fail.
-    platform::deleteFile(backup);
-    platform::renameFile(name, backup);
-    // Only when the new text is under its name has it been saved; otherwise it waits in the
-    // temporary file and the user is asked again.
-    if (platform::renameFile(temporary, name) != platform::kOk) {
+    char one[kNameSize];
+    char other[kNameSize];
+    return platform::resolveName(a, one, sizeof one) == platform::kOk &&
+           platform::resolveName(b, other, sizeof other) == platform::kOk && sameName(one, other);
+}
+
+// A save of the text under the name it was loaded or last saved as (or under another name of
+// the same file), when the file system says something else of that file now than it said
+// then: another program wrote it, replaced it, made it or removed it.
+bool changedOnDisk(const Editor& e, const char* name) {
+    if (e.diskName[0] == '\0') {
         return false;
     }
-    // The new file is the old one for the user: hidden and system stay as they were.
-    constexpr uint16_t kKept = platform::kHidden | platform::kSystem;
-    if (exists && (attributes & kKept) != 0) {
-        platform::setFileAttributes(
-            name, static_cast<uint16_t>((attributes & kKept) | platform::kArchive));
+    // A name that names no file (gone, or never there) has a stamp that is not present.
+    platform::FileStamp now;
+    platform::fileStamp(name, now);
+    if (!sameFileName(name, e.diskName) && !sameIdentity(now, e.diskStamp)) {
+        return false;
     }
-    platform::flushFolder(name);
-    return true;
+    return !platform::sameStamp(now, e.diskStamp);
+}
+
+// Asks whether to write over what another program wrote; only Y does.
+bool saveAnyway(Editor& e) {
+    writePrompt(e.screen, "File changed on disk. Save anyway (Y/N)?", e.screen.statusRow(), 0);
+    return (platform::readKey().character | 0x20) == 'y';
 }
 
 }  // namespace
@@ -117,21 +202,35 @@ void Exit(Editor& e, uint8_t scan) {
         return;
     }
     char* name = mode.block ? e.otherName : e.mainName;
+    bool asked = false;
     for (;;) {
         if (promptForName(e, mode.prompt, name) == kEsc) {
             backToStatusLine(e);
             return;
         }
-        if (saveUnder(e, name, mode.block)) {
-            if (!mode.block) {
-                rememberName(e, name);
+        if (!mode.block && !asked && changedOnDisk(e, name)) {
+            asked = true;
+            if (!saveAnyway(e)) {
+                backToStatusLine(e);
+                return;
             }
+        }
+        if (saveUnder(e, name, mode.block)) {
             break;
+        }
+        // What the failed attempt did to the text's file is this editor's own doing.
+        if (!mode.block && e.diskName[0] != '\0' && sameFileName(name, e.diskName)) {
+            platform::fileStamp(name, e.diskStamp);
         }
         beep();
     }
     if (mode.block) {
         markOff(e);
+    } else {
+        rememberName(e, name);
+        platform::FileStamp stamp;
+        platform::fileStamp(name, stamp);
+        textIsOnDisk(e, stamp);
     }
     if (mode.exits) {
         exitEditor(e);

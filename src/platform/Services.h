@@ -30,6 +30,9 @@ constexpr DosError kInsufficientMemory = 8;
 constexpr DosError kNotSameDevice = 17;
 constexpr DosError kFileExists = 80;
 constexpr DosError kFailOnCriticalError = 83;  // the critical-error handler answered "fail"
+// Only a hosted system: the new file could not be given all the access of the one it replaces
+// (its owner, group, mode, ACL or extended attributes), and nothing was created.
+constexpr DosError kAccessNotKept = 0x100;
 
 // Longest file name the platform's file system takes, without the terminating NUL.
 // Name buffers are sized from it so that every file that can be opened can also be saved.
@@ -169,7 +172,8 @@ inline bool separatesPath(char c) {
 DosError openForReading(const char* name, FileHandle& file);
 // Creates or truncates `name` (attribute 20h). `replacing` names the file that this one is
 // meant to replace once written, or is null; a platform that keeps file permissions gives the
-// new file those of `replacing`. The DOS platform ignores it.
+// new file all the access of `replacing` (owner, group, mode, ACL, extended attributes), or
+// answers kAccessNotKept, leaving nothing behind, where it cannot. The DOS platform ignores it.
 DosError createFile(const char* name, const char* replacing, FileHandle& file);
 // Creates `name` only when no file of that name exists (DOS 5Bh): kFileExists otherwise. Never
 // follows a link; readable by its owner only, where the platform keeps permissions.
@@ -197,6 +201,28 @@ DosError resolveName(const char* name, char* into, uint16_t size);
 DosError copyFile(const char* from, const char* to);
 // Makes the renames and deletions in the folder that holds `name` reach the disk.
 DosError flushFolder(const char* name);
+
+// What the file system says of a file, to tell later whether another program changed it: its
+// identity (device and inode on a POSIX system, none on DOS), its modification time (to the
+// nanosecond, or DOS's date and time) and its size.
+struct FileStamp {
+    bool present = false;  // false: no file of that name
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t modified = 0;
+    uint32_t nanoseconds = 0;
+    uint64_t size = 0;
+};
+inline bool sameStamp(const FileStamp& a, const FileStamp& b) {
+    return a.present == b.present && a.device == b.device && a.inode == b.inode &&
+           a.modified == b.modified && a.nanoseconds == b.nanoseconds && a.size == b.size;
+}
+// The stamp of the file that `name` names (through links; DOS: INT 21h 5700h and the size). A
+// name that does not exist gives kOk and a stamp that is not present; on any failure the stamp
+// is not present either.
+DosError fileStamp(const char* name, FileStamp& stamp);
+// The most bytes the last part of a name may have in the folder that holds `name`.
+uint16_t longestNamePart(const char* name);
 
 // True when a file read is told LF line ends and UTF-8 characters from its bytes, translated
 // into the text's CR LF and PC bytes, and written back the way it came; false when every file

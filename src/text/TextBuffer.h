@@ -48,6 +48,9 @@ struct TextBuffer {
     bool openGap(Offset at, uint32_t n);
     // Removes n bytes at `at`; callers keep at + n <= length.
     void removeBytes(Offset at, Offset n);
+    // The bytes were replaced outside these primitives (a file read in, the text emptied): a
+    // version of their own for them.
+    void replaced() { changed(); }
     // Copies bytes of the text out to / into near memory.
     void copyOut(uint8_t* to, Offset from, Offset n) const;
     void copyIn(Offset to, const uint8_t* from, Offset n);

@@ -1,4 +1,5 @@
-// The DOS device names that the DOS platform refuses to create or rename files under.
+// The names that the DOS platform refuses to carry a file service out on: devices' names and
+// names with wildcards.
 #include <gtest/gtest.h>
 
 #include "platform/dos/DeviceNames.h"
@@ -41,6 +42,21 @@ TEST(DeviceNames, RecognisedInAnyDirectoryWithAnyExtension) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(dos::namesDevice(c.name), c.device);
+    }
+}
+
+// A wildcard anywhere makes a name no file's: in the name, its extension or a folder's name.
+TEST(DeviceNames, WildcardsAreRefusedWherePresent) {
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {"*.TXT", true},      {"NOTES.TX?", true},      {"A:\\*.*", true}, {"SUB?\\A.TXT", true},
+        {"NOTES.TXT", false}, {"A:\\NOTES.BAK", false}, {"", false},       {"CON", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dos::refusedName(c.name), c.refused);
     }
 }
 

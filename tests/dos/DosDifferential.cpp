@@ -76,6 +76,15 @@ std::string largestText() {
     return t;
 }
 
+// The files a wildcard would match on the floppy: saving as *.TXT once left only *.TXT and
+// *.BAK there.
+std::vector<File> wildcardVictims() {
+    return {{"NOTES.TXT", "notes\r\n"},
+            {"NOTES.BAK", "older notes\r\n"},
+            {"LETTER.BAK", "letter\r\n"},
+            {"REPORT.BAK", "report\r\n"}};
+}
+
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = [] {
         const File t{"T.TXT", sampleText()};
@@ -166,6 +175,16 @@ const std::vector<Case>& cases() {
              "x<F7><Enter><pause>", Kind::DosOnly},
             {"long_name_saved_as_dos_sees_it", "svga_s3", " LONGFILENAME.TEXT",
              {{"LONGFILE.TEX", "long\r\n"}}, "x<F7><Enter>", Kind::DosOnly},
+            // A name with a wildcard names every file it matches: no service takes one, so
+            // each save beeps (Enter three times, as a user tries again) and nothing is touched.
+            {"wildcard_names_refused", "svga_s3", " A:\\NOTES.TXT", wildcardVictims(),
+             "x<C-F7><9xBS>*.TXT<Enter><Enter><Enter><Esc><C-F7><5xBS>A:\\NOTES.TX?<Enter>"
+             "<Esc><pause>", Kind::DosOnly, "", true},
+            {"wildcard_on_command_line", "svga_s3", " A:\\*.TXT", wildcardVictims(),
+             "x<F7><Enter>", Kind::DosOnly, "", true},
+            // Ctrl-F1 over a changed text keeps it first, and says where until the next key.
+            {"open_new_keeps_changed_text", "svga_s3", " T.TXT", {t, m},
+             "<Down>x<C-F1><5xBS>M.TXT<Enter>"},
         };
         // clang-format on
         return c;
@@ -498,6 +517,21 @@ bool rowStartsWith(const ScreenRecord& s, unsigned r, const std::string& text) {
     return rowText(s, r).compare(0, text.size(), text) == 0;
 }
 
+// The victims are all there, each with its own bytes, and nothing else is.
+bool victimsIntact(const std::map<std::string, FloppyFile>& floppy) {
+    std::vector<File> victims = wildcardVictims();
+    if (floppy.size() != victims.size()) {
+        return false;
+    }
+    for (const File& f : victims) {
+        auto found = floppy.find(f.name);
+        if (found == floppy.end() || found->second.bytes != f.bytes) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos) {
     std::map<std::string, std::string> files = editorFiles(folder);
     std::string name = c.name;
@@ -573,6 +607,15 @@ bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos
         expect(files[kept] == (temporary ? "precious\r\n" : "old version\r\n"), "it is unchanged");
         expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
         expect(rowStartsWith(dos, 24, "E-Save as: FILE."), "the prompt is shown again");
+    } else if (name == "wildcard_names_refused") {
+        expect(victimsIntact(floppyFiles(folder)), "every file on the floppy is as it was");
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 24, "F1ABORT F2CUT"), "the status line is back");
+        expect(rowStartsWith(dos, 0, "xnotes"), "the text is on the screen");
+    } else if (name == "wildcard_on_command_line") {
+        expect(victimsIntact(floppyFiles(folder)), "every file on the floppy is as it was");
+        expect(rowStartsWith(dos, 0, "Read error"), "the message stands at the top-left corner");
+        expect(dos.exitCode == 1, "the process ended with exit code 1");
     } else if (name == "long_name_saved_as_dos_sees_it") {
         expect(files.size() == 2, "LONGFILE.TEX and LONGFILE.BAK are left");
         expect(files["LONGFILE.TEX"] == "xlong\r\n", "the file holds the new text");

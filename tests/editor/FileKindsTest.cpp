@@ -147,7 +147,8 @@ TEST(SaveRefuses, WhatIsNotARegularFile) {
     for (const char* name : {"D", "P", "S", "N"}) {
         SCOPED_TRACE(name);
         mode_t type = typeOf(name);
-        harness::Run run = harness::start(harness::machineOn(name), kSaveAndStay);
+        harness::Run run = harness::start(harness::machineOn(""),
+                                          std::string("new <F7>") + name + "<Enter><pause>");
         EXPECT_TRUE(refused(run, std::string("E-Save as: ") + name));
         EXPECT_EQ(typeOf(name), type);
         EXPECT_FALSE(fileExists(std::string(name) + ".BAK"));
@@ -215,7 +216,8 @@ TEST(SaveRefuses, AFileTheUserMayNotReadOrWrite) {
             chmod("writeonly", 0200);
             for (const char* name : {"other", "readonly", "writeonly"}) {
                 harness::Run run =
-                    harness::start(harness::machineOn(name), "<F7><Enter><Esc><F7><Enter><pause>");
+                    harness::start(harness::machineOn(""),
+                                   std::string("<F7>") + name + "<Enter><Esc><F7><Enter><pause>");
                 if (run.end.processEnded || scripted::beeps() != 2) {
                     failures += std::string(name) + ": saved; ";
                 }
@@ -239,7 +241,9 @@ TEST(SaveRefuses, AFileTheUserMayNotReadOrWrite) {
 }
 
 // Only regular files are read: a FIFO with a writer that sends nothing, a device without end or
-// a folder counts as a file that cannot be opened. /proc files, regular with a size of 0, load.
+// a folder is a file that cannot be read. At start-up that ends the editor with the reason, so
+// that it never looks like an empty file; Ctrl-F1 and Ctrl-F6 beep and leave the text alone.
+// /proc files, regular with a size of 0, load.
 TEST(OpenOnly, RegularFilesAndNeverWaits) {
     TempFolder folder;
     mkfifo("fifo", 0644);
@@ -247,21 +251,31 @@ TEST(OpenOnly, RegularFilesAndNeverWaits) {
     ASSERT_GE(idleWriter, 0);
     mkdir("dir", 0755);
     writeFile("A.TXT", "first");
-    for (const char* name : {"fifo", "/dev/zero", "dir"}) {
-        SCOPED_TRACE(name);
-        harness::Run started = harness::start(harness::machineOn(name), "<pause>");
-        EXPECT_FALSE(started.end.processEnded);
-        EXPECT_EQ(started.text(), "");
-        EXPECT_STREQ(started.editor->mainName, name);
+    struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"fifo", "fifo: Not a regular file\n"},
+        {"/dev/zero", "/dev/zero: Not a regular file\n"},
+        {"dir", "dir: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Run started = harness::start(harness::machineOn(c.name), "<pause>");
+        EXPECT_TRUE(started.end.processEnded);
+        EXPECT_EQ(started.end.exitCode, 1);
+        EXPECT_EQ(scripted::messages(), "Read error");
+        EXPECT_EQ(scripted::endLines(), c.why);
 
-        harness::Run opened = harness::start(harness::machineOn("A.TXT"),
-                                             std::string("<C-F1><5xBS>") + name + "<Enter><pause>");
+        harness::Run opened = harness::start(
+            harness::machineOn("A.TXT"), std::string("<C-F1><5xBS>") + c.name + "<Enter><pause>");
         EXPECT_FALSE(opened.end.processEnded);
         EXPECT_EQ(opened.text(), "first");
-        EXPECT_STREQ(opened.editor->mainName, name);
+        EXPECT_STREQ(opened.editor->mainName, "A.TXT");
+        EXPECT_EQ(scripted::beeps(), 1u);
 
         harness::Run merged = harness::start(harness::machineOn("A.TXT"),
-                                             std::string("<C-F6>") + name + "<Enter><pause>");
+                                             std::string("<C-F6>") + c.name + "<Enter><pause>");
         EXPECT_EQ(merged.text(), "first");
         EXPECT_EQ(scripted::beeps(), 1u);
     }

@@ -164,7 +164,7 @@ TEST(Save, FailuresBeepAndAskAgainLeavingTheOldFile) {
         {"a critical error",
          [] {
              scripted::Faults f;
-             f.criticalErrorOnCall = 3;
+             f.criticalErrorOnCall = 8;  // the create of the temporary file
              return f;
          }(),
          false},
@@ -392,7 +392,7 @@ namespace {
 TEST(Hooks, ACriticalErrorRedrawsAndChainsToTheOldHandler) {
     harness::TempFolder folder;
     scripted::Faults fault;
-    fault.criticalErrorOnCall = 2;  // the merge's open, after the start-up's open and read
+    fault.criticalErrorOnCall = 3;  // the merge's open, after the start-up's stamp, open, read
     harness::edit("ab", "<pause><C-F6>Z<Enter>", fault);
     const std::vector<std::string>& calls = scripted::calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "criticalError->F0001234"), calls.end());

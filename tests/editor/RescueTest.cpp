@@ -77,8 +77,8 @@ TEST(Rescue, UsesTheTextsNameNotOneHalfTypedAtAPrompt) {
     EXPECT_EQ(readFile("h.SAV"), "akept");
 
     // A name saved under is the text's from then on.
-    hangUp("h.txt", "b<C-F7><5xBS>g.txt<Enter>");
-    EXPECT_EQ(readFile("g.SAV"), "bkept");
+    hangUp("h.txt", "b<C-F7><5xBS>g.txt<Enter>c");
+    EXPECT_EQ(readFile("g.SAV"), "bckept");
     // A new text has no name.
     hangUp("h.txt", "<C-F2>ytyped");
     EXPECT_EQ(readFile("PCPAD.SAV"), "typed");
@@ -101,7 +101,7 @@ TEST(Rescue, GoesToTheFallbackPlacesWhenItsFolderFails) {
     writeFile("f.txt", "full");
     scripted::Faults full;
     full.writeLimit = 2;
-    harness::Run run = harness::start(harness::machineOn("f.txt"), "<hangup>", full);
+    harness::Run run = harness::start(harness::machineOn("f.txt"), "x<hangup>", full);
     EXPECT_EQ(scripted::endLines(), "the text could not be kept\n");
     EXPECT_FALSE(fileExists("f.SAV"));
     EXPECT_FALSE(fileExists("home/f.SAV"));
@@ -115,8 +115,8 @@ TEST(Rescue, GoesToTheFallbackPlacesWhenItsFolderFails) {
     // Where creating fails, the next place.
     scripted::Faults refused;
     refused.createFails = {home + "/x.SAV"};
-    harness::start(harness::machineOn("gone/x.txt"), "<hangup>", refused);
-    EXPECT_EQ(readFile("tmp/x.SAV"), "");
+    harness::start(harness::machineOn("gone/x.txt"), "x<hangup>", refused);
+    EXPECT_EQ(readFile("tmp/x.SAV"), "x");
     EXPECT_EQ(scripted::endLines(), "the text was kept in " + tmp + "/x.SAV\n");
     scripted::setFallbackFolders({});
 }

@@ -54,8 +54,9 @@ TEST(Startup, ServicesInOrderWhenAFileLoads) {
     }
     const std::vector<std::string> expected = {
         "setVideoMode(3)", "egaInformation", "attributeUnderCursor", "shrink(168)",
-        "allocate(1000)",  "allocate(1000)", "open(A.TXT)",          "read(65534)",
-        "close",           "getVector(24)",  "setVector(24)",        "setVector(23)"};
+        "allocate(1000)",  "allocate(1000)", "stamp(A.TXT)",         "open(A.TXT)",
+        "read(65534)",     "close",          "getVector(24)",        "setVector(24)",
+        "setVector(23)"};
     EXPECT_EQ(services, expected);
 }
 

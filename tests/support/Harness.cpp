@@ -63,8 +63,8 @@ std::string Run::trimmedRow(unsigned r) const {
     return s;
 }
 
-Run start(const scripted::Machine& machine, const std::string& keys,
-          const scripted::Faults& faults) {
+Run start(const scripted::Machine& machine, const std::string& keys, const scripted::Faults& faults,
+          const std::function<void(size_t itemsTaken)>& beforeKey) {
     Run run{std::make_unique<Editor>(), {}};
     scripted::prepare(machine, scripted::parseKeys(keys), faults);
     Editor& e = *run.editor;
@@ -76,6 +76,9 @@ Run start(const scripted::Machine& machine, const std::string& keys,
             reported = true;  // one report a run: the state stays broken after the first
             ADD_FAILURE() << "invariant broken after " << itemsTaken << " keys of \"" << keys
                           << "\": " << broken;
+        }
+        if (beforeKey) {
+            beforeKey(itemsTaken);
         }
     });
     run.end = scripted::run([&e] { runEditor(e); });

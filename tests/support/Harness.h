@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,9 +42,12 @@ struct Run {
     std::string trimmedRow(unsigned r) const;
 };
 
-// Starts the editor on `machine` (its command tail names the file) with `keys`.
+// Starts the editor on `machine` (its command tail names the file) with `keys`. `beforeKey`, when
+// given, runs before every key the key loop reads, with the number of script items taken so
+// far: what another program does meanwhile.
 Run start(const scripted::Machine& machine, const std::string& keys,
-          const scripted::Faults& faults = scripted::Faults{});
+          const scripted::Faults& faults = scripted::Faults{},
+          const std::function<void(size_t itemsTaken)>& beforeKey = nullptr);
 
 // Edits `before` (saved as T.TXT; a '|' in it sets where the cursor starts: the harness types
 // Down keys to its line, then End or Right keys to it, and a pause) with `keys`.

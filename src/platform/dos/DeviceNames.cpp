@@ -45,4 +45,13 @@ bool namesDevice(const char* name) {
     return false;
 }
 
+bool holdsWildcard(const char* name) {
+    for (const char* p = name; *p != '\0'; ++p) {
+        if (*p == '*' || *p == '?') {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace dos

@@ -9,4 +9,11 @@ namespace dos {
 // written under it would go to the printer, the console or nowhere.
 bool namesDevice(const char* name);
 
+// True when `name` holds a wildcard (* or ?) anywhere: DOS would take it for every file it
+// matches, and delete or rename them all.
+bool holdsWildcard(const char* name);
+
+// The names no file service is carried out on: a device's, or one with a wildcard.
+inline bool refusedName(const char* name) { return namesDevice(name) || holdsWildcard(name); }
+
 }  // namespace dos

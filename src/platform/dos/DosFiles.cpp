@@ -15,9 +15,11 @@ DosError resultOf(bool carry, const Registers& r) { return carry ? r.ax : kOk; }
 
 }  // namespace
 
-// A device's name would open the device: CON would read the keyboard until Ctrl-Z.
+// A device's name would open the device: CON would read the keyboard until Ctrl-Z. A name with
+// a wildcard is no file's name: DOS would carry the call out on whatever it matches, so no
+// service here takes one.
 DosError openForReading(const char* name, FileHandle& file) {
-    if (dos::namesDevice(name)) {
+    if (dos::refusedName(name)) {
         return kAccessDenied;
     }
     Registers r;
@@ -33,7 +35,7 @@ DosError openForReading(const char* name, FileHandle& file) {
 // The temporary and backup names are derived from the name typed; one that lands on a device
 // would send the text to it, so such a create is refused like any other that fails.
 DosError createFile(const char* name, const char*, FileHandle& file) {
-    if (dos::namesDevice(name)) {
+    if (dos::refusedName(name)) {
         return kAccessDenied;
     }
     Registers r;
@@ -89,6 +91,9 @@ DosError closeFile(FileHandle file) {
 }
 
 DosError deleteFile(const char* name) {
+    if (dos::holdsWildcard(name)) {
+        return kAccessDenied;
+    }
     Registers r;
     r.ax = 0x4100;
     r.dx = dos::nearOffset(name);
@@ -98,7 +103,7 @@ DosError deleteFile(const char* name) {
 
 // DS:DX the old name, ES:DI the new one (ES is the program's segment).
 DosError renameFile(const char* from, const char* to) {
-    if (dos::namesDevice(from) || dos::namesDevice(to)) {
+    if (dos::refusedName(from) || dos::refusedName(to)) {
         return kAccessDenied;
     }
     Registers r;
@@ -109,6 +114,9 @@ DosError renameFile(const char* from, const char* to) {
 }
 
 DosError fileAttributes(const char* name, uint16_t& attributes) {
+    if (dos::refusedName(name)) {
+        return kAccessDenied;
+    }
     Registers r;
     r.ax = 0x4300;
     r.dx = dos::nearOffset(name);
@@ -123,6 +131,9 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
 bool translatesFiles() { return false; }
 
 DosError setFileAttributes(const char* name, uint16_t attributes) {
+    if (dos::refusedName(name)) {
+        return kAccessDenied;
+    }
     Registers r;
     r.ax = 0x4301;
     r.cx = attributes & 0xFF;
@@ -166,6 +177,9 @@ bool addPart(const char* whole, uint16_t& i, char* into, uint16_t& n, uint16_t s
 // INT 21h 60h: DS:SI the name, ES:DI 128 bytes for the true name. A DOS that leaves a long
 // part as it was typed still opens it as its 8.3 form: each part is cut to 8.3 here as well.
 DosError resolveName(const char* name, char* into, uint16_t size) {
+    if (dos::holdsWildcard(name)) {
+        return kAccessDenied;
+    }
     char whole[128];
     uint16_t ax = 0x6000;
     bool carry;
@@ -204,5 +218,42 @@ DosError flushFolder(const char*) {
     dos::dosCall(r);
     return kOk;
 }
+
+// The date and time of the last write (INT 21h 5700h) and the size (a seek to the end, 4202h)
+// of the open file.
+DosError fileStamp(const char* name, FileStamp& stamp) {
+    stamp = FileStamp{};
+    FileHandle file = 0;
+    DosError opened = openForReading(name, file);
+    if (opened == kFileNotFound || opened == kPathNotFound) {
+        return kOk;
+    }
+    if (opened != kOk) {
+        return opened;
+    }
+    Registers r;
+    r.ax = 0x5700;
+    r.bx = file;
+    bool carry = dos::dosCall(r);
+    stamp.modified = static_cast<uint32_t>(r.dx) << 16 | r.cx;
+    if (!carry) {
+        r = Registers{};
+        r.ax = 0x4202;
+        r.bx = file;
+        carry = dos::dosCall(r);
+        stamp.size = static_cast<uint32_t>(r.dx) << 16 | r.ax;
+    }
+    DosError error = resultOf(carry, r);
+    closeFile(file);
+    if (error != kOk) {
+        stamp = FileStamp{};
+        return error;
+    }
+    stamp.present = true;
+    return kOk;
+}
+
+// Every part of a DOS name is 8.3.
+uint16_t longestNamePart(const char*) { return 12; }
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 namespace platform {
 
 DosError createNewFile(const char* name, FileHandle& file) {
-    if (dos::namesDevice(name)) {
+    if (dos::refusedName(name)) {
         return kAccessDenied;
     }
     dos::Registers r;

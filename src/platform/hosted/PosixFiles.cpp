@@ -1,6 +1,8 @@
 // DOS file services over POSIX calls, with errno turned into DOS error codes.
 #include "platform/hosted/PosixFiles.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -105,6 +107,64 @@ DosError openRegular(const char* name, int extraFlags, int& fd, struct stat& st)
     return platform::kOk;
 }
 
+void closeIfOpen(int fd) {
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
+enum class Access : uint8_t { Kept, NotKept };
+
+// Gives the new file `to` (open as `toFd`) the owner, group, mode, ACL and extended attributes
+// of `from` (open as `fromFd`, described by `st`): NotKept when any of them could not be given.
+// libacl's perm_copy_fd copies the ACL, or the mode alone where there is none; libattr's
+// attr_copy_fd the extended attributes, except those that stand for permissions (the ACLs) and
+// those the system's xattr.conf says to skip.
+Access giveAccess(const char* from, int fromFd, const struct stat& st, const char* to, int toFd) {
+    struct stat now {};
+    if (fstat(toFd, &now) != 0) {
+        return Access::NotKept;
+    }
+    // Only root may give a file away; anyone may give their own file a group they are in.
+    if (now.st_uid != st.st_uid || now.st_gid != st.st_gid) {
+        uid_t owner = now.st_uid != st.st_uid ? st.st_uid : static_cast<uid_t>(-1);
+        if (fchown(toFd, owner, st.st_gid) != 0) {
+            return Access::NotKept;
+        }
+    }
+    if (perm_copy_fd(from, fromFd, to, toFd, nullptr) != 0) {
+        return Access::NotKept;
+    }
+    if (attr_copy_fd(from, fromFd, to, toFd, nullptr, nullptr) != 0) {
+        return Access::NotKept;
+    }
+    return Access::Kept;
+}
+
+// Copies what is left to read of `in` over `out` from its current offset on.
+bool copyBytes(int in, int out) {
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n == 0;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w <= 0) {
+                return false;
+            }
+            done += w;
+        }
+    }
+}
+
 }  // namespace
 
 DosError openForReading(const char* name, FileHandle& file) {
@@ -120,25 +180,41 @@ DosError openForReading(const char* name, FileHandle& file) {
 
 DosError createFile(const char* name, const char* replacing, FileHandle& file) {
     mode_t finalMode = 0666 & ~currentUmask();
+    int oldFd = -1;
     struct stat old {};
-    bool replaces = replacing != nullptr && stat(replacing, &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing != nullptr) {
+        // A file that is there but cannot be looked at could not be given its access: never
+        // taken for a new one, which would get the umask's.
+        DosError opened = openRegular(replacing, 0, oldFd, old);
+        if (opened != platform::kOk && opened != platform::kFileNotFound) {
+            return opened;
+        }
+    }
+    bool replaces = oldFd >= 0;
     if (replaces) {
         finalMode = old.st_mode & 07777;
     }
     if (unlink(name) != 0 && errno != ENOENT) {
-        return dosError(errno, name);
+        DosError error = dosError(errno, name);
+        closeIfOpen(oldFd);
+        return error;
     }
-    mode_t whileWritten = replaces ? finalMode : (finalMode & 0600);
+    // Readable by its owner only until it has all the access of the file it replaces.
     int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                  whileWritten | S_IRUSR | S_IWUSR);
+                  S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        return dosError(errno, name);
+        DosError error = dosError(errno, name);
+        closeIfOpen(oldFd);
+        return error;
     }
-    fchmod(fd, whileWritten | S_IRUSR | S_IWUSR);
-    if (replaces && geteuid() == 0) {
-        // Only root can hand a file to another owner; anyone else saves as themselves.
-        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // The owner stays root; the permission bits are still those of the old file.
+    fchmod(fd, S_IRUSR | S_IWUSR);
+    if (replaces) {
+        bool kept = giveAccess(replacing, oldFd, old, name, fd) == Access::Kept;
+        close(oldFd);
+        if (!kept) {
+            close(fd);
+            unlink(name);
+            return platform::kAccessNotKept;
         }
     }
     return keep(fd, true, finalMode, file);
@@ -307,37 +383,38 @@ DosError copyFile(const char* from, const char* to) {
     if (opened != platform::kOk) {
         return opened;
     }
-    int out = open(to, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                   st.st_mode & 07777);
+    constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int out = open(to, kFlags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    bool created = out >= 0;
+    if (!created && errno == EEXIST) {
+        out = open(to, kFlags);
+    }
     if (out < 0) {
         DosError error = dosError(errno, to);
         close(in);
         return error;
     }
     struct stat written {};
-    bool ok = fstat(out, &written) == 0 && S_ISREG(written.st_mode) && ftruncate(out, 0) == 0;
-    char buffer[16384];
-    while (ok) {
-        ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    bool ok = fstat(out, &written) == 0 && S_ISREG(written.st_mode);
+    if (ok && created) {
+        // A new copy gets the access of the old file; where its owner or group cannot be
+        // given, only its owner may read it: never more readers than the old file had.
+        if (giveAccess(from, in, st, to, out) != Access::Kept) {
+            ok = fchmod(out, st.st_mode & 0700) == 0;
         }
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            ok = w > 0;
-            done += w > 0 ? w : 0;
-        }
+    } else if (ok) {
+        // Rewritten in place: the room for the larger of the two texts is taken first, so that
+        // a full disk stops the copy before a byte of the file has changed.
+        off_t room = st.st_size > written.st_size ? st.st_size : written.st_size;
+        ok = room == 0 || fallocate(out, 0, 0, room) == 0;
     }
+    ok = ok && copyBytes(in, out) && ftruncate(out, st.st_size) == 0;
     ok = fsync(out) == 0 && ok;
     ok = close(out) == 0 && ok;
     close(in);
+    if (!ok && created) {
+        unlink(to);  // part of a copy is no copy
+    }
     return ok ? platform::kOk : kAccessDenied;
 }
 
@@ -356,6 +433,36 @@ DosError flushFolder(const char* name) {
     bool ok = fsync(fd) == 0;
     close(fd);
     return ok ? platform::kOk : kAccessDenied;
+}
+
+DosError fileStamp(const char* name, platform::FileStamp& stamp) {
+    stamp = platform::FileStamp{};
+    struct stat st {};
+    if (stat(name, &st) != 0) {
+        return errno == ENOENT ? platform::kOk : dosError(errno, name);
+    }
+    stamp.present = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.modified = static_cast<uint64_t>(st.st_mtim.tv_sec);
+    stamp.nanoseconds = static_cast<uint32_t>(st.st_mtim.tv_nsec);
+    stamp.size = static_cast<uint64_t>(st.st_size);
+    return platform::kOk;
+}
+
+uint16_t longestNamePart(const char* name) {
+    std::string folder(name);
+    size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+    } else {
+        folder.resize(slash == 0 ? 1 : slash);
+    }
+    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest <= 0) {
+        longest = NAME_MAX;  // a folder that does not exist yet: the common limit
+    }
+    return static_cast<uint16_t>(longest < platform::kMaxPath ? longest : platform::kMaxPath);
 }
 
 }  // namespace posixfiles

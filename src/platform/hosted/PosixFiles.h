@@ -13,9 +13,10 @@ using platform::Segment;
 
 DosError openForReading(const char* name, FileHandle& file);
 // Never follows a link at `name` and never writes through another link to the same file: an
-// old file of that name is unlinked first. While written, the file is readable by its owner
-// only, unless `replacing` exists; closeFile then gives it `replacing`'s permission bits, or
-// 0666 less the umask for a new file.
+// old file of that name is unlinked first. The file is readable by its owner only until it has
+// the owner, group, ACL and extended attributes of an existing `replacing` (kAccessNotKept,
+// and no file, where it cannot get all of them); closeFile then gives it `replacing`'s mode,
+// or 0666 less the umask for a new file.
 DosError createFile(const char* name, const char* replacing, FileHandle& file);
 // Only where no file (nor link) of that name exists; readable and writable by the owner only.
 DosError createNewFile(const char* name, FileHandle& file);
@@ -34,8 +35,15 @@ DosError fileAttributes(const char* name, uint16_t& attributes);
 DosError setFileAttributes(const char* name, uint16_t attributes);
 // Follows the chain of symbolic links at `name` to its end; fails on a loop.
 DosError resolveName(const char* name, char* into, uint16_t size);
+// A new `to` gets `from`'s access where it can be given whole, its owner alone otherwise, and
+// is removed again when the copy fails. An existing `to` is rewritten in place: the room for
+// the larger of the two sizes is reserved first (fallocate), so that a full disk, or a file
+// system that cannot reserve, fails the copy before anything is written.
 DosError copyFile(const char* from, const char* to);
 // Syncs the folder that holds `name`.
 DosError flushFolder(const char* name);
+DosError fileStamp(const char* name, platform::FileStamp& stamp);
+// The folder's _PC_NAME_MAX.
+uint16_t longestNamePart(const char* name);
 
 }  // namespace posixfiles

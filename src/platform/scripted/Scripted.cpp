@@ -1,6 +1,9 @@
 // The services of the scripted platform.
 #include "platform/scripted/Scripted.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -409,8 +412,17 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
 
 DosError copyFile(const char* from, const char* to) {
     record(std::string("copy(") + from + "," + to + ")");
-    if (state().faults.copyFails.count(to) != 0) {
+    scripted::Faults& f = state().faults;
+    if (f.copyFails.count(to) != 0) {
         return kAccessDenied;
+    }
+    if (f.copyBreaks.erase(to) != 0) {
+        struct stat st {};
+        DosError copied = posixfiles::copyFile(from, to);
+        if (copied == kOk && stat(from, &st) == 0 && truncate(to, st.st_size / 2) != 0) {
+            return kInvalidHandle;
+        }
+        return copied == kOk ? kAccessDenied : copied;
     }
     return posixfiles::copyFile(from, to);
 }
@@ -419,6 +431,16 @@ DosError flushFolder(const char* name) {
     record(std::string("flushFolder(") + name + ")");
     return posixfiles::flushFolder(name);
 }
+
+DosError fileStamp(const char* name, FileStamp& stamp) {
+    record(std::string("stamp(") + name + ")");
+    if (scripted::criticalError()) {
+        return kFailOnCriticalError;
+    }
+    return posixfiles::fileStamp(name, stamp);
+}
+
+uint16_t longestNamePart(const char* name) { return posixfiles::longestNamePart(name); }
 
 bool translatesFiles() { return state().machine.translatesFiles; }
 

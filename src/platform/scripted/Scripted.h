@@ -41,6 +41,9 @@ struct Faults {
     std::set<std::string> renameFails;  // renames *to* these names fail
     std::set<std::string> deleteFails;
     std::set<std::string> copyFails;  // copies *to* these names fail
+    // The first copy to each of these names stops half-way, as on a disk that fills up: the
+    // first half of the bytes is written, then it fails.
+    std::set<std::string> copyBreaks;
     // DOS attributes (read-only, hidden, system) that these files report besides their own.
     std::map<std::string, uint16_t> attributes;
     uint8_t printerStatus = 0x90;      // not busy, selected

@@ -199,6 +199,10 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
 }
 DosError copyFile(const char* from, const char* to) { return posixfiles::copyFile(from, to); }
 DosError flushFolder(const char* name) { return posixfiles::flushFolder(name); }
+DosError fileStamp(const char* name, FileStamp& stamp) {
+    return posixfiles::fileStamp(name, stamp);
+}
+uint16_t longestNamePart(const char* name) { return posixfiles::longestNamePart(name); }
 
 // No POSIX condition raises the critical-error hook; the break hook is SIGINT.
 FarAddress getVector(uint8_t) { return 0; }

@@ -51,7 +51,7 @@ TEST(TerminalLimits, NotEnoughMemoryIsSaidNotThrown) {
     if (!havePrlimit()) {
         GTEST_SKIP() << "needs prlimit (util-linux)";
     }
-    for (const char* limit : {"--as=1300000", "--as=1600000"}) {
+    for (const char* limit : {"--as=1500000", "--as=1800000"}) {
         SCOPED_TRACE(limit);
         Folder folder;
         Options o = in(folder);

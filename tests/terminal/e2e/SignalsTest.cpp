@@ -305,6 +305,8 @@ TEST(TerminalSignals, RescueGoesToHomeThenTmpWhenItsFolderFails) {
                          "TMPDIR=/nonexistent"};
         PtyTerminal t({"gone/m.txt"}, o);
         ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        t.send("x");
+        ASSERT_TRUE(t.waitForText(0, "x"));
         t.signal(SIGTERM);
         int status = -1;
         ASSERT_TRUE(t.waitExit(status));
