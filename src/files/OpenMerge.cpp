@@ -71,8 +71,10 @@ void loadFile(Editor& e, const char* name) {
         appendText(line, at, sizeof line, name);
         appendText(line, at, sizeof line, ": ");
         appendText(line, at, sizeof line, why);
+        // The PC's message first, then the reason, as the user reads them after the end.
+        platform::writeString("Read error$");
         platform::sayAtEnd(line);
-        fail("Read error$");
+        platform::endProcess(1);
     }
     textIsOnDisk(e, stamp);
 }

@@ -79,7 +79,9 @@ TEST(TerminalSaving, AFileThatCannotBeReadEndsTheStart) {
         int status = -1;
         ASSERT_TRUE(t.waitExit(status));
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(t.trimmedRow(0), "Read error");
+        // Said on the shell's screen, once the editor's is gone: the PC's message, then why.
+        EXPECT_EQ(t.trimmedRow(0), "pcpad: Read error");
+        EXPECT_EQ(t.trimmedRow(1) + "\r\n", c.said);
         // After the terminal's modes are given back (bracketed paste off among them).
         size_t restored = t.output().rfind("\x1b[?2004l");
         size_t said = t.output().find(c.said);
