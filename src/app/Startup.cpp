@@ -37,6 +37,9 @@ void runEditor(Editor& e) {
         platform::writeString("Not enough memory$");
         platform::endProcess(1);
     }
+    FileForm fresh = newTextForm();  // the text's, unless a file is read
+    e.lineEnds = fresh.lineEnds;
+    e.characters = fresh.characters;
     takeNameFromTail(e);
     if (e.mainName[0] != '\0') {
         loadFile(e, e.mainName);

@@ -121,6 +121,7 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
 
 // DOS keeps every file's bytes as they are.
 bool translatesFiles() { return false; }
+bool utf8System() { return false; }
 
 DosError setFileAttributes(const char* name, uint16_t attributes) {
     Registers r;

@@ -37,6 +37,7 @@ struct State {
     int fileCalls = 0;
     int reads = 0;
     uint8_t tail[4096] = {};
+    platform::Typing typing = platform::Typing::PcBytes;  // as the key loop last said
 };
 
 std::vector<std::string>& fallbackFolders() {
@@ -167,6 +168,7 @@ const std::vector<std::string>& calls() { return state().calls; }
 unsigned long cellStores() { return state().cellStores; }
 unsigned long portReads() { return state().portReads; }
 unsigned beeps() { return state().beeps; }
+platform::Typing typing() { return state().typing; }
 std::string messages() { return state().messages; }
 std::string endLines() { return state().saidAtEnd; }
 std::string printed() { return state().printed; }
@@ -187,6 +189,9 @@ KeyCode readKeyExtended() {
     }
     return scripted::takeKey(true);
 }
+
+// The script's keys are the PC's: only what the key loop said is kept, for the tests.
+void typeCharactersAs(Typing typing) { state().typing = typing; }
 
 bool takeHostedEvent(uint8_t scan) {
     bool raised = scan != 0 && state().raised == scan;
@@ -421,6 +426,7 @@ DosError flushFolder(const char* name) {
 }
 
 bool translatesFiles() { return state().machine.translatesFiles; }
+bool utf8System() { return state().machine.translatesFiles && state().machine.utf8System; }
 
 void writeString(const char* text) {
     std::string message;

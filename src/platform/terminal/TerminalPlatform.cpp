@@ -42,6 +42,7 @@ struct Process {
     bool breakHook = false;           // the core installed its break hook
     Printer printer;
     bool exact = false;  // --exact: every file read and written byte for byte
+    bool utf8 = false;   // the locale's characters are UTF-8
 };
 
 Process& process() {
@@ -102,6 +103,7 @@ bool start(const TerminalKind& kind, const std::string& commandTail) {
         return false;
     }
     process().tail = commandTail;
+    process().utf8 = kind.style.utf8;
     startKeyboard(kind.family, kind.escapeDelayMs);
     display::start(kind.style);
     return true;
@@ -187,6 +189,7 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     return posixfiles::fileAttributes(name, attributes);
 }
 bool translatesFiles() { return !terminal::process().exact; }
+bool utf8System() { return !terminal::process().exact && terminal::process().utf8; }
 DosError setFileAttributes(const char* name, uint16_t attributes) {
     return posixfiles::setFileAttributes(name, attributes);
 }
