@@ -209,6 +209,29 @@ FileRead readTextFile(const char* name, platform::Segment block, Offset& length,
     return FileRead::Read;
 }
 
+bool pcBytesToUtf8(platform::Segment block, Offset& length) {
+    uint8_t in[kRun];
+    uint8_t glyph[3];
+    uint32_t grown = 0;
+    for (uint32_t done = 0; done < length;) {
+        uint16_t n = runAt(done, length);
+        platform::copyFromBlock(in, block, static_cast<Offset>(done), n);
+        for (uint16_t i = 0; i < n; ++i) {
+            grown += in[i] < 0x80 ? 1u : cp437::glyphUtf8(in[i], glyph);
+        }
+        done += n;
+    }
+    if (grown >= kLoadLimit) {
+        return false;
+    }
+    InPlace done;
+    done.written = length;
+    done.from = grown;
+    charactersBack(block, done);
+    length = static_cast<Offset>(grown);
+    return true;
+}
+
 bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset at, uint16_t count,
                     FileForm form) {
     if (form.exact()) {

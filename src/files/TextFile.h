@@ -19,6 +19,12 @@ enum class FileRead : uint8_t { NotOpened, Failed, TooBig, Read };
 // holds some of the file.
 FileRead readTextFile(const char* name, platform::Segment block, Offset& length, FileForm& form);
 
+// Turns each byte above 7Fh of the first `length` bytes of `block` into the UTF-8 of its glyph,
+// in place, and sets `length` to the bytes they make: PC characters as a text kept as UTF-8
+// bytes holds them. False, with the block as it was, when they would make kLoadLimit bytes or
+// more.
+bool pcBytesToUtf8(platform::Segment block, Offset& length);
+
 // Writes `count` bytes of `block` from `at` to the open `file` as `form` says. True when every
 // byte reached the file; a write that fails may leave part of it written.
 bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset at, uint16_t count,

@@ -160,6 +160,43 @@ TEST(LinuxTexts, TypedNamesReachTheFileSystemAsUtf8) {
     EXPECT_EQ(readFile("caf\x82.txt"), "x");
 }
 
+// Ctrl-F6 never makes a UTF-8 text invalid, nor saves a merged character as another one.
+TEST(LinuxTexts, MergeKeepsAUtf8TextUtf8) {
+    TempFolder folder;
+    writeFile("kept.txt", "a \xe2\x80\x94 b\n");
+    writeFile("pc.txt", "caf\xc3\xa9\n");
+    writeFile("dos.txt", "\x82\r\n");
+    writeFile("text.txt", "caf\xc3\xa9\n");
+    const struct {
+        const char* what;
+        const char* text;
+        const char* merged;
+        std::string saved;
+        unsigned beeps;
+    } cases[] = {
+        {"PC characters into a kept UTF-8 text", "kept.txt", "pc.txt",
+         "caf\xc3\xa9\na \xe2\x80\x94 b\n", 0},
+        {"PC bytes into a kept UTF-8 text", "kept.txt", "dos.txt", "\xc3\xa9\na \xe2\x80\x94 b\n",
+         0},
+        {"kept UTF-8 into a kept UTF-8 text", "kept.txt", "kept.txt",
+         "a \xe2\x80\x94 b\na \xe2\x80\x94 b\n", 0},
+        {"characters the PC lacks into a UTF-8 text of PC characters: refused", "text.txt",
+         "kept.txt", "caf\xc3\xa9\n", 1},
+        {"PC bytes into a UTF-8 text of PC characters", "text.txt", "dos.txt",
+         "\xc3\xa9\ncaf\xc3\xa9\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string before = readFile(c.text);
+        harness::Run run = harness::start(
+            linuxOn(c.text), std::string("<C-F6>") + c.merged + "<Enter>x<BS><C-F7><Enter><pause>");
+        EXPECT_EQ(readFile(c.text), c.saved);
+        EXPECT_EQ(scripted::beeps(), c.beeps);
+        EXPECT_EQ(run.editor->paste.pasteLength, 0);
+        writeFile(c.text, before);
+    }
+}
+
 TEST(LinuxTexts, ANameFromTheCommandLineIsUsedAsGivenUntilEdited) {
     TempFolder folder;
     const struct {
