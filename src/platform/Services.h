@@ -70,9 +70,11 @@ enum class Typing : uint8_t {
     Utf8,          // its UTF-8 bytes, handed out one key each, in turn
 };
 // How the characters read by the next readKeyExtended go into the text: the key loop says it
-// before every read, from the text's own form. readKey (the prompts) always gives PC bytes; a
-// character the PC lacks is refused there, as it is in the first two ways, with a beep. A
-// keyboard of the PC's characters only (DOS) has nothing to do.
+// before every read, from the text's own form. bufferedInput (the search and replacement texts,
+// which are found in the text or put into it) takes them the same way; readKey (the name
+// prompts, the questions) always gives PC bytes, and a character the PC lacks is refused there,
+// as it is in the first two ways, with a beep. A keyboard of the PC's characters only (DOS)
+// has nothing to do.
 void typeCharactersAs(Typing typing);
 
 // ---- Video (BIOS INT 10h, the BIOS data area, video memory, the CRT status port) -----------

@@ -108,7 +108,9 @@ void waitForInput() {
     gather(timeout);
 }
 
-enum class Want : uint8_t { Extended, Plain };
+// The key loop's keys; a prompt's, as PC bytes; the characters of a search or replacement
+// text, as the text takes them (they are found in it, or put into it).
+enum class Want : uint8_t { Extended, Plain, Line };
 
 // The first byte a typed character puts into the text, with the rest queued in front of the
 // keys to come; false, after a beep, when it is refused. Prompts take PC bytes.
@@ -169,7 +171,7 @@ platform::KeyCode nextKey(Want want) {
             break;
         }
     }
-    if (want == Want::Plain) {
+    if (want != Want::Extended) {
         return {0x1B, 0x01};
     }
     k.raised = platform::kHangUpScan;
@@ -260,7 +262,7 @@ bool keyWaiting() {
 void bufferedInput(uint8_t* buffer) {
     static constexpr hosted::LineInputSides kSides = {
         [](KeyCode& key) {
-            key = terminal::nextKey(terminal::Want::Plain);
+            key = terminal::nextKey(terminal::Want::Line);
             return !tty::hungUp();
         },
         terminal::display::echoAt, terminal::display::eraseEchoed, [] { tty::send("\a"); }};

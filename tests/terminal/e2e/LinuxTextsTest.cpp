@@ -112,6 +112,32 @@ TEST(LinuxTexts, AUtf8FileKeptAsBytesTakesCharactersAsUtf8) {
     EXPECT_EQ(folder.read("dash.txt"), "\xc3\xa9\xe2\x82\xac a \xe2\x80\x94 b\n");
 }
 
+// The search and replacement texts are typed as the text takes characters: found in a file
+// kept as UTF-8 bytes, and no control byte from a glyph into a UTF-8 text.
+TEST(LinuxTexts, SearchAndReplacementTextsAreTypedAsTheTextTakesThem) {
+    Folder folder;
+    folder.write("kept.txt", "x \xe2\x80\x94 caf\xc3\xa9\n");
+    {
+        PtyTerminal t({"kept.txt"}, in(folder));
+        ASSERT_TRUE(t.waitForText(24, kStatus));
+        typeKeys(t, {"\x1b[19~", "caf", "\xc3\xa9", "\r"});  // F8
+        ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 0 && t.cursorColumn() == 6; }))
+            << t.cursorRow() << "," << t.cursorColumn();
+    }
+    folder.write("tea.txt", "tea\n");
+    PtyTerminal t({"tea.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, kStatus));
+    typeKeys(t, {"\x1b[19;2~", "e", "\r", "\xe2\x99\xaa", "\xc2\xa7", "\xc3\xa9", "\r"});
+    ASSERT_TRUE(t.waitFor([&] { return t.bells() == 2; }));
+    ASSERT_TRUE(t.waitForText(24, "REPLACE STRING (Y/N)"));
+    t.send("y");
+    ASSERT_TRUE(t.waitForText(0, "t\u00e9a"));
+    saveAndStay(t);
+    EXPECT_EQ(folder.read("tea.txt"),
+              "t\xc3\xa9"
+              "a\n");
+}
+
 TEST(LinuxTexts, ANameTypedAtThePromptIsUtf8OnDisk) {
     Folder folder;
     {
