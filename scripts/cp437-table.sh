@@ -13,6 +13,12 @@ function hex(text,    i, n) {
     }
     return n
 }
+function utf8(cp,    n) {
+    if (cp < 2048) {
+        return sprintf("0x0200%02X%02X", 128 + cp % 64, 192 + int(cp / 64))
+    }
+    return sprintf("0x03%02X%02X%02X", 128 + cp % 64, 128 + int(cp / 64) % 64, 224 + int(cp / 4096))
+}
 function reverse(name, first, count, comment,    i, cp, row) {
     print ""
     print comment
@@ -38,13 +44,20 @@ BEGIN {
 NR > 1 {
     printf "    0x%s,  // %s %s\n", $2, $1, $3
     b = hex($1)
-    if (b >= 128) { byteOf[hex($2)] = b }
+    if (b >= 128) { byteOf[hex($2)] = b; encoded[b - 128] = utf8(hex($2)) }
     count++
 }
 END {
     print "};"
     reverse("kLatin1Bytes", 128, 128, "// The byte 80h..FFh of each code point U+0080..U+00FF; 00h where the PC has none.")
     reverse("kBoxBytes", 9472, 256, "// The byte 80h..FFh of each code point U+2500..U+25FF; 00h where the PC has none.")
+    print ""
+    print "// The UTF-8 of the glyph of each byte 80h..FFh: its bytes from the lowest, its length on top."
+    print "const uint32_t kHighUtf8[128] = {"
+    for (i = 0; i < 128; i += 4) {
+        printf "    %s, %s, %s, %s,  // %02X\n", encoded[i], encoded[i + 1], encoded[i + 2], encoded[i + 3], 128 + i
+    }
+    print "};"
     print ""
     print "}  // namespace cp437"
     if (count != 256) { print "expected 256 rows, got " count > "/dev/stderr"; exit 1 }

@@ -12,6 +12,9 @@ extern const uint16_t kGlyphs[256];
 // where the PC has none: most characters of a UTF-8 file of PC characters are found there.
 extern const uint8_t kLatin1Bytes[128];
 extern const uint8_t kBoxBytes[256];
+// The UTF-8 of the glyph of each byte 80h..FFh, its bytes from the lowest and its length in the
+// top byte: for writing UTF-8 files fast.
+extern const uint32_t kHighUtf8[128];
 
 // Writes the UTF-8 of the glyph of `byte` to `out` (room for 3 bytes: every glyph is below
 // U+10000) and returns its length.

@@ -47,19 +47,39 @@ uint32_t firstMarked(uint64_t mask) {
     return 4 + static_cast<uint32_t>(__builtin_ctz(static_cast<uint32_t>(mask >> 32))) / 8;
 }
 
-// The first offset from `i` on of a byte above 7Fh, or `count`: a word at a time.
-uint16_t firstHigh(const uint8_t* in, uint16_t i, uint16_t count) {
+// Copies the ASCII from in[i] on to out[n] on (when there is `out`) up to the first byte above
+// 7Fh, a word at a time, and returns that byte's offset, or `count`; `n` grows by the bytes
+// copied. A word is stored whole: `out` has room for as many bytes as `in`, and n <= i.
+uint16_t copyAscii(const uint8_t* in, uint16_t i, uint16_t count, uint8_t* out, uint16_t& n) {
     uint32_t at = i;
-    for (; at + 8 <= count; at += 8) {
-        uint64_t high = wordAt(in + at) & kHighs;
+    uint32_t o = n;
+    for (; at + 8 <= count; at += 8, o += 8) {
+        uint64_t w = wordAt(in + at);
+        if (out != nullptr) {
+            storeWord(out + o, w);
+        }
+        uint64_t high = w & kHighs;
         if (high != 0) {
-            return static_cast<uint16_t>(at + firstMarked(high));
+            uint32_t k = firstMarked(high);
+            n = static_cast<uint16_t>(o + k);
+            return static_cast<uint16_t>(at + k);
         }
     }
-    while (at < count && in[at] < 0x80) {
-        ++at;
+    for (; at < count && in[at] < 0x80; ++at, ++o) {
+        if (out != nullptr) {
+            out[o] = in[at];
+        }
     }
+    n = static_cast<uint16_t>(o);
     return static_cast<uint16_t>(at);
+}
+
+// Writes the UTF-8 of the glyph of `byte` (80h..FFh) and returns its length. Four bytes are
+// stored: the room for a run's UTF-8 holds them, and what follows overwrites the fourth.
+uint32_t highUtf8(uint8_t byte, uint8_t* out) {
+    uint32_t encoded = cp437::kHighUtf8[byte - 0x80];
+    __builtin_memcpy(out, &encoded, sizeof encoded);
+    return encoded >> 24;
 }
 
 // How many bytes a mask of matches marks: shifts and adds, which every target has.
@@ -75,6 +95,23 @@ uint32_t marked(uint64_t mask) {
 uint8_t* at(uint8_t* out, uint16_t n) { return out == nullptr ? nullptr : out + n; }
 
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the character at in[i] when it is one of the two ranges of the byte tables
+// (U+0080..U+00FF, U+2500..U+25FF), complete within the run, and a PC character: then `pc` is its
+// byte. 0 for anything else.
+uint16_t tableCharacter(const uint8_t* in, uint16_t i, uint16_t count, uint8_t& pc) {
+    uint8_t lead = in[i];
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1u < count && isContinuation(in[i + 1])) {
+        pc = cp437::kLatin1Bytes[(lead & 1u) << 6 | (in[i + 1] & 0x3Fu)];
+        return pc != 0 ? 2 : 0;
+    }
+    if (lead == 0xE2 && i + 2u < count && in[i + 1] >= 0x94 && in[i + 1] <= 0x97 &&
+        isContinuation(in[i + 2])) {
+        pc = cp437::kBoxBytes[(in[i + 1] & 3u) << 6 | (in[i + 2] & 0x3Fu)];
+        return pc != 0 ? 3 : 0;
+    }
+    return 0;
+}
 
 // The length of the valid character of two or three bytes that starts at in[i] and ends within
 // the run, with its code point; 0 for anything else, which the strict decoder then takes a
@@ -204,17 +241,24 @@ uint16_t FileSurvey::characters(const uint8_t* bytes, uint16_t count, uint8_t* o
     uint16_t n = 0;
     for (uint16_t i = 0; i < count && utf8Valid; ++i) {
         if (decoder.expected == 0) {
-            uint16_t ascii = firstHigh(bytes, i, count);  // outside a sequence: no decoding
-            if (out != nullptr) {
-                copyBytes(out + n, bytes + i, static_cast<uint16_t>(ascii - i));
-            }
-            n = static_cast<uint16_t>(n + (ascii - i));
-            i = ascii;
+            i = copyAscii(bytes, i, count, out, n);  // outside a sequence: no decoding
             if (i == count) {
                 break;
             }
+            uint8_t pc = 0;
+            uint16_t length = tableCharacter(bytes, i, count, pc);
+            if (length > 0) {
+                // Found in the tables: a PC character, the commonest case, without decoding.
+                aboveAscii = true;
+                savedBytes += length - 1u;
+                if (out != nullptr) {
+                    out[n++] = pc;
+                }
+                i = static_cast<uint16_t>(i + length - 1);
+                continue;
+            }
             uint32_t codePoint = 0;
-            uint16_t length = shortSequence(bytes, i, count, codePoint);
+            length = shortSequence(bytes, i, count, codePoint);
             if (length > 0) {
                 i = static_cast<uint16_t>(i + length - 1);
                 n = static_cast<uint16_t>(n + character(codePoint, length, at(out, n)));
@@ -354,7 +398,7 @@ uint16_t TextToFile::run(const uint8_t* in, uint16_t count, uint8_t* out) {
             start = k + 1;
             uint8_t b = in[i + k];
             if (b >= 0x80) {
-                o += cp437::glyphUtf8(b, out + o);
+                o += highUtf8(b, out + o);
             } else if (in[i + k + 1] != kLF) {
                 out[o++] = kCR;  // a lone CR stays
             }
@@ -367,7 +411,7 @@ uint16_t TextToFile::run(const uint8_t* in, uint16_t count, uint8_t* out) {
     for (; i < count; ++i) {
         uint8_t b = in[i];
         if (b >= 0x80) {
-            o += cp437::glyphUtf8(b, out + o);
+            o += highUtf8(b, out + o);
         } else if (lf && b == kCR && i + 1 == count) {
             heldCr = true;  // its LF, if any, is in the next run
         } else if (!(lf && b == kCR && in[i + 1] == kLF)) {

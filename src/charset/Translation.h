@@ -88,8 +88,9 @@ struct TextToFile {
     FileForm form;
     bool heldCr = false;  // a CR ended the last run
 
-    // Room `out` needs for a run of `count` bytes; runs are at most 21,844 bytes long.
-    static constexpr uint32_t room(uint16_t count) { return 3u * count + 1u; }
+    // Room `out` needs for a run of `count` bytes (a held CR, each byte as 3, one spare); runs
+    // are at most 21,844 bytes long.
+    static constexpr uint32_t room(uint16_t count) { return 3u * count + 2u; }
     // Writes the run's file bytes to `out`; returns their count.
     uint16_t run(const uint8_t* in, uint16_t count, uint8_t* out);
     // The held CR, if any, after the last run (room 1).
