@@ -12,7 +12,7 @@ namespace {
 #if defined(PCPAD_DOS16)
 constexpr uint16_t kRun = 128;
 #else
-constexpr uint16_t kRun = 21844;  // three writes for the largest text, 87 KB of stack
+constexpr uint16_t kRun = 8192;  // eight writes for the largest text, 33 KB of stack
 #endif
 
 uint16_t runAt(uint32_t done, uint32_t total) {
