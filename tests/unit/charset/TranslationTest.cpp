@@ -240,7 +240,7 @@ TEST(Translation, TextBackToLfFile) {
 // dense with CR and LF in every position of a word and runs of every length.
 TEST(Translation, LineEndsAgreeWithTheByteByByteReference) {
     std::mt19937 random(18);
-    const char alphabet[] = {'a', '\r', '\n', '\x82', '\x0c', '\x0b'};
+    const char alphabet[] = {'a', '\r', '\n', '\x82', '\x0c', '\x0b', '\xb0', '\xff', '\x9e'};
     for (int round = 0; round < 300; ++round) {
         std::string text;
         size_t length = random() % 200;
@@ -259,6 +259,14 @@ TEST(Translation, LineEndsAgreeWithTheByteByByteReference) {
         SCOPED_TRACE(::testing::Message() << "round " << round << ", runs of " << run);
         EXPECT_EQ(textOf(text, kLf, run), expanded);
         EXPECT_EQ(fileOf(text, kLf, run), reduced);
+        // UTF-8 as well: each byte above 7Fh as its glyph's UTF-8, read back as that byte.
+        std::string utf8;
+        for (char c : reduced) {
+            auto b = static_cast<uint8_t>(c);
+            utf8 += b >= 0x80 ? utf8Of(cp437::kGlyphs[b]) : std::string(1, c);
+        }
+        EXPECT_EQ(fileOf(text, kBoth, run), utf8);
+        EXPECT_EQ(textOf(utf8, kBoth, run), textOf(reduced, kLf, run));
     }
 }
 
