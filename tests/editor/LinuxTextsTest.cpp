@@ -235,12 +235,12 @@ TEST(LinuxTexts, ThePromptCountsCharactersAsShown) {
 
 TEST(LinuxTexts, AUtf8FileLongerThanTheBlockOpensWhenItsTextFits) {
     TempFolder folder;
-    // 119,000 bytes of light shades in lines: a text of 40,500 bytes, saved back unchanged.
-    std::string shades = repeated(repeated("\xe2\x96\x91", 79) + "\n", 500);
+    // 120,428 bytes of light shades in lines: a text of 40,986 bytes, saved back unchanged.
+    std::string shades = repeated(repeated("\xe2\x96\x91", 79) + "\n", 506);
     writeFile("shades.txt", shades);
     harness::Run run = harness::start(linuxOn("shades.txt"), "<C-F7><Enter><pause>");
     EXPECT_FALSE(run.end.processEnded);
-    EXPECT_EQ(run.editor->text.length, 40500);
+    EXPECT_EQ(run.editor->text.length, 40986);
     EXPECT_EQ(run.editor->characters, Characters::Utf8);
     EXPECT_TRUE(readFile("shades.txt") == shades);
     // A file of 21,070 shades, its text copied and pasted once: what is saved opens again, and
@@ -258,7 +258,7 @@ TEST(LinuxTexts, AUtf8FileLongerThanTheBlockOpensWhenItsTextFits) {
     EXPECT_EQ(rescued.editor->text.length, 42141);
     // Merge reads such a file too.
     harness::Run merged = harness::start(linuxOn("a.txt"), "<C-F6>shades.txt<Enter><pause>");
-    EXPECT_EQ(merged.editor->text.length, 40500);
+    EXPECT_EQ(merged.editor->text.length, 40986);
 }
 
 TEST(LinuxTexts, LongFilesThatDoNotFitAreTooBig) {

@@ -164,8 +164,8 @@ TEST(LinuxTexts, ANameTypedAtThePromptIsUtf8OnDisk) {
 
 TEST(LinuxTexts, AUtf8FileLongerThanTheBlockComesBackByteForByte) {
     Folder folder;
-    // 500 lines of 79 light shades: 119,000 bytes on disk, a text of 40,500.
-    std::string shades = repeated(repeated("\xe2\x96\x91", 79) + "\n", 500);
+    // 506 lines of 79 light shades: 120,428 bytes on disk, a text of 40,986.
+    std::string shades = repeated(repeated("\xe2\x96\x91", 79) + "\n", 506);
     folder.write("shades.txt", shades);
     PtyTerminal t({"shades.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
