@@ -39,11 +39,13 @@ void surveyInPlace(platform::Segment block, uint32_t at, uint32_t count, FileSur
         uint16_t n = runAt(read, count);
         platform::copyFromBlock(in, block, static_cast<Offset>(at + read), n);
         bool translating = s.utf8Valid && s.allPc;
+        bool carried = s.decoder.expected > 0;  // a character the run before began
+        uint32_t where = at + read;
         uint16_t m = s.add(in, n, translating ? out : nullptr);
         read += n;
         if (translating && s.utf8Valid && s.allPc) {
-            // ASCII that nothing before has shrunk stays where it is.
-            if (done.written != done.from || m != n) {
+            // A run that is all ASCII, where it was read, is its own translation.
+            if (carried || m != n || done.written != where) {
                 platform::copyToBlock(block, static_cast<Offset>(done.written), out, m);
             }
             done.written += m;

@@ -261,6 +261,47 @@ TEST(LinuxTexts, AUtf8FileLongerThanTheBlockOpensWhenItsTextFits) {
     EXPECT_EQ(merged.editor->text.length, 40986);
 }
 
+// The file past the block is read in runs of 8 KiB; a character cut by the end of one run comes
+// out with the next, whatever that one holds.
+TEST(LinuxTexts, ACharacterCutBetweenTheRunsOfALongFile) {
+    TempFolder folder;
+    std::string file = repeated("\xc3\xa9", 30000) + std::string(5534, 'a');  // 65,534 bytes
+    file += std::string(8191, 'b') + "\xc3\xa9" + std::string(8191, 'c');     // é at 73,725
+    writeFile("cut.txt", file);
+    harness::Run run = harness::start(linuxOn("cut.txt"), "<C-F7><Enter><pause>");
+    ASSERT_FALSE(run.end.processEnded);
+    std::string text = run.text();
+    EXPECT_TRUE(text == std::string(30000, '\x82') + std::string(5534, 'a') +
+                            std::string(8191, 'b') + "\x82" + std::string(8191, 'c'));
+    EXPECT_TRUE(readFile("cut.txt") == file);
+}
+
+// The characters of the first runs are put in place before the file is known to the end: one
+// that turns out not to be UTF-8 of PC characters gets its bytes back exactly.
+TEST(LinuxTexts, AFileThatIsNotUtf8OfPcCharactersToTheEndKeepsItsBytes) {
+    TempFolder folder;
+    const std::string accents = repeated("\xc3\xa9", 10000);  // three runs
+    const struct {
+        const char* what;
+        std::string file;
+        Characters characters;
+    } cases[] = {
+        {"a byte that is not UTF-8", accents + "\xff\n", Characters::PcBytes},
+        {"a character the PC lacks", accents + "\xe2\x82\xac\n", Characters::Utf8Kept},
+        {"a character cut short at the end", accents + "\n\xc3", Characters::PcBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("f.txt", c.file);
+        harness::Run run = harness::start(linuxOn("f.txt"), "<C-F7><Enter><pause>");
+        EXPECT_EQ(run.editor->characters, c.characters);
+        std::string text = c.file;
+        text.insert(text.find('\n'), "\r");
+        EXPECT_TRUE(run.text() == text);
+        EXPECT_TRUE(readFile("f.txt") == c.file);
+    }
+}
+
 TEST(LinuxTexts, LongFilesThatDoNotFitAreTooBig) {
     TempFolder folder;
     const struct {
