@@ -279,7 +279,7 @@ uint16_t FileSurvey::characters(const uint8_t* bytes, uint16_t count, uint8_t* o
 uint16_t FileSurvey::character(uint32_t codePoint, uint16_t length, uint8_t* out) {
     uint8_t pc = 0;
     aboveAscii = true;
-    allPc = pcByteOf(codePoint, pc) && allPc;
+    allPc = allPc && pcByteOf(codePoint, pc);  // once one is not, no more are looked up
     savedBytes += length - 1u;
     if (out == nullptr) {
         return 0;
