@@ -242,19 +242,25 @@ bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset a
                wrote == count;
     }
     // Every text translates (each PC byte has its character, each CR LF its LF), so only the
-    // writes can fail; a run at a time keeps the translation in a fixed room.
+    // writes can fail. Short runs are translated into a room that takes the worst case of a
+    // long one and written once it is full: few writes, in a fixed room.
+    constexpr uint16_t kSaveRun = kRun / 4;
     TextToFile translate{form};
-    uint8_t in[kRun];
+    uint8_t in[kSaveRun];
     uint8_t out[TextToFile::room(kRun)];
+    uint32_t filled = 0;
     for (uint32_t done = 0; done < count;) {
-        uint16_t n = runAt(done, count);
-        platform::copyFromBlock(in, block, static_cast<Offset>(at + done), n);
-        uint16_t m = translate.run(in, n, out);
-        if (m > 0 && !writeAll(file, out, m)) {
-            return false;
+        uint16_t n = done + kSaveRun <= count ? kSaveRun : static_cast<uint16_t>(count - done);
+        if (filled + TextToFile::room(n) > sizeof out) {
+            if (!writeAll(file, out, static_cast<uint16_t>(filled))) {
+                return false;
+            }
+            filled = 0;
         }
+        platform::copyFromBlock(in, block, static_cast<Offset>(at + done), n);
+        filled += translate.run(in, n, out + filled);
         done += n;
     }
-    uint16_t m = translate.finish(out);
-    return m == 0 || writeAll(file, out, m);
+    filled += translate.finish(out + filled);  // room(n) left room for it
+    return filled == 0 || writeAll(file, out, static_cast<uint16_t>(filled));
 }
