@@ -130,7 +130,8 @@ bool typedKey(const Typed& typed, Want want, platform::KeyCode& key) {
     return true;
 }
 
-// The next key, or a hosted event as an extended key (Extended), or Esc on a hang-up (Plain).
+// The next key, or a hosted event as an extended key (Extended), or Esc on a hang-up (Plain,
+// Line).
 platform::KeyCode nextKey(Want want) {
     Keyboard& k = keyboard();
     k.raised = 0;
