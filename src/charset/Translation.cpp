@@ -47,7 +47,89 @@ uint32_t firstMarked(uint64_t mask) {
     return 4 + static_cast<uint32_t>(__builtin_ctz(static_cast<uint32_t>(mask >> 32))) / 8;
 }
 
+// Copies the ASCII from in[i] on to out[n] on (when there is `out`) up to the first byte above
+// 7Fh, a word at a time, and returns that byte's offset, or `count`; `n` grows by the bytes
+// copied. A word is stored whole: `out` has room for as many bytes as `in`, and n <= i.
+uint16_t copyAscii(const uint8_t* in, uint16_t i, uint16_t count, uint8_t* out, uint16_t& n) {
+    uint32_t at = i;
+    uint32_t o = n;
+    for (; at + 8 <= count; at += 8, o += 8) {
+        uint64_t w = wordAt(in + at);
+        if (out != nullptr) {
+            storeWord(out + o, w);
+        }
+        uint64_t high = w & kHighs;
+        if (high != 0) {
+            uint32_t k = firstMarked(high);
+            n = static_cast<uint16_t>(o + k);
+            return static_cast<uint16_t>(at + k);
+        }
+    }
+    for (; at < count && in[at] < 0x80; ++at, ++o) {
+        if (out != nullptr) {
+            out[o] = in[at];
+        }
+    }
+    n = static_cast<uint16_t>(o);
+    return static_cast<uint16_t>(at);
+}
+
+// Writes the UTF-8 of the glyph of `byte` (80h..FFh) and returns its length. Four bytes are
+// stored: the room for a run's UTF-8 holds them, and what follows overwrites the fourth.
+uint32_t highUtf8(uint8_t byte, uint8_t* out) {
+    uint32_t encoded = cp437::kHighUtf8[byte - 0x80];
+    __builtin_memcpy(out, &encoded, sizeof encoded);
+    return encoded >> 24;
+}
+
+// How many bytes a mask of matches marks: shifts and adds, which every target has.
+uint32_t marked(uint64_t mask) {
+    uint64_t ones = mask >> 7;  // one 1 in each marked byte
+    ones += ones >> 32;
+    ones += ones >> 16;
+    ones += ones >> 8;
+    return static_cast<uint32_t>(ones & 0xFF);
+}
+
+// Where the next byte goes, when bytes are wanted at all.
+uint8_t* at(uint8_t* out, uint16_t n) { return out == nullptr ? nullptr : out + n; }
+
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the character at in[i] when it is one of the two ranges of the byte tables
+// (U+0080..U+00FF, U+2500..U+25FF), complete within the run, and a PC character: then `pc` is its
+// byte. 0 for anything else.
+uint16_t tableCharacter(const uint8_t* in, uint16_t i, uint16_t count, uint8_t& pc) {
+    uint8_t lead = in[i];
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1u < count && isContinuation(in[i + 1])) {
+        pc = cp437::kLatin1Bytes[(lead & 1u) << 6 | (in[i + 1] & 0x3Fu)];
+        return pc != 0 ? 2 : 0;
+    }
+    if (lead == 0xE2 && i + 2u < count && in[i + 1] >= 0x94 && in[i + 1] <= 0x97 &&
+        isContinuation(in[i + 2])) {
+        pc = cp437::kBoxBytes[(in[i + 1] & 3u) << 6 | (in[i + 2] & 0x3Fu)];
+        return pc != 0 ? 3 : 0;
+    }
+    return 0;
+}
+
+// The length of the valid character of two or three bytes that starts at in[i] and ends within
+// the run, with its code point; 0 for anything else, which the strict decoder then takes a
+// byte at a time. Most characters of a text take this way.
+uint16_t shortSequence(const uint8_t* in, uint16_t i, uint16_t count, uint32_t& codePoint) {
+    uint8_t lead = in[i];
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1u < count && isContinuation(in[i + 1])) {
+        codePoint = (lead & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu);
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && i + 2u < count && isContinuation(in[i + 1]) &&
+        isContinuation(in[i + 2])) {
+        codePoint = (lead & 0x0Fu) << 12 | (in[i + 1] & 0x3Fu) << 6 | (in[i + 2] & 0x3Fu);
+        bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+        return codePoint >= 0x800 && !surrogate ? 3 : 0;
+    }
+    return 0;
+}
 
 // The smallest code point each sequence length may carry; anything less is overlong.
 constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
@@ -92,8 +174,28 @@ Utf8Decoder::Step Utf8Decoder::feed(uint8_t byte) {
 }
 
 bool pcByteOf(uint32_t codePoint, uint8_t& byte) {
-    // 128 entries, searched only for characters above U+007F: cheap next to the file's read.
-    for (unsigned b = 0x80; b < 0x100; ++b) {
+    uint8_t found = 0;
+    if (codePoint >= 0x80 && codePoint < 0x100) {
+        found = cp437::kLatin1Bytes[codePoint - 0x80];
+    } else if (codePoint >= 0x2500 && codePoint < 0x2600) {
+        found = cp437::kBoxBytes[codePoint - 0x2500];
+    } else {
+        // The rest (Greek letters, a few signs) are searched for among the 128.
+        for (unsigned b = 0x80; b < 0x100 && found == 0; ++b) {
+            if (cp437::kGlyphs[b] == codePoint) {
+                found = static_cast<uint8_t>(b);
+            }
+        }
+    }
+    byte = found;
+    return found != 0;
+}
+
+bool pcCharacterOf(uint32_t codePoint, uint8_t& byte) {
+    if (pcByteOf(codePoint, byte)) {
+        return true;
+    }
+    for (unsigned b = 1; b < 0x80; ++b) {
         if (cp437::kGlyphs[b] == codePoint) {
             byte = static_cast<uint8_t>(b);
             return true;
@@ -102,52 +204,108 @@ bool pcByteOf(uint32_t codePoint, uint8_t& byte) {
     return false;
 }
 
-void FileSurvey::add(const uint8_t* bytes, uint16_t count) {
-    // Line ends first, in a loop with no branches; most files are ASCII and need nothing more.
+uint16_t FileSurvey::add(const uint8_t* bytes, uint16_t count, uint8_t* out) {
+    // Line ends first, a word at a time; most files are ASCII and need nothing more.
     uint32_t feeds = 0;
-    unsigned cr = 0;
-    unsigned high = 0;
-    for (uint16_t i = 0; i < count; ++i) {
+    uint64_t cr = 0;
+    uint64_t high = 0;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t w = wordAt(bytes + i);
+        feeds += marked(matches(w, kLF));
+        cr |= matches(w, kCR);
+        high |= w;
+    }
+    for (; i < count; ++i) {
         uint8_t b = bytes[i];
         feeds += static_cast<uint32_t>(b == kLF);
-        cr |= static_cast<unsigned>(b == kCR);
+        cr |= static_cast<uint64_t>(b == kCR);
         high |= b;
     }
     lineFeeds += feeds;
     carriageReturn = carriageReturn || cr != 0;
-    if (!utf8Valid || ((high & 0x80) == 0 && decoder.expected == 0)) {
-        return;
+    if (!utf8Valid) {
+        return 0;
     }
-    for (uint16_t i = 0; i < count && utf8Valid; ++i) {
-        uint8_t b = bytes[i];
-        if (b < 0x80 && decoder.expected == 0) {
-            continue;  // ASCII outside a sequence needs no decoding
+    if ((high & kHighs) == 0 && decoder.expected == 0) {
+        if (out != nullptr) {
+            copyBytes(out, bytes, count);
         }
-        Utf8Decoder::Step step = decoder.feed(b);
+        return count;
+    }
+    return characters(bytes, count, out);
+}
+
+// The characters of a run that holds some byte above 7Fh, or ends a character.
+uint16_t FileSurvey::characters(const uint8_t* bytes, uint16_t count, uint8_t* out) {
+    uint16_t n = 0;
+    for (uint16_t i = 0; i < count && utf8Valid; ++i) {
+        if (decoder.expected == 0) {
+            i = copyAscii(bytes, i, count, out, n);  // outside a sequence: no decoding
+            if (i == count) {
+                break;
+            }
+            uint8_t pc = 0;
+            uint16_t length = tableCharacter(bytes, i, count, pc);
+            if (length > 0) {
+                // Found in the tables: a PC character, the commonest case, without decoding.
+                aboveAscii = true;
+                savedBytes += length - 1u;
+                if (out != nullptr) {
+                    out[n++] = pc;
+                }
+                i = static_cast<uint16_t>(i + length - 1);
+                continue;
+            }
+            uint32_t codePoint = 0;
+            length = shortSequence(bytes, i, count, codePoint);
+            if (length > 0) {
+                i = static_cast<uint16_t>(i + length - 1);
+                n = static_cast<uint16_t>(n + character(codePoint, length, at(out, n)));
+                continue;
+            }
+        }
+        Utf8Decoder::Step step = decoder.feed(bytes[i]);
         if (step == Utf8Decoder::Invalid) {
             utf8Valid = false;
         } else if (step == Utf8Decoder::Complete) {
-            uint8_t pc = 0;
-            aboveAscii = true;
-            allPc = allPc && pcByteOf(decoder.codePoint, pc);
-            savedBytes += decoder.length - 1u;
+            n = static_cast<uint16_t>(n + character(decoder.codePoint, decoder.length, at(out, n)));
         }
     }
+    return n;
 }
 
-FileForm FileSurvey::form() const {
+// One character above U+007F of `length` bytes, into `out` when there is one.
+uint16_t FileSurvey::character(uint32_t codePoint, uint16_t length, uint8_t* out) {
+    uint8_t pc = 0;
+    aboveAscii = true;
+    allPc = allPc && pcByteOf(codePoint, pc);  // once one is not, no more are looked up
+    savedBytes += length - 1u;
+    if (out == nullptr) {
+        return 0;
+    }
+    *out = pc;
+    return 1;
+}
+
+FileForm FileSurvey::form(bool asciiIsUtf8) const {
     FileForm f;
-    if (lineFeeds > 0 && !carriageReturn) {
+    bool valid = utf8Valid && decoder.expected == 0;
+    if (!carriageReturn && (lineFeeds > 0 || valid)) {
         f.lineEnds = LineEnds::Lf;
     }
-    if (utf8Valid && decoder.expected == 0 && aboveAscii && allPc) {
-        f.characters = Characters::Utf8;
+    if (valid && aboveAscii) {
+        f.characters = allPc ? Characters::Utf8 : Characters::Utf8Kept;
+    } else if (valid && asciiIsUtf8 && f.lineEnds == LineEnds::Lf) {
+        f.characters = Characters::Utf8;  // nothing to translate yet, but typing will have
     }
     return f;
 }
 
 uint32_t FileSurvey::textLength(uint32_t fileLength) const {
-    FileForm f = form();
+    // Only the LFs of an LF file and the characters of a UTF-8 file of PC characters change
+    // the length; which of the two forms of an ASCII file it is makes no difference.
+    FileForm f = form(false);
     uint32_t length = fileLength;
     if (f.lineEnds == LineEnds::Lf) {
         length += lineFeeds;
@@ -156,6 +314,29 @@ uint32_t FileSurvey::textLength(uint32_t fileLength) const {
         length -= savedBytes;
     }
     return length;
+}
+
+uint16_t encodeUtf8(uint32_t codePoint, uint8_t* out) {
+    if (codePoint < 0x80) {
+        out[0] = static_cast<uint8_t>(codePoint);
+        return 1;
+    }
+    if (codePoint < 0x800) {
+        out[0] = static_cast<uint8_t>(0xC0 | (codePoint >> 6));
+        out[1] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        out[0] = static_cast<uint8_t>(0xE0 | (codePoint >> 12));
+        out[1] = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
+        out[2] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<uint8_t>(0xF0 | (codePoint >> 18));
+    out[1] = static_cast<uint8_t>(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
+    return 4;
 }
 
 uint16_t lineFeedsToBreaks(const uint8_t* in, uint16_t count, uint8_t* out) {
@@ -186,26 +367,10 @@ uint16_t lineFeedsToBreaks(const uint8_t* in, uint16_t count, uint8_t* out) {
     return static_cast<uint16_t>(n);
 }
 
-uint16_t Utf8ToPcBytes::run(const uint8_t* in, uint16_t count, uint8_t* out) {
-    uint16_t n = 0;
-    for (uint16_t i = 0; i < count; ++i) {
-        if (in[i] < 0x80 && decoder.expected == 0) {
-            out[n++] = in[i];
-            continue;
-        }
-        uint8_t pc = 0;
-        if (decoder.feed(in[i]) == Utf8Decoder::Complete && pcByteOf(decoder.codePoint, pc)) {
-            out[n++] = pc;
-        }
-    }
-    return n;
-}
-
 uint16_t TextToFile::run(const uint8_t* in, uint16_t count, uint8_t* out) {
     if (count == 0) {
         return 0;
     }
-    bool lf = form.lineEnds == LineEnds::Lf;
     uint16_t n = 0;
     if (heldCr) {
         heldCr = false;
@@ -213,31 +378,56 @@ uint16_t TextToFile::run(const uint8_t* in, uint16_t count, uint8_t* out) {
             out[n++] = kCR;  // a lone CR stays
         }
     }
-    if (form.characters == Characters::PcBytes) {
-        if (!lf) {
-            copyBytes(out + n, in, count);
-            return static_cast<uint16_t>(n + count);
-        }
-        return static_cast<uint16_t>(n + breaksToLineFeeds(in, count, out + n));
+    if (form.characters != Characters::Utf8) {
+        return static_cast<uint16_t>(n + pcBytes(in, count, out + n));
     }
-    for (uint16_t i = 0; i < count; ++i) {
+    // A word at a time, as long as the byte after it is in the run (a CR at its end looks at
+    // it): the stretches between its bytes above 7Fh and its CRs go whole, and each of those
+    // bytes becomes its glyph's UTF-8, each CR of a CR LF nothing.
+    bool lf = form.lineEnds == LineEnds::Lf;
+    uint32_t i = 0;
+    uint32_t o = n;
+    for (; i + 8 < count; i += 8) {
+        uint64_t w = wordAt(in + i);
+        uint64_t special = (w & kHighs) | (lf ? matches(w, kCR) : 0);
+        uint32_t start = 0;  // the first byte of the word not yet out
+        for (; special != 0; special &= special - 1) {
+            uint32_t k = firstMarked(special);
+            storeWord(out + o, w >> (8 * start));
+            o += k - start;
+            start = k + 1;
+            uint8_t b = in[i + k];
+            if (b >= 0x80) {
+                o += highUtf8(b, out + o);
+            } else if (in[i + k + 1] != kLF) {
+                out[o++] = kCR;  // a lone CR stays
+            }
+        }
+        if (start < 8) {
+            storeWord(out + o, w >> (8 * start));
+            o += 8 - start;
+        }
+    }
+    for (; i < count; ++i) {
         uint8_t b = in[i];
-        if (lf && b == kCR) {
-            if (i + 1 == count) {
-                heldCr = true;  // its LF, if any, is in the next run
-                break;
-            }
-            if (in[i + 1] == kLF) {
-                continue;  // the CR of a CR LF goes
-            }
-        }
         if (b >= 0x80) {
-            n = static_cast<uint16_t>(n + cp437::glyphUtf8(b, out + n));
-        } else {
-            out[n++] = b;
+            o += highUtf8(b, out + o);
+        } else if (lf && b == kCR && i + 1 == count) {
+            heldCr = true;  // its LF, if any, is in the next run
+        } else if (!(lf && b == kCR && in[i + 1] == kLF)) {
+            out[o++] = b;
         }
     }
-    return n;
+    return static_cast<uint16_t>(o);
+}
+
+// The bytes of a run as they are, or with each CR LF as LF.
+uint16_t TextToFile::pcBytes(const uint8_t* in, uint16_t count, uint8_t* out) {
+    if (form.lineEnds == LineEnds::Lf) {
+        return breaksToLineFeeds(in, count, out);
+    }
+    copyBytes(out, in, count);
+    return count;
 }
 
 // The line ends of an LF text of PC bytes: each CR followed by an LF is left out.

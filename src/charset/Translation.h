@@ -6,14 +6,20 @@
 #include <stdint.h>
 
 enum class LineEnds : uint8_t { CrLf, Lf };
-enum class Characters : uint8_t { PcBytes, Utf8 };
+enum class Characters : uint8_t {
+    PcBytes,   // each byte is a PC character, in the file as in the text
+    Utf8,      // the file holds each PC character above 7Fh as its UTF-8
+    Utf8Kept,  // UTF-8 with characters the PC lacks: the file's bytes are the text's, and a
+               // character typed into it goes in as UTF-8
+};
 
-// How a file holds its text; CR LF and PC bytes is the text's own form, with nothing to do.
+// How a file holds its text; CR LF and the text's own bytes is the text's form, with nothing to
+// do.
 struct FileForm {
     LineEnds lineEnds = LineEnds::CrLf;
     Characters characters = Characters::PcBytes;
 
-    bool exact() const { return lineEnds == LineEnds::CrLf && characters == Characters::PcBytes; }
+    bool exact() const { return lineEnds == LineEnds::CrLf && characters != Characters::Utf8; }
 };
 
 // Decodes UTF-8 a byte at a time, strictly: overlong forms, surrogates (U+D800..DFFF), code
@@ -32,6 +38,13 @@ struct Utf8Decoder {
 
 // The PC byte 80h..FFh whose glyph is `codePoint`; false when the PC has none there.
 bool pcByteOf(uint32_t codePoint, uint8_t& byte);
+// The PC byte 01h..FFh whose glyph is `codePoint` (U+0020 is 20h, never 00h); false when the
+// PC has no such character.
+bool pcCharacterOf(uint32_t codePoint, uint8_t& byte);
+
+// Writes the UTF-8 of `codePoint` (at most U+10FFFF, no surrogate) to `out`, room for 4 bytes;
+// returns its length.
+uint16_t encodeUtf8(uint32_t codePoint, uint8_t* out);
 
 // What a file's bytes say about how it was written, gathered from its runs in file order.
 struct FileSurvey {
@@ -43,27 +56,30 @@ struct FileSurvey {
     uint32_t savedBytes = 0;      // bytes fewer the characters take as PC bytes
     Utf8Decoder decoder;
 
-    void add(const uint8_t* bytes, uint16_t count);
+    // Adds the next run. With `out` (room for `count` bytes) it also writes the run's text as
+    // PC bytes there and returns their count, ASCII as it is and each character above U+007F
+    // as its byte: what a file of form() UTF-8 becomes, as long as the file so far is UTF-8 of
+    // PC characters (utf8Valid and allPc after the call; otherwise the bytes written are of no
+    // use). A character split across runs comes out with the run that ends it.
+    uint16_t add(const uint8_t* bytes, uint16_t count, uint8_t* out = nullptr);
 
-    // After the last run. LF: at least one LF and no CR at all. UTF-8: valid to the end, with
-    // at least one character above U+007F, and every such character a PC byte 80h..FFh.
-    FileForm form() const;
+    // After the last run. LF: no CR at all and at least one LF, or no line end at all in a
+    // file that is valid UTF-8 (ASCII among it). UTF-8: valid to the end, with at least one
+    // character above U+007F, and every such character a PC byte 80h..FFh; Utf8Kept when some
+    // is not. A valid file with no character above U+007F is a UTF-8 text with LF line ends
+    // when `asciiIsUtf8` (the system's texts are UTF-8), otherwise PC bytes.
+    FileForm form(bool asciiIsUtf8) const;
     // The length of the text that `fileLength` surveyed bytes become under form().
     uint32_t textLength(uint32_t fileLength) const;
+
+private:
+    uint16_t characters(const uint8_t* bytes, uint16_t count, uint8_t* out);
+    uint16_t character(uint32_t codePoint, uint16_t length, uint8_t* out);
 };
 
 // Each LF of `in` as CR LF, into `out` with room for 2 * count + 8 bytes. Returns the bytes
 // written.
 uint16_t lineFeedsToBreaks(const uint8_t* in, uint16_t count, uint8_t* out);
-
-// The UTF-8 of a file surveyed as a UTF-8 file, as PC bytes: ASCII as it is, each character
-// above U+007F as its byte. `out` needs room for `count` bytes; a character split across runs
-// comes out with the run that ends it. Returns the bytes written.
-struct Utf8ToPcBytes {
-    Utf8Decoder decoder;
-
-    uint16_t run(const uint8_t* in, uint16_t count, uint8_t* out);
-};
 
 // The text's bytes as its file holds them. For an LF file each CR LF becomes LF (a lone CR or
 // a lone LF stays as it is); for a UTF-8 file each byte above 7Fh becomes the UTF-8 of its
@@ -72,13 +88,15 @@ struct TextToFile {
     FileForm form;
     bool heldCr = false;  // a CR ended the last run
 
-    // Room `out` needs for a run of `count` bytes; runs are at most 21,844 bytes long.
-    static constexpr uint32_t room(uint16_t count) { return 3u * count + 1u; }
+    // Room `out` needs for a run of `count` bytes (a held CR, each byte as 3, one spare); runs
+    // are at most 21,844 bytes long.
+    static constexpr uint32_t room(uint16_t count) { return 3u * count + 2u; }
     // Writes the run's file bytes to `out`; returns their count.
     uint16_t run(const uint8_t* in, uint16_t count, uint8_t* out);
     // The held CR, if any, after the last run (room 1).
     uint16_t finish(uint8_t* out);
 
 private:
+    uint16_t pcBytes(const uint8_t* in, uint16_t count, uint8_t* out);
     uint16_t breaksToLineFeeds(const uint8_t* in, uint16_t count, uint8_t* out);
 };

@@ -53,7 +53,7 @@ struct Editor {
     char diskName[kNameSize] = {};       // the name last loaded or saved under, for a rescue
     LineEnds lineEnds = LineEnds::CrLf;  // how the text's file ends its lines
     Characters characters = Characters::PcBytes;  // how it holds the bytes above 7Fh
-    char otherName[kMaxTypedName + 1] = {};       // the file of CopyToFile and Merge, as typed
+    char otherName[kNameSize] = {};               // the file of CopyToFile and Merge, as typed
     platform::FarAddress previousCriticalErrorHandler = 0;
     platform::Segment spareBlock = 0;  // where OpenNew reads a file before it becomes the text
     uint32_t savedVersion = 0;         // text.version when the text was last loaded or saved
@@ -67,6 +67,15 @@ struct Editor {
     TextArea area() const { return TextArea{text, view, block, match, screen}; }
     uint8_t columns() const { return screen.screenColumns; }
 };
+
+// The form of a text that has no file yet: LF lines, with UTF-8 characters where the system's
+// texts are UTF-8, wherever files are translated; CR LF and PC bytes where they are not.
+inline FileForm newTextForm() {
+    if (!platform::translatesFiles()) {
+        return FileForm{};
+    }
+    return FileForm{LineEnds::Lf, platform::utf8System() ? Characters::Utf8 : Characters::PcBytes};
+}
 
 // One signature for every command; keys that share a routine are told apart by the scan code.
 using Command = void (*)(Editor&, uint8_t scan);

@@ -65,6 +65,17 @@ bool typesIntoLine(platform::KeyCode key) {
            !(key.character == kCR && key.scan == kScanEnter);
 }
 
+// How a character typed on a richer keyboard goes into a text of these characters: a UTF-8 text
+// gets no control byte for a glyph, and one kept as its UTF-8 bytes gets every character as
+// UTF-8.
+platform::Typing typingOf(Characters characters) {
+    switch (characters) {
+        case Characters::Utf8: return platform::Typing::PcCharacters;
+        case Characters::Utf8Kept: return platform::Typing::Utf8;
+        default: return platform::Typing::PcBytes;
+    }
+}
+
 }  // namespace
 
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
@@ -88,6 +99,7 @@ void keyLoop(Editor& e, const Bindings& bindings) {
         e.previousRow = e.view.row;
         setHardwareCursor(e.screen, e.view.row, e.view.column);
         drawPending(e);
+        platform::typeCharactersAs(typingOf(e.characters));
         platform::KeyCode key = platform::readKeyExtended();
         // A line typed into ahead of the screen is drawn once, after its last typed key: before
         // any other key's command, which may leave the line or show a prompt.
@@ -122,8 +134,9 @@ void Abort(Editor& e, uint8_t scan) {
     e.text.length = 0;
     e.text.replaced();
     e.savedVersion = e.text.version;  // an empty new text is an unchanged one
-    e.lineEnds = LineEnds::CrLf;
-    e.characters = Characters::PcBytes;
+    FileForm fresh = newTextForm();
+    e.lineEnds = fresh.lineEnds;
+    e.characters = fresh.characters;
     resetView(e);
     drawStatus(e);
 }

@@ -49,6 +49,17 @@ void takeText(Editor& e, Offset length, FileForm form, const platform::FileStamp
     textIsOnDisk(e, stamp);
 }
 
+// Makes the merged bytes in the paste buffer what the text holds: a text kept as UTF-8 bytes
+// takes PC characters as their UTF-8. A text of PC characters saved as UTF-8 cannot take
+// characters the PC lacks, which it would save as other characters: false then, as when the
+// UTF-8 does not fit.
+bool takesCharacters(Editor& e, Characters merged) {
+    if (e.characters == Characters::Utf8Kept && merged != Characters::Utf8Kept) {
+        return pcBytesToUtf8(e.paste.block, e.paste.pasteLength);
+    }
+    return !(e.characters == Characters::Utf8 && merged == Characters::Utf8Kept);
+}
+
 }  // namespace
 
 void loadFile(Editor& e, const char* name) {
@@ -171,6 +182,12 @@ void Merge(Editor& e, uint8_t) {
         return;
     }
     e.paste.pasteLength = length;
+    if (!takesCharacters(e, form.characters)) {
+        e.paste.pasteLength = 0;
+        beep();
+        backToStatusLine(e);
+        return;
+    }
     Paste(e, 0);
     e.paste.pasteLength = 0;
     backToStatusLine(e);

@@ -3,6 +3,8 @@
 // translation works on runs copied into near memory and back.
 #include "files/TextFile.h"
 
+#include "charset/Cp437.h"
+
 namespace {
 
 // Bytes translated at a time. The runs and their translations are locals: on DOS, which never
@@ -17,34 +19,64 @@ uint16_t runAt(uint32_t done, uint32_t total) {
     return total - done < kRun ? static_cast<uint16_t>(total - done) : kRun;
 }
 
-FileSurvey survey(platform::Segment block, uint16_t length) {
-    FileSurvey s;
-    uint8_t in[kRun];
-    for (uint32_t done = 0; done < length;) {
-        uint16_t n = runAt(done, length);
-        platform::copyFromBlock(in, block, static_cast<Offset>(done), n);
-        s.add(in, n);
-        done += n;
-    }
-    return s;
-}
+// What a survey with translation has put in place of the block's first bytes: `written` PC
+// bytes, from the file's first `from` bytes (a character cut short at the end of the last run
+// translated waits behind them, untouched).
+struct InPlace {
+    uint32_t written = 0;
+    uint32_t from = 0;
+};
 
-// In place from the start: a character never takes more room as a PC byte than as UTF-8, so
-// what is written never passes what has been read. Returns the new length.
-uint16_t charactersToPcBytes(platform::Segment block, uint16_t length) {
-    Utf8ToPcBytes translate;
+// Surveys `count` bytes of the block from `at` a run at a time and, as long as the file so far
+// is UTF-8 of PC characters, puts their PC bytes in place behind those written before: a
+// character never takes more room as a PC byte than as UTF-8, so what is written never passes
+// what has been read.
+void surveyInPlace(platform::Segment block, uint32_t at, uint32_t count, FileSurvey& s,
+                   InPlace& done) {
     uint8_t in[kRun];
     uint8_t out[kRun];
-    uint32_t written = 0;
-    for (uint32_t done = 0; done < length;) {
-        uint16_t n = runAt(done, length);
-        platform::copyFromBlock(in, block, static_cast<Offset>(done), n);
-        uint16_t m = translate.run(in, n, out);
-        platform::copyToBlock(block, static_cast<Offset>(written), out, m);
-        written += m;
-        done += n;
+    for (uint32_t read = 0; read < count;) {
+        uint16_t n = runAt(read, count);
+        platform::copyFromBlock(in, block, static_cast<Offset>(at + read), n);
+        bool translating = s.utf8Valid && s.allPc;
+        bool carried = s.decoder.expected > 0;  // a character the run before began
+        uint32_t where = at + read;
+        uint16_t m = s.add(in, n, translating ? out : nullptr);
+        read += n;
+        if (translating && s.utf8Valid && s.allPc) {
+            // A run that is all ASCII, where it was read, is its own translation.
+            if (carried || m != n || done.written != where) {
+                platform::copyToBlock(block, static_cast<Offset>(done.written), out, m);
+            }
+            done.written += m;
+            uint8_t pending = s.decoder.expected > 0 ? s.decoder.length - s.decoder.expected : 0;
+            done.from = at + read - pending;
+        }
     }
-    return static_cast<uint16_t>(written);
+}
+
+// Undoes surveyInPlace, from the end: each PC byte above 7Fh was the UTF-8 of its glyph, each
+// other byte itself, so the file's bytes come back exactly.
+void charactersBack(platform::Segment block, const InPlace& done) {
+    constexpr uint16_t kBack = kRun / 3;
+    uint8_t in[kBack];
+    uint8_t out[3 * kBack];
+    uint32_t to = done.from;
+    for (uint32_t left = done.written; left > 0;) {
+        uint16_t n = left < kBack ? static_cast<uint16_t>(left) : kBack;
+        left -= n;
+        platform::copyFromBlock(in, block, static_cast<Offset>(left), n);
+        uint16_t m = 0;
+        for (uint16_t i = 0; i < n; ++i) {
+            if (in[i] < 0x80) {
+                out[m++] = in[i];
+            } else {
+                m = static_cast<uint16_t>(m + cp437::glyphUtf8(in[i], out + m));
+            }
+        }
+        to -= m;
+        platform::copyToBlock(block, static_cast<Offset>(to), out, m);
+    }
 }
 
 // In place from the end, into `textLength` bytes: each run lands at or above where it was
@@ -68,6 +100,85 @@ bool writeAll(platform::FileHandle file, const uint8_t* bytes, uint16_t count) {
     return platform::writeNearFile(file, bytes, count, wrote) == platform::kOk && wrote == count;
 }
 
+// The text of a file of `fileLength` bytes (less than kLoadLimit) that the block holds as read.
+FileRead translateInPlace(platform::Segment block, uint16_t fileLength, Offset& textLength,
+                          FileForm& form) {
+    FileSurvey s;
+    InPlace done;
+    surveyInPlace(block, 0, fileLength, s, done);
+    FileForm found = s.form(platform::utf8System());
+    if (found.characters != Characters::Utf8 && done.written != done.from) {
+        charactersBack(block, done);  // it was not UTF-8 of PC characters to its end
+    }
+    uint32_t translated = s.textLength(fileLength);
+    if (translated >= kLoadLimit) {
+        textLength = 0;
+        return FileRead::TooBig;
+    }
+    uint16_t atHand =
+        found.characters == Characters::Utf8 ? static_cast<uint16_t>(done.written) : fileLength;
+    if (found.lineEnds == LineEnds::Lf) {
+        expandLineFeeds(block, atHand, static_cast<uint16_t>(translated));
+    }
+    textLength = static_cast<Offset>(translated);
+    form = found;
+    return FileRead::Read;
+}
+
+// A file whose first kLoadLimit bytes fill the block: too big, unless it is UTF-8 of PC
+// characters whose text fits. Its first part is translated in place, and the rest is read a
+// run at a time into the room behind the text and translated there, each run shrinking as it
+// goes; the file is read only once, so a file that changes meanwhile cannot be read in parts
+// that disagree. TooBig leaves `textLength` kLoadLimit while the block holds the file's first
+// bytes untranslated, 0 once it does not.
+FileRead readLongText(platform::FileHandle file, platform::Segment block, Offset& textLength,
+                      FileForm& form) {
+    FileSurvey s;
+    InPlace done;
+    surveyInPlace(block, 0, kLoadLimit, s, done);
+    textLength = kLoadLimit;
+    if (!s.utf8Valid || !s.allPc || !s.aboveAscii) {
+        if (done.written != done.from) {
+            charactersBack(block, done);
+        }
+        return FileRead::TooBig;  // no shorter as a text
+    }
+    uint32_t fileLength = kLoadLimit;
+    textLength = 0;
+    for (;;) {
+        // The runs are read into the room behind the text, whatever a character cut short
+        // there holds: the survey has its bytes.
+        uint32_t room = kLoadLimit - done.written;
+        if (room == 0 || !s.utf8Valid || !s.allPc) {
+            return FileRead::TooBig;
+        }
+        uint16_t n = room < kRun ? static_cast<uint16_t>(room) : kRun;
+        uint16_t got = 0;
+        if (platform::readFile(file, block, static_cast<Offset>(done.written), n, got) !=
+            platform::kOk) {
+            return FileRead::Failed;
+        }
+        if (got == 0) {
+            break;
+        }
+        done.from = done.written;
+        surveyInPlace(block, done.written, got, s, done);
+        fileLength += got;
+    }
+    FileForm found = s.form(platform::utf8System());
+    uint32_t translated = s.textLength(fileLength);
+    if (found.characters != Characters::Utf8 || translated >= kLoadLimit) {
+        return FileRead::TooBig;
+    }
+    if (found.lineEnds == LineEnds::Lf) {
+        expandLineFeeds(block, static_cast<uint16_t>(done.written),
+                        static_cast<uint16_t>(translated));
+    }
+    textLength = static_cast<Offset>(translated);
+    form = found;
+    return FileRead::Read;
+}
+
 }  // namespace
 
 FileRead readTextFile(const char* name, platform::Segment block, Offset& length, FileForm& form) {
@@ -77,36 +188,50 @@ FileRead readTextFile(const char* name, platform::Segment block, Offset& length,
     }
     uint16_t got = 0;
     bool read = platform::readFile(file, block, 0, kLoadLimit, got) == platform::kOk;
+    FileRead outcome = FileRead::Read;
+    if (read && got == kLoadLimit && platform::translatesFiles()) {
+        outcome = readLongText(file, block, length, form);
+    }
     platform::closeFile(file);
     if (!read) {
         return FileRead::Failed;
     }
     if (got == kLoadLimit) {
-        length = got;
-        return FileRead::TooBig;
-    }
-    FileForm found;
-    uint16_t textLength = got;
-    if (platform::translatesFiles()) {
-        FileSurvey s = survey(block, got);
-        found = s.form();
-        uint32_t translated = s.textLength(got);
-        if (translated >= kLoadLimit) {
-            length = 0;
+        if (!platform::translatesFiles()) {
+            length = got;
             return FileRead::TooBig;
         }
-        textLength = static_cast<uint16_t>(translated);
-        uint16_t atHand = got;
-        if (found.characters == Characters::Utf8) {
-            atHand = charactersToPcBytes(block, got);
-        }
-        if (found.lineEnds == LineEnds::Lf) {
-            expandLineFeeds(block, atHand, textLength);
-        }
+        return outcome;
     }
-    length = textLength;
-    form = found;
+    if (platform::translatesFiles()) {
+        return translateInPlace(block, got, length, form);
+    }
+    length = got;
+    form = FileForm{};
     return FileRead::Read;
+}
+
+bool pcBytesToUtf8(platform::Segment block, Offset& length) {
+    uint8_t in[kRun];
+    uint8_t glyph[3];
+    uint32_t grown = 0;
+    for (uint32_t done = 0; done < length;) {
+        uint16_t n = runAt(done, length);
+        platform::copyFromBlock(in, block, static_cast<Offset>(done), n);
+        for (uint16_t i = 0; i < n; ++i) {
+            grown += in[i] < 0x80 ? 1u : cp437::glyphUtf8(in[i], glyph);
+        }
+        done += n;
+    }
+    if (grown >= kLoadLimit) {
+        return false;
+    }
+    InPlace done;
+    done.written = length;
+    done.from = grown;
+    charactersBack(block, done);
+    length = static_cast<Offset>(grown);
+    return true;
 }
 
 bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset at, uint16_t count,
@@ -117,19 +242,25 @@ bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset a
                wrote == count;
     }
     // Every text translates (each PC byte has its character, each CR LF its LF), so only the
-    // writes can fail; a run at a time keeps the translation in a fixed room.
+    // writes can fail. Short runs are translated into a room that takes the worst case of a
+    // long one and written once it is full: few writes, in a fixed room.
+    constexpr uint16_t kSaveRun = kRun / 4;
     TextToFile translate{form};
-    uint8_t in[kRun];
+    uint8_t in[kSaveRun];
     uint8_t out[TextToFile::room(kRun)];
+    uint32_t filled = 0;
     for (uint32_t done = 0; done < count;) {
-        uint16_t n = runAt(done, count);
-        platform::copyFromBlock(in, block, static_cast<Offset>(at + done), n);
-        uint16_t m = translate.run(in, n, out);
-        if (m > 0 && !writeAll(file, out, m)) {
-            return false;
+        uint16_t n = done + kSaveRun <= count ? kSaveRun : static_cast<uint16_t>(count - done);
+        if (filled + TextToFile::room(n) > sizeof out) {
+            if (!writeAll(file, out, static_cast<uint16_t>(filled))) {
+                return false;
+            }
+            filled = 0;
         }
+        platform::copyFromBlock(in, block, static_cast<Offset>(at + done), n);
+        filled += translate.run(in, n, out + filled);
         done += n;
     }
-    uint16_t m = translate.finish(out);
-    return m == 0 || writeAll(file, out, m);
+    filled += translate.finish(out + filled);  // room(n) left room for it
+    return filled == 0 || writeAll(file, out, static_cast<uint16_t>(filled));
 }

@@ -64,6 +64,22 @@ KeyCode readKeyExtended();  // waits; enhanced codes (gray keys give E0h)
 bool keyWaiting();          // does not wait and does not take the key
 KeyCode readKey();          // waits; plain codes, only the character is used by the callers
 
+// How a character typed on a keyboard that has more characters than the PC's (a terminal's)
+// becomes bytes of the text. Keys of the PC's keyboard (Ctrl-letters, Tab, Esc) are bytes
+// whatever it says.
+enum class Typing : uint8_t {
+    PcBytes,       // the PC byte of its glyph, 01h..1Fh and 7Fh among them
+    PcCharacters,  // the same, but a glyph whose byte is a control code is refused
+    Utf8,          // its UTF-8 bytes, handed out one key each, in turn
+};
+// How the characters read by the next readKeyExtended go into the text: the key loop says it
+// before every read, from the text's own form. bufferedInput (the search and replacement texts,
+// which are found in the text or put into it) takes them the same way; readKey (the name
+// prompts, the questions) always gives PC bytes, and a character the PC lacks is refused there,
+// as it is in the first two ways, with a beep. A keyboard of the PC's characters only (DOS)
+// has nothing to do.
+void typeCharactersAs(Typing typing);
+
 // ---- Video (BIOS INT 10h, the BIOS data area, video memory, the CRT status port) -----------
 
 constexpr Segment kColourVideo = 0xB800;
@@ -229,6 +245,10 @@ uint16_t longestNamePart(const char* name);
 // is read and written byte for byte. The terminal says true unless the user asked for the exact
 // bytes; DOS says false.
 bool translatesFiles();
+// True when, besides, the system's own texts and file names are UTF-8 (a terminal in a UTF-8
+// locale): a new text and an all-ASCII file without CR LF are UTF-8 texts, and a name typed at
+// a prompt reaches the file system as the UTF-8 of its PC characters.
+bool utf8System();
 
 // ---- Console, vectors, process (DOS 09h, 0Ah, 25h, 35h, 4Ch; the PSP) ----------------------
 

@@ -30,10 +30,11 @@ TEST(TranslatedFiles, CorpusComesBackByteForByte) {
         std::string original = contentOf(entry.path());
         SCOPED_TRACE(name);
         ++files;
-        for (bool translates : {true, false}) {
-            SCOPED_TRACE(translates ? "translated" : "exact");
+        for (int mode = 0; mode < 3; ++mode) {
+            SCOPED_TRACE(mode == 0 ? "exact" : mode == 1 ? "translated" : "translated, UTF-8");
             scripted::Machine m = translating(name);
-            m.translatesFiles = translates;
+            m.translatesFiles = mode > 0;
+            m.utf8System = mode == 2;
             {
                 TempFolder folder;
                 writeFile(name, original);

@@ -129,6 +129,7 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
 
 // DOS keeps every file's bytes as they are.
 bool translatesFiles() { return false; }
+bool utf8System() { return false; }
 
 DosError setFileAttributes(const char* name, uint16_t attributes) {
     if (dos::refusedName(name)) {

@@ -55,6 +55,9 @@ KeyCode readKey() {
     return keyOf(r.ax);
 }
 
+// The PC's keyboard types the PC's characters only: there is nothing to translate.
+void typeCharactersAs(Typing) {}
+
 // Every code comes from the keyboard or its buffer, where a program can put any code at all
 // (INT 16h 05h): scan codes FEh and FFh are keys here like any other.
 bool takeHostedEvent(uint8_t) { return false; }

@@ -40,6 +40,7 @@ struct State {
     int fileCalls = 0;
     int reads = 0;
     uint8_t tail[4096] = {};
+    platform::Typing typing = platform::Typing::PcBytes;  // as the key loop last said
 };
 
 std::vector<std::string>& fallbackFolders() {
@@ -170,6 +171,7 @@ const std::vector<std::string>& calls() { return state().calls; }
 unsigned long cellStores() { return state().cellStores; }
 unsigned long portReads() { return state().portReads; }
 unsigned beeps() { return state().beeps; }
+platform::Typing typing() { return state().typing; }
 std::string messages() { return state().messages; }
 std::string endLines() { return state().saidAtEnd; }
 std::string printed() { return state().printed; }
@@ -190,6 +192,9 @@ KeyCode readKeyExtended() {
     }
     return scripted::takeKey(true);
 }
+
+// The script's keys are the PC's: only what the key loop said is kept, for the tests.
+void typeCharactersAs(Typing typing) { state().typing = typing; }
 
 bool takeHostedEvent(uint8_t scan) {
     bool raised = scan != 0 && state().raised == scan;
@@ -443,6 +448,7 @@ DosError fileStamp(const char* name, FileStamp& stamp) {
 uint16_t longestNamePart(const char* name) { return posixfiles::longestNamePart(name); }
 
 bool translatesFiles() { return state().machine.translatesFiles; }
+bool utf8System() { return state().machine.translatesFiles && state().machine.utf8System; }
 
 void writeString(const char* text) {
     std::string message;

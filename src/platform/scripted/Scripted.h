@@ -26,6 +26,7 @@ struct Machine {
     std::string commandTail;       // what was typed after the program name
     bool tailIsName = false;       // the tail is one argument, taken exactly (a hosted system)
     bool translatesFiles = false;  // LF and UTF-8 files detected, as on the terminal
+    bool utf8System = false;       // with translatesFiles: texts and names UTF-8 (the locale)
 };
 
 // Faults the services produce when asked.
@@ -132,9 +133,10 @@ const std::vector<std::string>& calls();
 unsigned long cellStores();
 unsigned long portReads();
 unsigned beeps();
-std::string messages();  // what writeString printed, without the '$'
-std::string endLines();  // the lines given to sayAtEnd, each ended by '\n'
-std::string printed();   // bytes handed to the printer
+platform::Typing typing();  // how typed characters go in, as the key loop last said it
+std::string messages();     // what writeString printed, without the '$'
+std::string endLines();     // the lines given to sayAtEnd, each ended by '\n'
+std::string printed();      // bytes handed to the printer
 
 // Thrown by endProcess and by a key read past the end of the script; run() catches it. It
 // passes through the core's frames, which are built without exceptions but with unwind tables

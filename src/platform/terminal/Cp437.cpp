@@ -1,6 +1,8 @@
 // Glyph encoding for the screen writer and the reverse lookup for typed characters.
 #include "platform/terminal/Cp437.h"
 
+#include "charset/Translation.h"
+
 namespace cp437 {
 namespace {
 
@@ -41,19 +43,22 @@ size_t encodeGlyph(uint8_t byte, bool utf8, char* out) {
     return glyphUtf8(byte, reinterpret_cast<uint8_t*>(out));
 }
 
-bool byteOf(uint32_t codePoint, uint8_t& byte) {
-    if (codePoint == 0x20) {
-        byte = 0x20;
-        return true;
+bool byteOf(uint32_t codePoint, uint8_t& byte) { return pcCharacterOf(codePoint, byte); }
+
+size_t typedBytes(uint32_t codePoint, platform::Typing typing, uint8_t* out) {
+    if (typing == platform::Typing::Utf8) {
+        return encodeUtf8(codePoint, out);
     }
-    // 256 entries: a linear search per typed character costs nothing worth a second table.
-    for (unsigned b = 1; b < 256; ++b) {
-        if (kGlyphs[b] == codePoint) {
-            byte = static_cast<uint8_t>(b);
-            return true;
-        }
+    uint8_t byte = 0;
+    if (!byteOf(codePoint, byte)) {
+        return 0;
     }
-    return false;
+    bool control = byte < 0x20 || byte == 0x7F;
+    if (control && typing == platform::Typing::PcCharacters) {
+        return 0;  // a glyph such as a note or an arrow would be a CR or an ESC in the file
+    }
+    out[0] = byte;
+    return 1;
 }
 
 }  // namespace cp437

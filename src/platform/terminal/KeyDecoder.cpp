@@ -200,10 +200,16 @@ bool privateUse(uint32_t code) { return code >= 0xE000 && code <= 0xF8FF; }
 // for one of kitty's private keys, refused for a character the PC cannot type.
 Event codeKey(uint32_t code, uint8_t modifiers) {
     platform::KeyCode pc{0, 0};
+    // kitty's keypad keys are numbered in the private-use area: keys, not characters.
+    bool typed =
+        code >= 0x80 && !privateUse(code) && (modifiers & (pckeys::kAlt | pckeys::kCtrl)) == 0;
     if (pckeys::characterKey(code, modifiers, pc)) {
-        return keyEvent(pc);
+        return Event{Event::Key, pc, typed ? code : 0};
     }
-    return privateUse(code) ? kNothing : kRefused;
+    if (privateUse(code)) {
+        return kNothing;
+    }
+    return Event{Event::Refused, {0, 0}, typed ? code : 0};
 }
 
 // `CSI n ~` and rxvt's `CSI n ^` (Ctrl), `CSI n $` (Shift) and `CSI n @` (both).
@@ -633,9 +639,9 @@ KeyDecoder::Parse KeyDecoder::parseUtf8() const {
     }
     platform::KeyCode pc{0, 0};
     if (pckeys::characterKey(code, 0, pc)) {
-        return {Parse::Complete, need, keyEvent(pc), 0};
+        return {Parse::Complete, need, Event{Event::Key, pc, code}, 0};
     }
-    return {Parse::Complete, need, kRefused, 0};
+    return {Parse::Complete, need, Event{Event::Refused, {0, 0}, code}, 0};
 }
 
 }  // namespace keys

@@ -26,6 +26,9 @@ struct Event {
         DeviceAttributes,  // the terminal answered the device-attributes query
     } kind;
     platform::KeyCode key;
+    // A Key or Refused typed as a character above U+007F without Alt or Ctrl: the character,
+    // for a text that takes it otherwise than as its PC byte. 0 for everything else.
+    uint32_t codePoint = 0;
 };
 
 class KeyDecoder {

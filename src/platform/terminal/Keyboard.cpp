@@ -8,6 +8,7 @@
 
 #include "platform/Services.h"
 #include "platform/hosted/LineInput.h"
+#include "platform/terminal/Cp437.h"
 #include "platform/terminal/Display.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
@@ -15,9 +16,17 @@
 namespace terminal {
 namespace {
 
+// A decoded key, with the character it was typed as when that is above U+007F (else 0): the
+// text it goes into decides how, when it is read.
+struct Typed {
+    platform::KeyCode key;
+    uint32_t codePoint;
+};
+
 struct Keyboard {
     keys::KeyDecoder* decoder = nullptr;
-    std::deque<platform::KeyCode> keys;  // decoded, not yet taken
+    std::deque<Typed> keys;                               // decoded, not yet taken
+    platform::Typing typing = platform::Typing::PcBytes;  // as the key loop said for its reads
     uint64_t lastByteMs = 0;
     bool resizeForCore = false;  // the core has yet to hear of a new size
     bool answered = false;       // the device attributes came back
@@ -32,9 +41,13 @@ Keyboard& keyboard() {
 
 void take(const keys::Event& event) {
     switch (event.kind) {
-        case keys::Event::Key: keyboard().keys.push_back(event.key); break;
+        case keys::Event::Key: keyboard().keys.push_back({event.key, event.codePoint}); break;
         case keys::Event::Refused:
-            tty::send("\a");  // a character the PC does not have
+            if (event.codePoint != 0) {
+                keyboard().keys.push_back({{0, 0}, event.codePoint});  // a text may take it
+            } else {
+                tty::send("\a");  // bytes that are no character
+            }
             break;
         case keys::Event::KittyFlags:
             tty::pushKittyFlags();  // the terminal knows the protocol: make its keys exact
@@ -95,9 +108,30 @@ void waitForInput() {
     gather(timeout);
 }
 
-enum class Want : uint8_t { Extended, Plain };
+// The key loop's keys; a prompt's, as PC bytes; the characters of a search or replacement
+// text, as the text takes them (they are found in it, or put into it).
+enum class Want : uint8_t { Extended, Plain, Line };
 
-// The next key, or a hosted event as an extended key (Extended), or Esc on a hang-up (Plain).
+// The first byte a typed character puts into the text, with the rest queued in front of the
+// keys to come; false, after a beep, when it is refused. Prompts take PC bytes.
+bool typedKey(const Typed& typed, Want want, platform::KeyCode& key) {
+    Keyboard& k = keyboard();
+    platform::Typing typing = want == Want::Plain ? platform::Typing::PcBytes : k.typing;
+    uint8_t bytes[4];
+    size_t n = cp437::typedBytes(typed.codePoint, typing, bytes);
+    if (n == 0) {
+        tty::send("\a");
+        return false;
+    }
+    for (size_t i = n; i-- > 1;) {
+        k.keys.push_front({{bytes[i], 0x00}, 0});
+    }
+    key = {bytes[0], 0x00};
+    return true;
+}
+
+// The next key, or a hosted event as an extended key (Extended), or Esc on a hang-up (Plain,
+// Line).
 platform::KeyCode nextKey(Want want) {
     Keyboard& k = keyboard();
     k.raised = 0;
@@ -114,9 +148,13 @@ platform::KeyCode nextKey(Want want) {
                 return {0, platform::kResizeScan};
             }
             if (!k.keys.empty()) {
-                platform::KeyCode key = k.keys.front();
+                Typed typed = k.keys.front();
                 k.keys.pop_front();
-                return key;
+                platform::KeyCode key = typed.key;
+                if (typed.codePoint == 0 || typedKey(typed, want, key)) {
+                    return key;
+                }
+                continue;
             }
             // The key loop asks whether a key is waiting right before it reads one; when the
             // terminal had nothing then, it is not asked again before the screen is sent.
@@ -134,7 +172,7 @@ platform::KeyCode nextKey(Want want) {
             break;
         }
     }
-    if (want == Want::Plain) {
+    if (want != Want::Extended) {
         return {0x1B, 0x01};
     }
     k.raised = platform::kHangUpScan;
@@ -192,6 +230,8 @@ KeyCode readKey() {
     return key;
 }
 
+void typeCharactersAs(Typing typing) { terminal::keyboard().typing = typing; }
+
 bool takeHostedEvent(uint8_t scan) {
     terminal::Keyboard& k = terminal::keyboard();
     bool raised = scan != 0 && k.raised == scan;
@@ -223,7 +263,7 @@ bool keyWaiting() {
 void bufferedInput(uint8_t* buffer) {
     static constexpr hosted::LineInputSides kSides = {
         [](KeyCode& key) {
-            key = terminal::nextKey(terminal::Want::Plain);
+            key = terminal::nextKey(terminal::Want::Line);
             return !tty::hungUp();
         },
         terminal::display::echoAt, terminal::display::eraseEchoed, [] { tty::send("\a"); }};

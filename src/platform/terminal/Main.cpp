@@ -22,6 +22,7 @@ const char kUsageHead[] =
     "Edits FILE (a new text when it does not exist) in the whole terminal.\n"
     "A file with LF line ends or in UTF-8 is edited as CR LF lines of PC characters\n"
     "and saved back the way it came; --exact reads and writes it byte for byte.\n"
+    "A new text is saved with LF line ends and, in a UTF-8 locale, in UTF-8.\n"
     "\n";
 const char kUsageTail[] =
     "\n"

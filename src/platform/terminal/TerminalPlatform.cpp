@@ -44,7 +44,7 @@ struct Process {
     bool breakHook = false;           // the core installed its break hook
     Printer printer;
     bool exact = false;  // --exact: every file read and written byte for byte
-    bool utf8 = true;    // the locale's characters: what the escaping of outside text lets by
+    bool utf8 = false;   // the locale's characters are UTF-8 (typing, names, escaped text)
 };
 
 Process& process() {
@@ -191,6 +191,7 @@ DosError fileAttributes(const char* name, uint16_t& attributes) {
     return posixfiles::fileAttributes(name, attributes);
 }
 bool translatesFiles() { return !terminal::process().exact; }
+bool utf8System() { return !terminal::process().exact && terminal::process().utf8; }
 DosError setFileAttributes(const char* name, uint16_t attributes) {
     return posixfiles::setFileAttributes(name, attributes);
 }

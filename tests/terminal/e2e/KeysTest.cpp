@@ -162,18 +162,36 @@ TEST(TerminalKeys, KittyProtocolTellsCtrlHFromCtrlBackspace) {
 }
 
 TEST(TerminalKeys, TypedUnicodeBecomesThePcsByteOrABeep) {
-    Folder folder;
-    Options o;
-    o.folder = folder.path();
-    PtyTerminal t({"u.txt"}, o);
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-    typeKeys(t, {"\xc3\xa9", "\xe2\x82\xac", "\xe2\x96\x91", "\xe2\x98\xba"});
-    ASSERT_TRUE(t.waitFor([&] { return t.bells() == 1; }));
-    ASSERT_TRUE(t.waitForText(0, "\u00e9\u2591\u263a"));
-    typeKeys(t, {"\x1b[18~", "\r"});
-    int status = -1;
-    ASSERT_TRUE(t.waitExit(status));
-    EXPECT_EQ(folder.read("u.txt"), "\x82\xb0\x01");
+    // A DOS text takes the PC's byte of every glyph; a new text is UTF-8, where a glyph whose
+    // byte is a control code (the smiling face, 01h) is refused as the euro sign is.
+    const struct {
+        const char* name;
+        const char* file;  // null: a new file
+        int bells;
+        const char* shown;
+        std::string saved;
+    } cases[] = {
+        {"dos.txt", "\r\n", 1, "\u00e9\u2591\u263a", "\x82\xb0\x01\r\n"},
+        {"new.txt", nullptr, 2, "\u00e9\u2591", "\xc3\xa9\xe2\x96\x91"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        if (c.file != nullptr) {
+            folder.write(c.name, c.file);
+        }
+        Options o;
+        o.folder = folder.path();
+        PtyTerminal t({c.name}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        typeKeys(t, {"\xc3\xa9", "\xe2\x82\xac", "\xe2\x96\x91", "\xe2\x98\xba"});
+        ASSERT_TRUE(t.waitFor([&] { return t.bells() == c.bells; }));
+        ASSERT_TRUE(t.waitForText(0, c.shown));
+        typeKeys(t, {"\x1b[18~", "\r"});
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(folder.read(c.name), c.saved);
+    }
 }
 
 TEST(TerminalKeys, LoneEscCancelsAPrompt) {

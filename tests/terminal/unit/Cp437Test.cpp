@@ -1,6 +1,8 @@
 // The PC character table both ways: glyphs out as UTF-8 or ASCII, typed characters back in.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/terminal/Cp437.h"
 
 namespace {
@@ -53,6 +55,44 @@ TEST(Cp437, CharactersThePcDoesNotHave) {
     for (uint32_t cp : {0x20ACu, 0x1F600u, 0x3B2u, 0x0u + 0x100u, 0x110000u}) {
         SCOPED_TRACE(cp);
         EXPECT_FALSE(cp437::byteOf(cp, byte));
+    }
+}
+
+// A typed character above U+007F, as each kind of text takes it: every PC glyph both ways.
+TEST(Cp437, TypedCharactersAsEachTextTakesThem) {
+    using platform::Typing;
+    for (unsigned b = 1; b < 256; ++b) {
+        uint32_t cp = cp437::kGlyphs[b];
+        if (cp < 0x80) {
+            continue;  // ASCII is typed as bytes, never as a character
+        }
+        SCOPED_TRACE(b);
+        uint8_t out[4];
+        ASSERT_EQ(cp437::typedBytes(cp, Typing::PcBytes, out), 1u);
+        EXPECT_EQ(out[0], b);
+        bool control = b < 0x20 || b == 0x7F;
+        size_t n = cp437::typedBytes(cp, Typing::PcCharacters, out);
+        EXPECT_EQ(n, control ? 0u : 1u);  // a glyph of a control code is refused
+        if (n == 1) {
+            EXPECT_EQ(out[0], b);
+        }
+        char glyph[3];
+        size_t length = cp437::encodeGlyph(static_cast<uint8_t>(b), true, glyph);
+        ASSERT_EQ(cp437::typedBytes(cp, Typing::Utf8, out), length);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), std::string(glyph, length));
+    }
+    const struct {
+        uint32_t codePoint;
+        const char* utf8;
+    } lacking[] = {
+        {0x20AC, "\xe2\x82\xac"}, {0x2014, "\xe2\x80\x94"}, {0x1F600, "\xf0\x9f\x98\x80"}};
+    for (const auto& c : lacking) {
+        SCOPED_TRACE(c.utf8);
+        uint8_t out[4];
+        EXPECT_EQ(cp437::typedBytes(c.codePoint, platform::Typing::PcBytes, out), 0u);
+        EXPECT_EQ(cp437::typedBytes(c.codePoint, platform::Typing::PcCharacters, out), 0u);
+        size_t n = cp437::typedBytes(c.codePoint, platform::Typing::Utf8, out);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), c.utf8);
     }
 }
 

@@ -2,6 +2,7 @@
 // on the lone Esc, refused characters, replies and sequences it does not know.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -203,6 +204,35 @@ TEST(KeyDecoder, RealSequencesWholeAndSplit) {
 
 // The keys that lose the text after a y: no sequence a terminal sends for another key, in the
 // modes pcpad puts it in, may become one of them, whatever family TERM names.
+// A character above U+007F comes with the character it was typed as, for the text to decide how
+// it goes in; keys do not, nor do characters with Alt or Ctrl, nor kitty's keypad keys.
+TEST(KeyDecoder, TypedCharactersKeepTheirCodePoint) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        Event::Kind kind;
+        uint32_t codePoint;
+    } cases[] = {
+        {"e acute", "\xc3\xa9", Event::Key, 0xE9},
+        {"section sign, 15h", "\xc2\xa7", Event::Key, 0xA7},
+        {"euro sign: refused unless the text takes it", "\xe2\x82\xac", Event::Refused, 0x20AC},
+        {"emoji", "\xf0\x9f\x98\x80", Event::Refused, 0x1F600},
+        {"e acute as CSI u", "\x1b[233u", Event::Key, 0xE9},
+        {"Alt-e-acute as CSI u", "\x1b[233;3u", Event::Refused, 0},
+        {"kitty keypad 0", "\x1b[57399u", Event::Key, 0},
+        {"a letter", "a", Event::Key, 0},
+        {"a broken sequence", "\xc3", Event::Refused, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder d(Family::Xterm, 50);
+        d.push(reinterpret_cast<const uint8_t*>(c.bytes), strlen(c.bytes));
+        Event e = d.next(kLongQuiet);
+        EXPECT_EQ(e.kind, c.kind);
+        EXPECT_EQ(e.codePoint, c.codePoint);
+    }
+}
+
 TEST(KeyDecoder, NoOtherKeyBecomesAbortOrNewFile) {
     for (const DecodeCase& c : kCases) {
         std::string own = decodeWhole(c.family, c.bytes);

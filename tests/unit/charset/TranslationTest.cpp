@@ -41,13 +41,13 @@ FileSurvey surveyOf(const std::string& file, size_t runLength = 0) {
 std::string textOf(const std::string& file, FileForm form, size_t runLength) {
     std::string bytes = file;
     if (form.characters == Characters::Utf8) {
-        Utf8ToPcBytes translate;
+        FileSurvey translate;
         std::string out;
         for (size_t at = 0; at < bytes.size(); at += runLength) {
             size_t n = bytes.size() - at < runLength ? bytes.size() - at : runLength;
             uint8_t room[64];
             out.append(reinterpret_cast<char*>(room),
-                       translate.run(bytesOf(bytes) + at, static_cast<uint16_t>(n), room));
+                       translate.add(bytesOf(bytes) + at, static_cast<uint16_t>(n), room));
         }
         bytes = out;
     }
@@ -82,6 +82,8 @@ std::string fileOf(const std::string& text, FileForm form, size_t runLength) {
 constexpr FileForm kLf{LineEnds::Lf, Characters::PcBytes};
 constexpr FileForm kUtf8{LineEnds::CrLf, Characters::Utf8};
 constexpr FileForm kBoth{LineEnds::Lf, Characters::Utf8};
+constexpr FileForm kKept{LineEnds::CrLf, Characters::Utf8Kept};
+constexpr FileForm kKeptLf{LineEnds::Lf, Characters::Utf8Kept};
 constexpr FileForm kExact{};
 
 struct SurveyCase {
@@ -89,23 +91,27 @@ struct SurveyCase {
     std::string file;
     FileForm form;
     uint32_t textLength;
+    bool asciiText = false;  // where the system's texts are UTF-8, a UTF-8 text with LF lines
 };
 
 const SurveyCase kSurveys[] = {
-    {"empty", "", kExact, 0},
-    {"only LF", "\n", kLf, 2},
-    {"LF lines", "a\nb\n", kLf, 6},
+    {"empty: no line end at all", "", kLf, 0, true},
+    {"only LF", "\n", kLf, 2, true},
+    {"LF lines", "a\nb\n", kLf, 6, true},
+    {"one line without its end", "a line", kLf, 6, true},
     {"CR LF lines", "a\r\nb\r\n", kExact, 6},
     {"mixed: one CR LF keeps every LF", "a\nb\r\nc\n", kExact, 7},
     {"a lone CR keeps every LF", "a\rb\n", kExact, 4},
-    {"ASCII only has no characters to translate", "plain\n", kLf, 7},
-    {"accents", "caf\xc3\xa9 na\xc3\xafve", kUtf8, 10},
-    {"box drawing", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90", kUtf8, 3},
+    {"ASCII only has no characters to translate", "plain\n", kLf, 7, true},
+    {"accents", "caf\xc3\xa9 na\xc3\xafve", kBoth, 10},
+    {"accents and CR LF", "caf\xc3\xa9\r\n", kUtf8, 6},
+    {"box drawing", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90", kBoth, 3},
     {"accents and LF", "caf\xc3\xa9\n", kBoth, 6},
-    {"no-break space is FFh", "\xc2\xa0", kUtf8, 1},
-    {"a PC glyph below 80h (U+263A, 01h)", "\xc3\xa9\xe2\x98\xba", kExact, 5},
-    {"a character the PC lacks (euro)", "\xc3\xa9\xe2\x82\xac", kExact, 5},
-    {"four bytes (U+1F600)", "\xc3\xa9\xf0\x9f\x98\x80", kExact, 6},
+    {"no-break space is FFh", "\xc2\xa0", kBoth, 1},
+    {"a PC glyph below 80h (U+263A, 01h)", "\xc3\xa9\xe2\x98\xba", kKeptLf, 5},
+    {"a character the PC lacks (euro)", "\xc3\xa9\xe2\x82\xac", kKeptLf, 5},
+    {"an em dash in CR LF lines", "a \xe2\x80\x94 b\r\n", kKept, 9},
+    {"four bytes (U+1F600)", "\xc3\xa9\xf0\x9f\x98\x80\n", kKeptLf, 8},
     {"overlong slash, two bytes", "\xc3\xa9\xc0\xaf", kExact, 4},
     {"overlong slash, three bytes", "\xc3\xa9\xe0\x80\xaf", kExact, 5},
     {"overlong slash, four bytes", "\xc3\xa9\xf0\x80\x80\xaf", kExact, 6},
@@ -123,6 +129,7 @@ const SurveyCase kSurveys[] = {
     {"a character cut short at the end", "caf\xc3\xa9\xc3", kExact, 6},
     {"binary with LF and no CR", std::string("\x00\xff\xfe\n\x01", 5), kLf, 6},
     {"PC bytes from a DOS file", "\x82t\x82\r\n", kExact, 5},
+    {"PC bytes on one line", "\x82t\x82", kExact, 3},
 };
 
 TEST(Translation, SurveyTellsTheFormAndTheTextLength) {
@@ -130,17 +137,23 @@ TEST(Translation, SurveyTellsTheFormAndTheTextLength) {
         SCOPED_TRACE(c.name);
         for (size_t run : {size_t{0}, size_t{1}, size_t{2}, size_t{3}}) {
             FileSurvey s = surveyOf(c.file, run);
-            EXPECT_EQ(s.form().lineEnds, c.form.lineEnds) << "runs of " << run;
-            EXPECT_EQ(s.form().characters, c.form.characters) << "runs of " << run;
+            EXPECT_EQ(s.form(false).lineEnds, c.form.lineEnds) << "runs of " << run;
+            EXPECT_EQ(s.form(false).characters, c.form.characters) << "runs of " << run;
             EXPECT_EQ(s.textLength(static_cast<uint32_t>(c.file.size())), c.textLength);
+            // Where texts are UTF-8, only an ASCII file without CR becomes one.
+            FileForm utf8 = s.form(true);
+            EXPECT_EQ(utf8.lineEnds, c.form.lineEnds);
+            EXPECT_EQ(utf8.characters, c.asciiText ? Characters::Utf8 : c.form.characters);
         }
         // What the survey promises is what the reading side makes, and writing that back
         // gives the file again, whatever the runs.
-        FileForm form = surveyOf(c.file).form();
-        for (size_t run : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
-            std::string text = textOf(c.file, form, run);
-            EXPECT_EQ(text.size(), c.textLength) << "runs of " << run;
-            EXPECT_EQ(fileOf(text, form, run), c.file) << "runs of " << run;
+        for (bool utf8 : {false, true}) {
+            FileForm form = surveyOf(c.file).form(utf8);
+            for (size_t run : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
+                std::string text = textOf(c.file, form, run);
+                EXPECT_EQ(text.size(), c.textLength) << "runs of " << run;
+                EXPECT_EQ(fileOf(text, form, run), c.file) << "runs of " << run;
+            }
         }
     }
 }
@@ -153,7 +166,7 @@ TEST(Translation, EveryPcByteBothWays) {
         std::string byte(1, static_cast<char>(b));
         std::string utf8 = utf8Of(cp437::kGlyphs[b]);
         EXPECT_EQ(fileOf(byte, kUtf8, 1), utf8);
-        EXPECT_EQ(surveyOf(utf8).form().characters, Characters::Utf8);
+        EXPECT_EQ(surveyOf(utf8).form(false).characters, Characters::Utf8);
         EXPECT_EQ(textOf(utf8, kUtf8, 1), byte);
         uint8_t found = 0;
         EXPECT_TRUE(pcByteOf(cp437::kGlyphs[b], found));
@@ -169,6 +182,26 @@ TEST(Translation, EveryPcByteBothWays) {
         low += static_cast<char>(b);
     }
     EXPECT_EQ(fileOf(low, kUtf8, 16), low);
+}
+
+TEST(Translation, EveryPcCharacterAndItsUtf8) {
+    for (unsigned b = 1; b < 0x100; ++b) {
+        SCOPED_TRACE(b);
+        uint8_t found = 0;
+        EXPECT_TRUE(pcCharacterOf(cp437::kGlyphs[b], found));
+        EXPECT_EQ(found, b);
+        uint8_t out[4];
+        uint16_t n = encodeUtf8(cp437::kGlyphs[b], out);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), utf8Of(cp437::kGlyphs[b]));
+    }
+    uint8_t none = 0;
+    EXPECT_FALSE(pcCharacterOf(0x20AC, none));  // the euro sign
+    EXPECT_FALSE(pcCharacterOf(0x0001, none));  // a control is no glyph
+    uint8_t out[4];
+    EXPECT_EQ(encodeUtf8(0x1F600, out), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 4), "\xf0\x9f\x98\x80");
+    EXPECT_EQ(encodeUtf8(0x10FFFF, out), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 4), "\xf4\x8f\xbf\xbf");
 }
 
 TEST(Translation, TextBackToLfFile) {
@@ -207,7 +240,7 @@ TEST(Translation, TextBackToLfFile) {
 // dense with CR and LF in every position of a word and runs of every length.
 TEST(Translation, LineEndsAgreeWithTheByteByByteReference) {
     std::mt19937 random(18);
-    const char alphabet[] = {'a', '\r', '\n', '\x82', '\x0c', '\x0b'};
+    const char alphabet[] = {'a', '\r', '\n', '\x82', '\x0c', '\x0b', '\xb0', '\xff', '\x9e'};
     for (int round = 0; round < 300; ++round) {
         std::string text;
         size_t length = random() % 200;
@@ -226,6 +259,14 @@ TEST(Translation, LineEndsAgreeWithTheByteByByteReference) {
         SCOPED_TRACE(::testing::Message() << "round " << round << ", runs of " << run);
         EXPECT_EQ(textOf(text, kLf, run), expanded);
         EXPECT_EQ(fileOf(text, kLf, run), reduced);
+        // UTF-8 as well: each byte above 7Fh as its glyph's UTF-8, read back as that byte.
+        std::string utf8;
+        for (char c : reduced) {
+            auto b = static_cast<uint8_t>(c);
+            utf8 += b >= 0x80 ? utf8Of(cp437::kGlyphs[b]) : std::string(1, c);
+        }
+        EXPECT_EQ(fileOf(text, kBoth, run), utf8);
+        EXPECT_EQ(textOf(utf8, kBoth, run), textOf(reduced, kLf, run));
     }
 }
 

@@ -1,0 +1,178 @@
+// The real program in a UTF-8 locale, as a Linux user meets it: what typing puts on disk in an
+// ASCII file, a new file, an exact new file, a UTF-8 text and a UTF-8 file kept as bytes; a
+// name typed at the prompt; a UTF-8 file longer than the text's block.
+#include <gtest/gtest.h>
+
+#include "PtyTerminal.h"
+
+namespace {
+
+using e2e::Folder;
+using e2e::in;
+using e2e::PtyTerminal;
+
+const char kF7[] = "\x1b[18~";
+const char kCtrlF1[] = "\x1b[1;5P";
+const char kCtrlF7[] = "\x1b[18;5~";
+const char kEnd[] = "\x1b[F";
+const char kStatus[] = "F10UDEL L";
+
+void typeKeys(PtyTerminal& t, const std::vector<std::string>& keys) {
+    for (const std::string& k : keys) {
+        t.send(k);
+        t.settle(20);
+    }
+}
+
+// Saves with Ctrl-F7 under the name the prompt holds, and waits for the status row again.
+void saveAndStay(PtyTerminal& t) {
+    t.send(kCtrlF7);
+    ASSERT_TRUE(t.waitForText(24, " Save to : "));
+    t.send("\r");
+    ASSERT_TRUE(t.waitForText(24, kStatus));
+    t.settle();
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += piece;
+    }
+    return all;
+}
+
+TEST(LinuxTexts, AnAccentTypedIntoAnAsciiFileIsUtf8) {
+    Folder folder;
+    folder.write("stats.py", "print(1)\n");
+    PtyTerminal t({"stats.py"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, kStatus));
+    typeKeys(t, {kEnd, " Caf", "\xc3\xa9"});
+    ASSERT_TRUE(t.waitForText(0, "print(1) Caf\u00e9"));
+    saveAndStay(t);
+    EXPECT_EQ(folder.read("stats.py"), "print(1) Caf\xc3\xa9\n");
+}
+
+TEST(LinuxTexts, ANewFileIsLfAndUtf8AndExactKeepsDos) {
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string saved;
+    } cases[] = {
+        {"new file",
+         {"hello.sh"},
+         "#!/bin/sh\necho \"Gr\xc3\xbc\xc3\x9f"
+         "e\"\n"},
+        {"new file with --exact",
+         {"--exact", "hello.sh"},
+         "#!/bin/sh\r\necho \"Gr\x81\xe1"
+         "e\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        PtyTerminal t(c.arguments, in(folder));
+        ASSERT_TRUE(t.waitForText(24, kStatus));
+        typeKeys(t, {"#!/bin/sh", "\r", "echo \"Gr", "\xc3\xbc", "\xc3\x9f", "e\"", "\r", kF7});
+        ASSERT_TRUE(t.waitForText(24, "E-Save as: hello.sh"));
+        t.send("\r");
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(folder.read("hello.sh"), c.saved);
+    }
+}
+
+TEST(LinuxTexts, AUtf8TextRefusesGlyphsOfControlCodes) {
+    Folder folder;
+    folder.write("u.txt", "caf\xc3\xa9\n");
+    PtyTerminal t({"u.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, kStatus));
+    // A note (0Dh), a section sign (15h) and a bullet (07h): three beeps, nothing typed; Tab
+    // and Ctrl-letters are keys and still type their bytes.
+    typeKeys(t, {"\xe2\x99\xaa", "\xc2\xa7", "\xe2\x80\xa2"});
+    ASSERT_TRUE(t.waitFor([&] { return t.bells() == 3; }));
+    typeKeys(t, {"\t", "\x01"});
+    saveAndStay(t);
+    EXPECT_EQ(t.bells(), 3);
+    EXPECT_EQ(folder.read("u.txt"),
+              "\t\x01"
+              "caf\xc3\xa9\n");
+}
+
+TEST(LinuxTexts, AUtf8FileKeptAsBytesTakesCharactersAsUtf8) {
+    Folder folder;
+    folder.write("dash.txt", "a \xe2\x80\x94 b\n");
+    PtyTerminal t({"dash.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, kStatus));
+    // Each byte shows as its PC glyph, what is typed as well: é is ├⌐.
+    typeKeys(t, {"\xc3\xa9", "\xe2\x82\xac", " "});
+    ASSERT_TRUE(t.waitForText(0, "\u251c\u2310\u0393\u00e9\u00bc a \u0393\u00c7\u00f6 b"));
+    EXPECT_EQ(t.bells(), 0);
+    saveAndStay(t);
+    EXPECT_EQ(folder.read("dash.txt"), "\xc3\xa9\xe2\x82\xac a \xe2\x80\x94 b\n");
+}
+
+// The search and replacement texts are typed as the text takes characters: found in a file
+// kept as UTF-8 bytes, and no control byte from a glyph into a UTF-8 text.
+TEST(LinuxTexts, SearchAndReplacementTextsAreTypedAsTheTextTakesThem) {
+    Folder folder;
+    folder.write("kept.txt", "x \xe2\x80\x94 caf\xc3\xa9\n");
+    {
+        PtyTerminal t({"kept.txt"}, in(folder));
+        ASSERT_TRUE(t.waitForText(24, kStatus));
+        typeKeys(t, {"\x1b[19~", "caf", "\xc3\xa9", "\r"});  // F8
+        ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 0 && t.cursorColumn() == 6; }))
+            << t.cursorRow() << "," << t.cursorColumn();
+    }
+    folder.write("tea.txt", "tea\n");
+    PtyTerminal t({"tea.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, kStatus));
+    typeKeys(t, {"\x1b[19;2~", "e", "\r", "\xe2\x99\xaa", "\xc2\xa7", "\xc3\xa9", "\r"});
+    ASSERT_TRUE(t.waitFor([&] { return t.bells() == 2; }));
+    ASSERT_TRUE(t.waitForText(24, "REPLACE STRING (Y/N)"));
+    t.send("y");
+    ASSERT_TRUE(t.waitForText(0, "t\u00e9a"));
+    saveAndStay(t);
+    EXPECT_EQ(folder.read("tea.txt"),
+              "t\xc3\xa9"
+              "a\n");
+}
+
+TEST(LinuxTexts, ANameTypedAtThePromptIsUtf8OnDisk) {
+    Folder folder;
+    {
+        PtyTerminal t({}, in(folder));
+        ASSERT_TRUE(t.waitForText(24, kStatus));
+        typeKeys(t, {"un caf", "\xc3\xa9", kF7, "caf", "\xc3\xa9", ".txt"});
+        ASSERT_TRUE(t.waitForText(24, "E-Save as: caf\u00e9.txt"));
+        t.send("\r");
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+    }
+    EXPECT_EQ(folder.read("caf\xc3\xa9.txt"), "un caf\xc3\xa9");
+    EXPECT_FALSE(folder.exists("caf\x82.txt"));
+    PtyTerminal t({"other.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, kStatus));
+    typeKeys(t, {kCtrlF1, "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", "caf", "\xc3\xa9", ".txt", "\r"});
+    ASSERT_TRUE(t.waitForText(0, "un caf\u00e9"));
+    // A name from the command line is shown in the prompt as its PC characters.
+    PtyTerminal given({"caf\xc3\xa9.txt"}, in(folder));
+    ASSERT_TRUE(given.waitForText(24, kStatus));
+    given.send(kF7);
+    ASSERT_TRUE(given.waitForText(24, "E-Save as: caf\u00e9.txt"));
+}
+
+TEST(LinuxTexts, AUtf8FileLongerThanTheBlockComesBackByteForByte) {
+    Folder folder;
+    // 506 lines of 79 light shades: 120,428 bytes on disk, a text of 40,986.
+    std::string shades = repeated(repeated("\xe2\x96\x91", 79) + "\n", 506);
+    folder.write("shades.txt", shades);
+    PtyTerminal t({"shades.txt"}, in(folder));
+    ASSERT_TRUE(t.waitForText(24, kStatus));
+    EXPECT_EQ(t.trimmedRow(0), repeated("\u2591", 79));
+    saveAndStay(t);
+    EXPECT_TRUE(folder.read("shades.txt") == shades);
+    EXPECT_TRUE(folder.exists("shades.BAK"));
+}
+
+}  // namespace
