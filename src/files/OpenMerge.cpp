@@ -63,6 +63,7 @@ void OpenNew(Editor& e, uint8_t) {
         }
         if (outcome == FileRead::Read || outcome == FileRead::NotOpened) {
             rememberName(e, e.mainName);
+            e.journal.clear();
             resetView(e);
         } else {
             copyName(e.mainName, before);
