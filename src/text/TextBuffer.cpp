@@ -19,7 +19,9 @@ bool TextBuffer::openGap(Offset at, uint32_t n) {
     platform::moveInBlock(block, static_cast<Offset>(at + n), at,
                           static_cast<uint16_t>(length - at));
     length = static_cast<Offset>(length + n);
-    changed();
+    if (n != 0) {
+        changed();  // no gap, no change
+    }
     return true;
 }
 
@@ -38,7 +40,9 @@ void TextBuffer::removeBytes(Offset at, Offset n) {
     platform::moveInBlock(block, at, static_cast<Offset>(at + n),
                           static_cast<uint16_t>(length - at - n));
     length = static_cast<Offset>(length - n);
-    changed();
+    if (n != 0) {
+        changed();
+    }
 }
 
 void TextBuffer::copyOut(uint8_t* to, Offset from, Offset n) const {
@@ -50,7 +54,9 @@ void TextBuffer::copyIn(Offset to, const uint8_t* from, Offset n) {
         journal->replacing(*this, to, from, n);
     }
     platform::copyToBlock(block, to, from, n);
-    changed();
+    if (n != 0) {
+        changed();
+    }
 }
 
 Offset TextBuffer::lineStart(Offset p) const {

@@ -24,8 +24,9 @@ struct Found {
 struct TextBuffer {
     platform::Segment block = 0;  // the 64 KiB area holding the bytes
     Offset length = 0;            // bytes 0..length-1 are the text
-    // Names the bytes as they are now: every change of the text gives a version never handed
-    // out before, so two equal versions mean the same bytes. Undo may set an older one back.
+    // Names the bytes as they are now: every change of the text (of at least one byte) gives a
+    // version never handed out before, so two equal versions mean the same bytes. Undo may set an
+    // older one back.
     uint32_t version = 0;
     uint32_t newestVersion = 0;  // the last version handed out
     Journal* journal = nullptr;  // told of every change below before it is made; null: none

@@ -96,6 +96,15 @@ TEST(Undo, UndoneToTheLoadedBytesTheTextIsUnchanged) {
     EXPECT_EQ(nothing.textWithCursor(), "ab|");
 }
 
+// F10 before any F9 inserts nothing: no change, so undo goes on past it.
+TEST(Undo, ACommandThatChangesNothingIsNoStep) {
+    TempFolder folder;
+    harness::Run run = harness::edit("ab|", "x<F10><C-F10>");
+    EXPECT_EQ(run.textWithCursor(), "ab|");
+    EXPECT_EQ(scripted::beeps(), 0u);
+    EXPECT_FALSE(run.editor->textChanged());
+}
+
 TEST(Undo, RedoHoldsUntilTheNextChange) {
     TempFolder folder;
     harness::Run run = harness::edit("ab|", "x<Left>y<C-F10>z<C-F9>");
