@@ -144,7 +144,7 @@ const std::vector<Case>& cases() {
             // The critical-error hook moves the cursor and hands on everything it received.
             {"critical_error_hook", "svga_s3", " A.TXT", {a}, "ab<critical>cd", Kind::DosOnly},
             // With 520 KB taken there is no room for the two 64 KiB blocks.
-            {"not_enough_memory", "svga_s3", "", {}, "x", Kind::DosOnly, "LOADFIX -520 "},
+            {"not_enough_memory", "svga_s3", "", {}, "x", Kind::DosOnly, "LOADFIX -440 "},
             // Keys with the scan codes of a hosted platform's events, stuffed into the keyboard
             // buffer as macro programs do (INT 16h 05h): unbound keys, not a hang-up or resize.
             {"stuffed_event_scans", "svga_s3", " A.TXT", {a}, "ab<k00:FF>c<k00:FE>d<kE0:FF>",
@@ -166,6 +166,24 @@ const std::vector<Case>& cases() {
              "x<F7><Enter><pause>", Kind::DosOnly},
             {"long_name_saved_as_dos_sees_it", "svga_s3", " LONGFILENAME.TEXT",
              {{"LONGFILE.TEX", "long\r\n"}}, "x<F7><Enter>", Kind::DosOnly},
+            // Undo and redo of every kind of change, saved in the middle.
+            {"undo_and_redo", "svga_s3", " T.TXT", {t},
+             "<Down>abc<BS><Enter><F9><Down><F4><Down><F2><Up><F6><S-F8>gamma<Enter>GAMMA<Enter>y"
+             "<Del><C-F10><C-F10><C-F10><C-F9><A-BS><C-F10><C-F9><C-F9><C-F7><Enter><C-F10>"
+             "<C-F10><C-F10>"},
+            {"undo_back_to_the_file", "svga_s3", " T.TXT", {t, m},
+             "<3xDown>typed<Enter>more<F9><C-PgDn><F10><C-F6>M.TXT<Enter><Ins>over<20xC-F10>"
+             "<C-F7><Enter><3xC-F9>"},
+            {"position_and_go_to_line", "svga_s3", " T.TXT", {t},
+             "<3xDown><End><C-F3>x<C-F4>30<Enter>y<C-F4>99<Enter><C-F3>"},
+            {"keys_screen", "svga_s3", " T.TXT", {t}, "<Down>x<S-F1>"},
+            {"cga_keys_screen", "cga", " T.TXT", {t}, "<S-F1>x<S-F1>"},
+            {"hercules_keys_screen", "hercules", " T.TXT", {t}, "<S-F1>"},
+            // With memory for the text and the paste buffer but not for a journal, undo and
+            // redo beep and editing goes on.
+            // (DOSBox's LOADFIX hands the program a tail of its own: the text is not empty.)
+            {"undo_without_memory", "svga_s3", "", {}, "ab<C-F10>c<C-F9><A-BS>d<Enter>",
+             Kind::DosOnly, "LOADFIX -440 "},
         };
         // clang-format on
         return c;
@@ -573,6 +591,10 @@ bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos
         expect(files[kept] == (temporary ? "precious\r\n" : "old version\r\n"), "it is unchanged");
         expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
         expect(rowStartsWith(dos, 24, "E-Save as: FILE."), "the prompt is shown again");
+    } else if (name == "undo_without_memory") {
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 0, "abcd "), "nothing was undone, the keys after it were typed");
+        expect(rowStartsWith(dos, 24, "F1ABORT F2CUT"), "the status line is drawn");
     } else if (name == "long_name_saved_as_dos_sees_it") {
         expect(files.size() == 2, "LONGFILE.TEX and LONGFILE.BAK are left");
         expect(files["LONGFILE.TEX"] == "xlong\r\n", "the file holds the new text");
