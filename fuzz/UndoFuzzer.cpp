@@ -41,8 +41,8 @@ std::vector<std::vector<ScriptItem>> editingKeys() {
     for (char c : std::string("ab \tx")) {
         k.push_back({key(static_cast<uint8_t>(c), 0x1E)});
     }
-    const uint8_t grey[] = {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51,
-                            0x52, 0x53, 0x84, 0x76, 0x73, 0x74};
+    const uint8_t grey[] = {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50,
+                            0x51, 0x52, 0x53, 0x84, 0x76, 0x73, 0x74};
     for (uint8_t scan : grey) {
         k.push_back({key(0xE0, scan)});
     }
@@ -57,9 +57,9 @@ std::vector<std::vector<ScriptItem>> editingKeys() {
     // Shift-F8: replace "a" by "bb" where the answer is y.
     k.push_back({key(0, 0x5B), key('a', 0x1E), key(0x0D, 0x1C), key('b', 0x30), key('b', 0x30),
                  key(0x0D, 0x1C), key('y', 0x15)});
-    k.push_back({key(0, 0x65), key('y', 0x15)});                    // Ctrl-F8 after it
+    k.push_back({key(0, 0x65), key('y', 0x15)});                   // Ctrl-F8 after it
     k.push_back({key(0, 0x61), key('3', 0x04), key(0x0D, 0x1C)});  // Ctrl-F4: line 3
-    k.push_back({key(0, 0x54), key(0, 0x3B)});                      // Shift-F1, then a key
+    k.push_back({key(0, 0x54), key(0, 0x3B)});                     // Shift-F1, then a key
     return k;
 }
 

@@ -144,7 +144,7 @@ const std::vector<Case>& cases() {
             // The critical-error hook moves the cursor and hands on everything it received.
             {"critical_error_hook", "svga_s3", " A.TXT", {a}, "ab<critical>cd", Kind::DosOnly},
             // With 520 KB taken there is no room for the two 64 KiB blocks.
-            {"not_enough_memory", "svga_s3", "", {}, "x", Kind::DosOnly, "LOADFIX -440 "},
+            {"not_enough_memory", "svga_s3", "", {}, "x", Kind::DosOnly, "LOADFIX -520 "},
             // Keys with the scan codes of a hosted platform's events, stuffed into the keyboard
             // buffer as macro programs do (INT 16h 05h): unbound keys, not a hang-up or resize.
             {"stuffed_event_scans", "svga_s3", " A.TXT", {a}, "ab<k00:FF>c<k00:FE>d<kE0:FF>",
