@@ -94,7 +94,7 @@ void Journal::endCommand(TextBuffer& t, Offset cursor) {
     }
     versionAfter_ = t.version;
     cursorAfter_ = cursor;
-    if (recordKind_ == None && end_ == stepStart_ + kStepHead) {
+    if (recordKind_ == NoRecord && end_ == stepStart_ + kStepHead) {
         end_ = stepStart_;
         now_ = end_;
         stepOpen_ = false;
@@ -106,11 +106,9 @@ void Journal::clear() {
     end_ = 0;
     now_ = 0;
     stepOpen_ = false;
-    recordKind_ = None;
+    recordKind_ = NoRecord;
     lost_ = true;  // nothing more of the command under way belongs to the new text
 }
-
-void Journal::lose() { clear(); }
 
 // Room for `need` more bytes at end_: the area grown, or else the oldest steps dropped (never
 // the open one), an eighth of the area more than needed so that a full journal does not move
@@ -122,15 +120,15 @@ bool Journal::ensureRoom(uint32_t need) {
     uint32_t size = platform::journalSize();
     uint32_t droppable = stepOpen_ ? stepStart_ : end_;
     if (end_ - droppable + need > size) {
-        lose();
+        clear();
         return false;
     }
     uint32_t want = need + size / 8;
     uint32_t cut = 0;
-    while (cut < droppable && (end_ - cut + need > size || end_ - cut + want > size)) {
+    while (cut < droppable && end_ - cut + want > size) {
         uint32_t length = longAt(cut);
         if (length < kStepHead + kStepTail || cut + length > droppable) {
-            lose();  // not a step: the journal cannot be trusted
+            clear();  // not a step: the journal cannot be trusted
             return false;
         }
         cut += length;
@@ -160,7 +158,7 @@ bool Journal::openStep() {
     stepTyping_ = commandTyping_;
     cursorBefore_ = commandCursor_;
     versionBefore_ = commandVersion_;
-    recordKind_ = None;
+    recordKind_ = NoRecord;
     return true;
 }
 
@@ -172,7 +170,7 @@ void Journal::putRecordFoot(Kind kind, uint16_t n) {
 
 bool Journal::sealRecord(const TextBuffer& t) {
     Kind kind = recordKind_;
-    recordKind_ = None;
+    recordKind_ = NoRecord;
     if (kind == Insert) {
         if (!ensureRoom(kRecordHead + recordLength_ + kRecordFoot)) {
             return false;
@@ -240,7 +238,7 @@ void Journal::removing(const TextBuffer& t, Offset at, Offset n) {
         // Bytes this step inserted: they were never in the text before it.
         recordLength_ = static_cast<uint16_t>(recordLength_ - n);
         if (recordLength_ == 0) {
-            recordKind_ = None;
+            recordKind_ = NoRecord;
         }
         return;
     }

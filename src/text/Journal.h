@@ -37,14 +37,13 @@ public:
     void replacing(const TextBuffer& t, Offset at, const uint8_t* bytes, Offset n);
 
     // What a record of a step holds (see Journal.cpp).
-    enum Kind : uint8_t { None, Insert, Remove, Backward, Replace };
+    enum Kind : uint8_t { NoRecord, Insert, Remove, Backward, Replace };
 
 private:
     bool openStep();
     bool sealRecord(const TextBuffer& t);
     void closeStep(const TextBuffer& t);
     bool ensureRoom(uint32_t need);
-    void lose();
     void putRecordFoot(Kind kind, uint16_t n);
 
     // The journal area holds steps from 0 to end_: those below now_ are in the text, those
@@ -63,7 +62,7 @@ private:
 
     // Its last record, still growing: an insertion whose bytes are only in the text until the
     // record is sealed, or removals going down (Backspace) whose bytes go in reversed.
-    Kind recordKind_ = None;
+    Kind recordKind_ = NoRecord;
     uint32_t recordStart_ = 0;
     Offset recordAt_ = 0;
     uint16_t recordLength_ = 0;

@@ -33,6 +33,8 @@ const UndoCase kCommands[] = {
     {"undelete", "l1\r\n|l2\r\n", "<F9><F10>", "l1\r\n|", "l1\r\n|l2\r\n"},
     {"a replacement", "|one two one", "<S-F8>one<Enter>1<Enter>y", "|one two one", "one two |1"},
     {"merge", "a|b", "<C-F6>M.TXT<Enter>", "a|b", "azz\r\n|b"},
+    {"each replacement is a step", "|x one one", "<S-F8>one<Enter>1<Enter>y<C-F8>y", "x |1 one",
+     "x 1 |1"},
     {"a TAB and a control character", "a|", "<Tab><C-A>", "a|", "a\t\x01|"},
 };
 
@@ -150,6 +152,8 @@ TEST(Undo, OpeningAnotherTextEmptiesTheJournalSavingKeepsIt) {
     EXPECT_EQ(scripted::beeps(), 0u);  // the run "q" after Ctrl-F2 is undone, nothing before it
     harness::Run beyond = harness::edit("|ab", "x<C-F2>yq<C-F10><C-F10>");
     EXPECT_EQ(scripted::beeps(), 1u);
+    harness::Run kept = harness::edit("|ab", "x<C-F2>n<C-F10>");
+    EXPECT_EQ(kept.text(), "ab");  // Ctrl-F2 answered N empties nothing
     harness::Run saved = harness::edit("|ab", "x<C-F7><Enter><C-F10>");
     EXPECT_EQ(saved.text(), "ab");
     EXPECT_EQ(harness::readFile("T.TXT"), "xab");
