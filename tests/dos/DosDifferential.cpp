@@ -180,8 +180,8 @@ const std::vector<Case>& cases() {
             {"cga_keys_screen", "cga", " T.TXT", {t}, "<S-F1>x<S-F1>"},
             {"hercules_keys_screen", "hercules", " T.TXT", {t}, "<S-F1>"},
             // With memory for the text and the paste buffer but not for a journal, undo and
-            // redo beep and editing goes on. (The editor starts with LOADFIX -400 to -470: -400
-            // leaves room for the journal too.)
+            // redo beep and editing goes on. (Under DOSBox, LOADFIX -420 to -460 leave just
+            // that: -400 leaves room for the journal too, -480 not for the two blocks.)
             // (DOSBox's LOADFIX hands the program a tail of its own: the text is not empty.)
             {"undo_without_memory", "svga_s3", "", {}, "ab<C-F10>c<C-F9><A-BS>d<Enter>",
              Kind::DosOnly, "LOADFIX -440 "},
