@@ -360,6 +360,10 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
     s.keepLog = !dumpFolder.empty();
     double t0 = now();
     std::vector<std::string> argv = {ed.program, ed.name == "echo+poll" ? "poll" : "text.txt"};
+    if (k.longLine && ed.name == "pcpad") {
+        // As bytes: read as an LF file, its line ends would make it CR LF lines, and too big.
+        argv.insert(argv.begin() + 1, "--exact");
+    }
     if (!pty::start(s, argv, term, home)) {
         removeFolder(home);
         return r;

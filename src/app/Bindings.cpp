@@ -29,17 +29,23 @@ constexpr Bindings makeBindings() {
     bind(0x51, PageDown);               // PgDn
     bind(0x52, ToggleInsert);           // Ins
     bind(0x53, DeleteChar);             // Del
+    bind(0x54, ShowKeys);               // Shift-F1
     bind(0x5B, FindReplace);            // Shift-F8
     bind(0x5E, OpenNew);                // Ctrl-F1
     bind(0x5F, NewFile);                // Ctrl-F2
+    bind(0x60, ShowPosition);           // Ctrl-F3
+    bind(0x61, GoToLine);               // Ctrl-F4
     bind(0x62, CopyToFile);             // Ctrl-F5
     bind(0x63, Merge);                  // Ctrl-F6
     bind(0x64, Save);                   // Ctrl-F7
     bind(0x65, FindNext);               // Ctrl-F8
+    bind(0x66, Redo);                   // Ctrl-F9
+    bind(0x67, Undo);                   // Ctrl-F10
     b.others[0] = {0x84, TopOfFile};    // Ctrl-PgUp
     b.others[1] = {0x76, EndOfFile};    // Ctrl-PgDn
     b.others[2] = {0x73, ScrollLeft};   // Ctrl-Left
     b.others[3] = {0x74, ScrollRight};  // Ctrl-Right
+    b.others[4] = {0x0E, Undo};         // Alt-Backspace
     b.resize = AdaptToScreenSize;
     b.hangUp = KeepTextAndEnd;
     return b;

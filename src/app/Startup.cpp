@@ -50,6 +50,9 @@ void runEditor(Editor& e) {
     platform::setVector(kCriticalErrorVector, platform::Hook::CriticalError,
                         e.previousCriticalErrorHandler);
     platform::setVector(kBreakVector, platform::Hook::Break, 0);
+#if !defined(PCPAD_NO_JOURNAL)
+    e.text.journal = &e.journal;  // from here on every change can be taken back
+#endif
     resetView(e);
     drawStatus(e);
     keyLoop(e, keyBindings());

@@ -71,6 +71,26 @@ void Print(Editor& e, uint8_t scan);
 void DeleteLine(Editor& e, uint8_t scan);
 void UndeleteLine(Editor& e, uint8_t scan);
 
+// ---- Undo and redo, where am I, go to a line, the keys ------------------------------------
+
+// Ctrl-F10 and Alt-Backspace: takes the newest change back; Ctrl-F9: makes the newest change
+// taken back again. The cursor goes where the change was; marking goes off. A beep when there
+// is nothing to take back or make again (or no memory for a journal).
+void Undo(Editor& e, uint8_t scan);
+void Redo(Editor& e, uint8_t scan);
+// Ctrl-F3: the line and the number of lines, the display column and the name on the bottom
+// row, until the next key.
+void ShowPosition(Editor& e, uint8_t scan);
+// Ctrl-F4: asks for a line number and goes to the start of that line (past the last line, to
+// the last); an empty or non-numeric answer moves nothing.
+void GoToLine(Editor& e, uint8_t scan);
+// Shift-F1: every key and what it does, in the text area until the next key, which is only
+// taken; then the text is drawn again.
+void ShowKeys(Editor& e, uint8_t scan);
+// The row of the line starting at s if it is on the screen as the view stands, else
+// `otherwise`: where a command that moves the cursor far puts it.
+uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
+
 // ---- Search -------------------------------------------------------------------------------
 
 // F8 (42h) Find, Shift-F8 (5Bh) FindReplace, Ctrl-F8 (65h) FindNext.

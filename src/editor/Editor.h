@@ -7,6 +7,7 @@
 #include "charset/Translation.h"
 #include "display/Screen.h"
 #include "display/TextArea.h"
+#include "text/Journal.h"
 #include "text/TextBuffer.h"
 #include "text/View.h"
 
@@ -39,6 +40,7 @@ struct SearchState {
 
 struct Editor {
     TextBuffer text;                     // the edited bytes
+    Journal journal;                     // its changes, for undo and redo (text.journal)
     PasteBuffer paste;                   // what Paste inserts
     DeletedLine deleted;                 // what UndeleteLine inserts
     View view;                           // top, cursor, row, column, sticky column, sideways scroll
@@ -49,6 +51,7 @@ struct Editor {
     SearchState search;                  // search and replacement texts
     bool insertMode = true;              // false: typed characters overwrite
     uint8_t previousRow = 0;             // the cursor's row at the previous pass of the key loop
+    bool positionShown = false;          // the bottom row shows the position until the next key
     char mainName[kNameSize] = {};       // the text's file name, NUL-terminated
     char diskName[kNameSize] = {};       // the name last loaded or saved under, for a rescue
     LineEnds lineEnds = LineEnds::CrLf;  // how the text's file ends its lines
@@ -86,13 +89,13 @@ using Command = void (*)(Editor&, uint8_t scan);
 // table.
 constexpr uint8_t kFirstBoundScan = 0x3B;
 constexpr uint8_t kBindingSlots = 45;
-constexpr uint8_t kOtherBoundKeys = 4;
+constexpr uint8_t kOtherBoundKeys = 5;
 struct ScanBinding {
     uint8_t scan;
     Command command;
 };
 struct Bindings {
-    ScanBinding others[kOtherBoundKeys];  // Ctrl-PgUp, Ctrl-PgDn, Ctrl-Left, Ctrl-Right
+    ScanBinding others[kOtherBoundKeys];  // Ctrl-PgUp, Ctrl-PgDn, Ctrl-Left, Ctrl-Right, Alt-BS
     Command slots[kBindingSlots];         // indexed by scan code - 3Bh; null = unbound
     Command resize;                       // the display changed size (platform::kResizeScan)
     Command hangUp;                       // the terminal went away: keep the text, then end

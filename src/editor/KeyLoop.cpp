@@ -76,15 +76,38 @@ platform::Typing typingOf(Characters characters) {
     }
 }
 
+// A key that goes on a run of typing in one place, which the journal keeps as one step: a
+// typed character, or a Backspace that joins no lines.
+bool typesIntoRun(const Editor& e, platform::KeyCode key) {
+    if (typesIntoLine(key)) {
+        return true;
+    }
+    bool extended = key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00);
+    Offset c = e.view.cursor;
+    return !extended && key.scan == kScanBackspace && c >= 1 &&
+           (c < 2 || !e.text.breakAt(static_cast<Offset>(c - 2)));
+}
+
 }  // namespace
 
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
+    if (e.positionShown) {
+        e.positionShown = false;
+        drawStatus(e);
+    }
+    bool journaled = e.text.journal != nullptr;
+    if (journaled) {
+        e.journal.beginCommand(e.text, e.view.cursor, typesIntoRun(e, key));
+    }
     if (key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00)) {
         dispatchExtended(e, bindings, key.scan);
     } else if (key.scan == kScanBackspace) {
         Backspace(e, key.scan);
     } else {
         TypeChar(e, key.character, key.scan);
+    }
+    if (journaled) {
+        e.journal.endCommand(e.text, e.view.cursor);
     }
 }
 
@@ -132,6 +155,7 @@ void Abort(Editor& e, uint8_t scan) {
     e.diskName[0] = '\0';
     e.diskStamp = platform::FileStamp{};
     e.text.length = 0;
+    e.journal.clear();
     e.text.replaced();
     e.savedVersion = e.text.version;  // an empty new text is an unchanged one
     FileForm fresh = newTextForm();

@@ -147,6 +147,7 @@ void OpenNew(Editor& e, uint8_t) {
     }
     if (outcome == FileRead::Read || outcome == FileRead::NotOpened) {
         rememberName(e, e.mainName);
+        e.journal.clear();
         if (outcome == FileRead::Read) {
             takeText(e, length, form, stamp);
         } else {

@@ -162,6 +162,20 @@ void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count);
 void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count);
 void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from, uint16_t count);
 
+// ---- The undo journal's memory --------------------------------------------------------------
+// One area of bytes beside the text for the undo journal, addressed 0..journalSize()-1; the
+// core keeps at + count within it. It starts empty. growJournal(bytes) asks for at least
+// `bytes` in all: a hosted system grows its area as far as its bound (1 MiB, more where it
+// can), DOS takes one 64 KiB block of its own at the first request when DOS has it. False,
+// with the area as it was, when that much cannot be had.
+uint32_t journalSize();
+bool growJournal(uint32_t bytes);
+uint8_t journalByte(uint32_t at);
+void setJournalByte(uint32_t at, uint8_t byte);
+void copyToJournal(uint32_t at, Segment block, Offset from, uint16_t count);
+void copyFromJournal(Segment block, Offset to, uint32_t at, uint16_t count);
+void moveInJournal(uint32_t to, uint32_t from, uint32_t count);  // downwards: to < from
+
 // ---- Files (DOS 0Dh, 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 43h, 56h, 5Bh, 60h) -----------------------
 // Names are NUL-terminated byte strings, passed to the system as they are.
 

@@ -2,6 +2,8 @@
 // Nothing is cached: a scan of the whole 64 KiB is a few microseconds.
 #include "text/TextBuffer.h"
 
+#include "text/Journal.h"
+
 bool TextBuffer::breakAt(Offset p) const {
     return static_cast<uint32_t>(p) + 1 < length && byteAt(p) == kCR &&
            byteAt(static_cast<Offset>(p + 1)) == kLF;
@@ -11,18 +13,36 @@ bool TextBuffer::openGap(Offset at, uint32_t n) {
     if (length + n > kMaxLength) {
         return false;
     }
+    if (journal != nullptr) {
+        journal->inserting(*this, at, n);
+    }
     platform::moveInBlock(block, static_cast<Offset>(at + n), at,
                           static_cast<uint16_t>(length - at));
     length = static_cast<Offset>(length + n);
-    changed();
+    if (n != 0) {
+        changed();  // no gap, no change
+    }
     return true;
 }
 
+void TextBuffer::store(Offset p, uint8_t b) {
+    if (journal != nullptr) {
+        journal->replacing(*this, p, &b, 1);
+    }
+    platform::setBlockByte(block, p, b);
+    changed();
+}
+
 void TextBuffer::removeBytes(Offset at, Offset n) {
+    if (journal != nullptr) {
+        journal->removing(*this, at, n);
+    }
     platform::moveInBlock(block, at, static_cast<Offset>(at + n),
                           static_cast<uint16_t>(length - at - n));
     length = static_cast<Offset>(length - n);
-    changed();
+    if (n != 0) {
+        changed();
+    }
 }
 
 void TextBuffer::copyOut(uint8_t* to, Offset from, Offset n) const {
@@ -30,8 +50,13 @@ void TextBuffer::copyOut(uint8_t* to, Offset from, Offset n) const {
 }
 
 void TextBuffer::copyIn(Offset to, const uint8_t* from, Offset n) {
+    if (journal != nullptr) {
+        journal->replacing(*this, to, from, n);
+    }
     platform::copyToBlock(block, to, from, n);
-    changed();
+    if (n != 0) {
+        changed();
+    }
 }
 
 Offset TextBuffer::lineStart(Offset p) const {

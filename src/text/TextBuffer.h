@@ -13,6 +13,8 @@ constexpr uint8_t kCR = 0x0D;
 constexpr uint8_t kLF = 0x0A;
 constexpr uint8_t kTab = 0x09;
 
+class Journal;
+
 // A position together with whether the scan that gave it found what it looked for.
 struct Found {
     Offset at;
@@ -22,16 +24,15 @@ struct Found {
 struct TextBuffer {
     platform::Segment block = 0;  // the 64 KiB area holding the bytes
     Offset length = 0;            // bytes 0..length-1 are the text
-    // Names the bytes as they are now: every change of the text gives a version never handed
-    // out before, so two equal versions mean the same bytes. Undo may set an older one back.
+    // Names the bytes as they are now: every change of the text (of at least one byte) gives a
+    // version never handed out before, so two equal versions mean the same bytes. Undo may set an
+    // older one back.
     uint32_t version = 0;
     uint32_t newestVersion = 0;  // the last version handed out
+    Journal* journal = nullptr;  // told of every change below before it is made; null: none
 
     uint8_t byteAt(Offset p) const { return platform::blockByte(block, p); }
-    void store(Offset p, uint8_t b) {
-        platform::setBlockByte(block, p, b);
-        changed();
-    }
+    void store(Offset p, uint8_t b);
     // The first / last offset in [from, to) holding b, or `to`.
     Offset findByteForward(Offset from, Offset to, uint8_t b) const {
         return platform::findByteForward(block, from, to, b);

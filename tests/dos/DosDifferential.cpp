@@ -185,6 +185,25 @@ const std::vector<Case>& cases() {
             // Ctrl-F1 over a changed text keeps it first, and says where until the next key.
             {"open_new_keeps_changed_text", "svga_s3", " T.TXT", {t, m},
              "<Down>x<C-F1><5xBS>M.TXT<Enter>"},
+            // Undo and redo of every kind of change, saved in the middle.
+            {"undo_and_redo", "svga_s3", " T.TXT", {t},
+             "<Down>abc<BS><Enter><F9><Down><F4><Down><F2><Up><F6><S-F8>gamma<Enter>GAMMA<Enter>y"
+             "<Del><C-F10><C-F10><C-F10><C-F9><A-BS><C-F10><C-F9><C-F9><C-F7><Enter><C-F10>"
+             "<C-F10><C-F10>"},
+            {"undo_back_to_the_file", "svga_s3", " T.TXT", {t, m},
+             "<3xDown>typed<Enter>more<F9><C-PgDn><F10><C-F6>M.TXT<Enter><Ins>over<20xC-F10>"
+             "<C-F7><Enter><3xC-F9>"},
+            {"position_and_go_to_line", "svga_s3", " T.TXT", {t},
+             "<3xDown><End><C-F3>x<C-F4>30<Enter>y<C-F4>99<Enter><C-F3>"},
+            {"keys_screen", "svga_s3", " T.TXT", {t}, "<Down>x<S-F1>"},
+            {"cga_keys_screen", "cga", " T.TXT", {t}, "<S-F1>x<S-F1>"},
+            {"hercules_keys_screen", "hercules", " T.TXT", {t}, "<S-F1>"},
+            // With memory for the text and the paste buffer but not for a journal, undo and
+            // redo beep and editing goes on. (Under DOSBox, LOADFIX -420 to -460 leave just
+            // that: -400 leaves room for the journal too, -480 not for the two blocks.)
+            // (DOSBox's LOADFIX hands the program a tail of its own: the text is not empty.)
+            {"undo_without_memory", "svga_s3", "", {}, "ab<C-F10>c<C-F9><A-BS>d<Enter>",
+             Kind::DosOnly, "LOADFIX -440 "},
         };
         // clang-format on
         return c;
@@ -616,6 +635,10 @@ bool checkDosOnly(const Case& c, const fs::path& folder, const ScreenRecord& dos
         expect(victimsIntact(floppyFiles(folder)), "every file on the floppy is as it was");
         expect(rowStartsWith(dos, 0, "Read error"), "the message stands at the top-left corner");
         expect(dos.exitCode == 1, "the process ended with exit code 1");
+    } else if (name == "undo_without_memory") {
+        expect(dos.exitCode == 0xEE, "the editor was still running when the keys ran out");
+        expect(rowStartsWith(dos, 0, "abcd "), "nothing was undone, the keys after it were typed");
+        expect(rowStartsWith(dos, 24, "F1ABORT F2CUT"), "the status line is drawn");
     } else if (name == "long_name_saved_as_dos_sees_it") {
         expect(files.size() == 2, "LONGFILE.TEX and LONGFILE.BAK are left");
         expect(files["LONGFILE.TEX"] == "xlong\r\n", "the file holds the new text");

@@ -34,16 +34,21 @@ std::vector<std::string> listedKeys() {
     return keys;
 }
 
-// A name of keys.tsv as a key of the scripted notation: "Ctrl-F1" is <C-F1>, "Backspace" <BS>.
+// A name of keys.tsv as a key of the scripted notation: "Ctrl-F1" is <C-F1>, "Backspace" <BS>,
+// "Alt-Backspace" <A-BS>.
 platform::KeyCode codeOf(std::string name) {
-    for (auto [from, to] : {std::pair{"Ctrl-", "C-"}, std::pair{"Shift-", "S-"}}) {
+    std::string prefix;
+    for (auto [from, to] :
+         {std::pair{"Ctrl-", "C-"}, std::pair{"Shift-", "S-"}, std::pair{"Alt-", "A-"}}) {
         if (name.rfind(from, 0) == 0) {
-            name = to + name.substr(std::string(from).size());
+            prefix = to;
+            name = name.substr(std::string(from).size());
         }
     }
     if (name == "Backspace") {
         name = "BS";
     }
+    name = prefix + name;
     std::vector<scripted::ScriptItem> items = scripted::parseKeys("<" + name + ">");
     EXPECT_EQ(items.size(), 1u) << name;
     return items.empty() ? platform::KeyCode{0, 0} : items[0].key;

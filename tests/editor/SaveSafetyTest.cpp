@@ -231,9 +231,11 @@ TEST(ChangedText, EveryChangeCountsAndOnlyAChangedTextIsKept) {
         {"<Del>", true},                                            // deleted
         {"<Ins>K", true},                                           // overwritten
         {"<F4><Right><F5><F6>", true},                              // pasted
-        {"x<BS>", true},            // the same bytes again: still a change, until undo rewinds it
-        {"x<C-F7><Enter>", false},  // saved
-        {"x<C-F2>y", false},        // a new empty text
+        {"x<BS>", false},              // typed and rubbed out in one run: no change is left
+        {"x<Left><Right><BS>", true},  // the same bytes again by two changes: until undone
+        {"x<C-F10>", false},           // undone back to the file
+        {"x<C-F7><Enter>", false},     // saved
+        {"x<C-F2>y", false},           // a new empty text
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

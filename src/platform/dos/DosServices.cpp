@@ -215,6 +215,53 @@ void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset fro
     dos::copyUp(toBlock, to, fromBlock, from, count);
 }
 
+// ---- The undo journal's memory -----------------------------------------------------------
+
+namespace {
+
+// One 64 KiB block, asked of DOS once: when DOS has no memory for it there is no journal.
+struct JournalBlock {
+    Segment block = 0;
+    bool asked = false;
+};
+JournalBlock journal;
+
+Offset journalOffset(uint32_t at) { return static_cast<Offset>(at); }
+
+}  // namespace
+
+uint32_t journalSize() { return journal.block != 0 ? 0x10000ul : 0; }
+
+bool growJournal(uint32_t bytes) {
+    if (!journal.asked) {
+        journal.asked = true;
+        if (allocateBlock(0x1000, journal.block) != kOk) {
+            journal.block = 0;
+        }
+    }
+    return bytes <= journalSize();
+}
+
+uint8_t journalByte(uint32_t at) { return dos::farByte(journal.block, journalOffset(at)); }
+
+void setJournalByte(uint32_t at, uint8_t byte) {
+    dos::setFarByte(journal.block, journalOffset(at), byte);
+}
+
+void copyToJournal(uint32_t at, Segment block, Offset from, uint16_t count) {
+    dos::copyUp(journal.block, journalOffset(at), block, from, count);
+}
+
+void copyFromJournal(Segment block, Offset to, uint32_t at, uint16_t count) {
+    dos::copyUp(block, to, journal.block, journalOffset(at), count);
+}
+
+void moveInJournal(uint32_t to, uint32_t from, uint32_t count) {
+    // Less than the whole block moves: at least one step is dropped below `from`.
+    dos::copyUp(journal.block, journalOffset(to), journal.block, journalOffset(from),
+                static_cast<uint16_t>(count));
+}
+
 // ---- Console, vectors, process -------------------------------------------------------------
 
 void writeString(const char* text) {

@@ -30,6 +30,20 @@ Blocks& blocks() {
 
 uint8_t* base(platform::Segment block) { return blocks().bytes[block - 1u].get(); }
 
+// The journal's area, grown by doubling from a small start as the journal fills it, so that
+// an editor that is never used for much costs little memory.
+constexpr uint32_t kJournalStart = 0x4000;
+struct JournalArea {
+    std::unique_ptr<uint8_t[], FreeBytes> bytes;
+    uint32_t size = 0;
+    uint32_t bound = hosted::kJournalBound;
+};
+
+JournalArea& journal() {
+    static JournalArea area;
+    return area;
+}
+
 }  // namespace
 
 namespace hosted {
@@ -54,7 +68,15 @@ bool allocateBlock(platform::Segment& block) {
 
 uint8_t* blockAddress(platform::Segment block) { return base(block); }
 
-void releaseAllBlocks() { blocks().used = 0; }
+void releaseAllBlocks() {
+    blocks().used = 0;
+    JournalArea& j = journal();
+    j.bytes.reset();
+    j.size = 0;
+    j.bound = kJournalBound;
+}
+
+void setJournalBound(uint32_t bytes) { journal().bound = bytes; }
 
 }  // namespace hosted
 
@@ -76,6 +98,51 @@ void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count) {
     if (count != 0) {
         std::memcpy(to, base(block) + from, count);
     }
+}
+
+uint32_t journalSize() { return journal().size; }
+
+bool growJournal(uint32_t bytes) {
+    JournalArea& j = journal();
+    if (bytes <= j.size) {
+        return true;
+    }
+    if (bytes > j.bound) {
+        return false;
+    }
+    uint32_t size = j.size < kJournalStart ? kJournalStart : j.size;
+    while (size < bytes) {
+        size *= 2;
+    }
+    size = size > j.bound ? j.bound : size;
+    void* grown = std::realloc(j.bytes.get(), size);
+    if (grown == nullptr) {
+        return false;  // the area stays as it was
+    }
+    static_cast<void>(j.bytes.release());
+    j.bytes.reset(static_cast<uint8_t*>(grown));
+    j.size = size;
+    return true;
+}
+
+uint8_t journalByte(uint32_t at) { return journal().bytes[at]; }
+
+void setJournalByte(uint32_t at, uint8_t byte) { journal().bytes[at] = byte; }
+
+void copyToJournal(uint32_t at, Segment block, Offset from, uint16_t count) {
+    if (count != 0) {
+        std::memcpy(journal().bytes.get() + at, base(block) + from, count);
+    }
+}
+
+void copyFromJournal(Segment block, Offset to, uint32_t at, uint16_t count) {
+    if (count != 0) {
+        std::memcpy(base(block) + to, journal().bytes.get() + at, count);
+    }
+}
+
+void moveInJournal(uint32_t to, uint32_t from, uint32_t count) {
+    std::memmove(journal().bytes.get() + to, journal().bytes.get() + from, count);
 }
 
 void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from, uint16_t count) {

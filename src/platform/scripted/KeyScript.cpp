@@ -60,6 +60,7 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
         m["Esc"] = {0x1B, 0x01};
         m["BS"] = {0x08, 0x0E};
         m["C-BS"] = {0x7F, 0x0E};
+        m["A-BS"] = {0x00, 0x0E};
         m["lt"] = {'<', 0x33};
         const char* letters = "QWERTYUIOPASDFGHJKLZXCVBNM";
         const uint8_t scans[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,

@@ -146,6 +146,7 @@ void prepare(const Machine& machine, const std::vector<ScriptItem>& keys, const 
         machine.commandTail.size() < sizeof s.tail ? machine.commandTail.size() : sizeof s.tail;
     std::memcpy(s.tail, machine.commandTail.data(), n);
     hosted::releaseAllBlocks();
+    hosted::setJournalBound(faults.journalBytes);
 }
 
 // ---- What the run did ---------------------------------------------------------------------

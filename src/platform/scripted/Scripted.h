@@ -51,6 +51,9 @@ struct Faults {
     std::deque<uint8_t> printReplies;  // replies to the bytes printed, in turn
     uint8_t printReply = 0x90;         // the reply once printReplies is used up
     int criticalErrorOnCall = -1;      // the n-th file service (0-based) raises a critical error
+    // The most the undo journal's area may grow to (hosted::kJournalBound); 0: no memory for
+    // it at all, as on a DOS machine without a free 64 KiB block.
+    uint32_t journalBytes = 0x100000;
 };
 
 // One step of a key script.
@@ -63,11 +66,11 @@ struct ScriptItem {
 };
 
 // Parses the key notation: plain characters stand for themselves; <Name> for a named key:
-// <F1>..<F10>, <S-F8>, <C-F1>..<C-F8>, <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn>
-// <Ins> <Del>, <C-PgUp> <C-PgDn> <C-Left> <C-Right>, <Enter> <KpEnter> <Tab> <Esc> <BS>
-// <C-BS>, <C-A>..<C-Z> (Ctrl-letters with their PC scan codes), <lt> for '<', <xHH> a character
-// HH with scan 00h, <kHH:SS> any character HH with scan SS, <pause> (no key waiting at that
-// point), <break> (Ctrl-Break pressed), <resize:CCxRR> (the display takes CC columns and RR
+// <F1>..<F10>, <S-F1>..<S-F10>, <C-F1>..<C-F10>, <Up> <Down> <Left> <Right> <Home> <End> <PgUp>
+// <PgDn> <Ins> <Del>, <C-PgUp> <C-PgDn> <C-Left> <C-Right>, <Enter> <KpEnter> <Tab> <Esc> <BS>
+// <C-BS>, <A-BS>, <C-A>..<C-Z> (Ctrl-letters with their PC scan codes), <lt> for '<', <xHH> a
+// character HH with scan 00h, <kHH:SS> any character HH with scan SS, <pause> (no key waiting at
+// that point), <break> (Ctrl-Break pressed), <resize:CCxRR> (the display takes CC columns and RR
 // rows and the resize event arrives), <hangup> (the terminal goes away). <NxKey> repeats a
 // named key N times: <10xDown>. Only <resize:..> and <hangup> are events: <k00:FE> and
 // <k00:FF> are keys with those scan codes, as a keyboard buffer can hold them.

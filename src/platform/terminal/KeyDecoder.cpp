@@ -49,6 +49,13 @@ bool tildeKey(uint32_t number, Family family, Named& key, uint8_t& modifiers) {
         key = kEditing[number - 1];
         return true;
     }
+    if (family == Family::Rxvt && (number == 23 || number == 24)) {
+        // rxvt numbers Shift-F1 and Shift-F2 as F11 and F12 and sends them the same: the
+        // editor binds Shift-F1 and no F11.
+        key = number == 23 ? Named::F1 : Named::F2;
+        modifiers |= pckeys::kShift;
+        return true;
+    }
     if (number >= 11 && number <= 24 && number != 16 && number != 22) {
         key = kFunction[number - 11];
         return true;
@@ -414,9 +421,13 @@ KeyDecoder::Parse KeyDecoder::parseEscape() const {
                 return {Parse::Complete, 2, named(Named::ShiftTab, 0), 0};
             }
             break;
+        case 0x7F:
+            // Alt-Backspace where Alt sends Esc first (st, rxvt, VTE, konsole, xterm with
+            // metaSendsEscape): undo.
+            return {Parse::Complete, 2, keyEvent(platform::KeyCode{0x00, 0x0E}), 0};
         default: break;
     }
-    // Esc and then another key: the editor has no Alt bindings to make of it.
+    // Esc and then another key: the editor has no other Alt bindings to make of it.
     return {Parse::Complete, 1, esc, 0};
 }
 

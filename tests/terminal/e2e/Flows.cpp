@@ -19,6 +19,11 @@ const std::vector<Flow> kFlows = {
     {"files",
      "<F4><Down><C-F5>PART.TXT<Enter><C-PgDn><C-F6>PART.TXT<Enter><C-F7><Enter>"
      "<C-F2>y<C-F1>PART.TXT<Enter>more<C-F7>T.TXT<Enter>"},
+    // Undo and redo, where am I (shown again at the end), go to a line, the keys screen (its
+    // key only taken).
+    {"undo and the new keys",
+     "<C-F3>x<C-F4>3<Enter>yy<Del><C-F10><C-F10><C-F9><S-F1>q<C-F10>z<C-F4>1<Enter><End>!"
+     "<C-F10><C-F9><C-F7><Enter><C-F3>"},
     // Lines typed past the bottom row, then the cursor over both edges: the text rows scroll.
     {"scrolling by rows",
      "<C-PgDn>"

@@ -117,6 +117,39 @@ std::string caseName(const ::testing::TestParamInfo<FamilyCase>& info) {
 INSTANTIATE_TEST_SUITE_P(TerminalKeys, EveryFamily, ::testing::ValuesIn(everyFlowInEveryFamily()),
                          caseName);
 
+// What the flows leave on the way: the keys screen and the position as the scripted platform
+// shows them, cell by cell, and Alt-Backspace, which terminals send as Esc and DEL.
+TEST(TerminalKeys, TheKeysScreenThePositionAndAltBackspace) {
+    const e2e::Flow shown[] = {
+        {"keys screen", "<Down>ab<S-F1>"},
+        {"position", "<Down><Tab>ab<C-F3>"},
+        {"Alt-Backspace", "<Down>ab<Right>cd<A-BS>"},
+    };
+    for (const e2e::Flow& flow : shown) {
+        SCOPED_TRACE(flow.name);
+        e2e::Outcome want = e2e::scriptedOutcome(flow);
+        Folder folder;
+        folder.write("T.TXT", e2e::kFlowStart);
+        Options o;
+        o.folder = folder.path();
+        PtyTerminal t({"T.TXT"}, o);
+        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        typeKeys(t, e2e::keyBytes(flow.keys, Encoding::Xterm));
+        t.waitFor([&] {
+            for (int r = 0; r < 25; ++r) {
+                if (t.row(r) != want.rows[static_cast<size_t>(r)]) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        for (int r = 0; r < 25; ++r) {
+            EXPECT_EQ(t.row(r), want.rows[static_cast<size_t>(r)]) << "row " << r;
+        }
+        expectColours(t, want, false);
+    }
+}
+
 TEST(TerminalKeys, SaveKeepsTheOldTextAsBackup) {
     Folder folder;
     folder.write("notes.txt", "old\r\n");

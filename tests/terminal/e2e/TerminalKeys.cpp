@@ -26,6 +26,8 @@ const Table& common() {
         {"Enter", "\r"},         {"Tab", "\t"},           {"Esc", "\x1b"},
         {"BS", "\x7f"},          {"F1", "\x1bOP"},        {"F2", "\x1bOQ"},
         {"F3", "\x1bOR"},        {"F4", "\x1bOS"},        {"lt", "<"},
+        {"C-F3", "\x1b[1;5R"},   {"C-F4", "\x1b[1;5S"},   {"C-F9", "\x1b[20;5~"},
+        {"C-F10", "\x1b[21;5~"}, {"S-F1", "\x1b[1;2P"},   {"A-BS", "\x1b\x7f"},
     };
     return t;
 }
@@ -37,15 +39,17 @@ const Table& family(Encoding encoding) {
         {"Left", "\x1bOD"}, {"Home", "\x1bOH"}, {"End", "\x1bOF"},
     };
     static const Table linuxConsole = {
-        {"F1", "\x1b[[A"}, {"F2", "\x1b[[B"},    {"F3", "\x1b[[C"},   {"F4", "\x1b[[D"},
-        {"F5", "\x1b[[E"}, {"S-F8", "\x1b[34~"}, {"Home", "\x1b[1~"}, {"End", "\x1b[4~"},
+        {"F1", "\x1b[[A"},   {"F2", "\x1b[[B"},  {"F3", "\x1b[[C"},
+        {"F4", "\x1b[[D"},   {"F5", "\x1b[[E"},  {"S-F8", "\x1b[34~"},
+        {"Home", "\x1b[1~"}, {"End", "\x1b[4~"}, {"S-F1", "\x1b[25~"},
     };
     static const Table rxvt = {
         {"F1", "\x1b[11~"},    {"F2", "\x1b[12~"},    {"F3", "\x1b[13~"},    {"F4", "\x1b[14~"},
         {"S-F8", "\x1b[32~"},  {"C-F1", "\x1b[11^"},  {"C-F2", "\x1b[12^"},  {"C-F5", "\x1b[15^"},
         {"C-F6", "\x1b[17^"},  {"C-F7", "\x1b[18^"},  {"C-F8", "\x1b[19^"},  {"Home", "\x1b[7~"},
         {"End", "\x1b[8~"},    {"C-PgUp", "\x1b[5^"}, {"C-PgDn", "\x1b[6^"}, {"C-Left", "\x1bOd"},
-        {"C-Right", "\x1bOc"},
+        {"C-Right", "\x1bOc"}, {"C-F3", "\x1b[13^"},  {"C-F4", "\x1b[14^"},  {"C-F9", "\x1b[20^"},
+        {"C-F10", "\x1b[21^"}, {"S-F1", "\x1b[23~"},
     };
     switch (encoding) {
         case Encoding::XtermApplication: return application;

@@ -110,9 +110,9 @@ void TmuxSession::resize(int columns, int rows) {
 
 std::vector<std::pair<std::string, bool>> tmuxKeys(const std::string& script) {
     static const std::map<std::string, std::string> kNames = {
-        {"PgUp", "PPage"}, {"PgDn", "NPage"},     {"Ins", "IC"},
-        {"Del", "DC"},     {"C-PgUp", "C-PPage"}, {"C-PgDn", "C-NPage"},
-        {"Esc", "Escape"}, {"BS", "BSpace"},      {"lt", "<"},
+        {"PgUp", "PPage"},     {"PgDn", "NPage"},     {"Ins", "IC"},     {"Del", "DC"},
+        {"C-PgUp", "C-PPage"}, {"C-PgDn", "C-NPage"}, {"Esc", "Escape"}, {"BS", "BSpace"},
+        {"lt", "<"},           {"A-BS", "M-BSpace"},
     };
     std::vector<std::pair<std::string, bool>> keys;
     for (const scripted::ScriptToken& token : scripted::tokenizeKeys(script)) {

@@ -359,7 +359,7 @@ std::vector<std::string> xKeys(const std::string& script) {
             {"Enter", "Return"},      {"KpEnter", "KP_Enter"},
             {"Tab", "Tab"},           {"Esc", "Escape"},
             {"BS", "BackSpace"},      {"C-BS", "ctrl+BackSpace"},
-            {"lt", "less"},
+            {"lt", "less"},           {"A-BS", "alt+BackSpace"},
         };
         for (int f = 1; f <= 10; ++f) {
             std::string n = "F" + std::to_string(f);

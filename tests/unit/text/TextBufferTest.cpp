@@ -206,6 +206,13 @@ TEST(TextBuffer, EveryChangeGivesANewVersion) {
     uint32_t before = full.version;
     EXPECT_FALSE(full.openGap(0, 1));
     EXPECT_EQ(full.version, before);
+
+    // Nothing opened, removed or copied is no change (F10 before any F9 inserts nothing).
+    before = t.version;
+    ASSERT_TRUE(t.openGap(0, 0));
+    t.removeBytes(0, 0);
+    t.copyIn(0, two, 0);
+    EXPECT_EQ(t.version, before);
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// Where the cursor is (Ctrl-F3) and going to a line by its number (Ctrl-F4).
+#include "editor/Commands.h"
+
+namespace {
+
+constexpr uint8_t kNumberRoom = 11;  // ten digits and the final CR
+constexpr uint16_t kPositionRoom = 256;
+
+// Appends the decimal digits of `value` to `into` at `n` (room for ten more is the caller's).
+void appendNumber(uint8_t* into, uint16_t& n, uint32_t value) {
+    uint8_t digits[10];
+    uint8_t count = 0;
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) {
+        into[n++] = digits[--count];
+    }
+}
+
+void appendText(uint8_t* into, uint16_t& n, const char* text) {
+    for (uint16_t i = 0; text[i] != '\0' && n < kPositionRoom; ++i) {
+        into[n++] = static_cast<uint8_t>(text[i]);
+    }
+}
+
+// The number of the line starting at `s` (from 1), and how many lines the text has.
+void countLines(const TextBuffer& t, Offset s, uint32_t& line, uint32_t& lines) {
+    line = 1;
+    lines = 1;
+    Offset p = 0;
+    for (Found next = t.nextLineStart(p); next.found; next = t.nextLineStart(p)) {
+        p = next.at;
+        ++lines;
+        if (p <= s) {
+            ++line;
+        }
+    }
+}
+
+// The line's start, for a number from 1 (0 counts as 1); past the last line, the last line's.
+Offset startOfLine(const TextBuffer& t, uint32_t number) {
+    Offset s = 0;
+    for (uint32_t n = 1; n < number; ++n) {
+        Found next = t.nextLineStart(s);
+        if (!next.found) {
+            break;
+        }
+        s = next.at;
+    }
+    return s;
+}
+
+// The number typed, without blanks around it; false when there is none or it holds anything
+// but digits.
+bool readNumber(const uint8_t* typed, uint8_t count, uint32_t& number) {
+    uint8_t from = 0;
+    while (from < count && typed[from] == ' ') {
+        ++from;
+    }
+    while (count > from && typed[count - 1] == ' ') {
+        --count;
+    }
+    if (from == count) {
+        return false;
+    }
+    number = 0;
+    for (uint8_t i = from; i < count; ++i) {
+        if (typed[i] < '0' || typed[i] > '9') {
+            return false;
+        }
+        number = number > 100000 ? number : number * 10 + (typed[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise) {
+    const TextBuffer& t = e.text;
+    Offset top = e.view.top;
+    if (top > s || top > t.length || t.lineStart(top) != top) {
+        return otherwise;
+    }
+    uint8_t row = 0;
+    for (Offset q = top; q < s; ++row) {
+        Found next = t.nextLineStart(q);
+        if (!next.found || row == e.screen.lastTextRow) {
+            return otherwise;
+        }
+        q = next.at;
+    }
+    return row;
+}
+
+void ShowPosition(Editor& e, uint8_t) {
+    uint32_t line = 0;
+    uint32_t lines = 0;
+    countLines(e.text, e.text.lineStart(e.view.cursor), line, lines);
+    uint8_t shown[kPositionRoom + 10];
+    uint16_t n = 0;
+    appendText(shown, n, " Line ");
+    appendNumber(shown, n, line);
+    appendText(shown, n, " of ");
+    appendNumber(shown, n, lines);
+    appendText(shown, n, "  Col ");
+    appendNumber(shown, n, e.text.displayColumn(e.view.cursor) + 1);
+    if (e.mainName[0] != '\0') {
+        appendText(shown, n, "  ");
+        appendText(shown, n, e.mainName);
+    }
+    writePrompt(e.screen, shown, n, e.screen.statusRow(), 0);
+    e.positionShown = true;
+}
+
+void GoToLine(Editor& e, uint8_t) {
+    writePrompt(e.screen, " Go to line : ", e.screen.statusRow(), 0);
+    uint8_t buffer[2 + kNumberRoom] = {kNumberRoom};
+    platform::bufferedInput(buffer);
+    uint8_t count = buffer[1] < kNumberRoom ? buffer[1] : static_cast<uint8_t>(kNumberRoom - 1);
+    uint32_t number = 0;
+    if (readNumber(buffer + 2, count, number)) {
+        Offset s = startOfLine(e.text, number);
+        e.view.horizontalOffset = 0;
+        place(e, s, rowOnScreen(e, s, 0));
+    }
+    backToStatusLine(e);
+}

@@ -1,0 +1,75 @@
+// The undo journal: every change of the text, kept as the steps that made it, newest last, so
+// that each can be taken back and made again. Its bytes are in the platform's journal area,
+// which bounds it: when the area is full the oldest steps go, and a step larger than the whole
+// area is not kept (the journal is then empty: undo stops before that step).
+#pragma once
+
+#include <stdint.h>
+
+#include "text/TextBuffer.h"
+
+class Journal {
+public:
+    // ---- What the key loop calls around every command ----
+
+    // Before the command: where the cursor is, and whether the key types into a run (a typed
+    // character, or a Backspace that joins no lines). Such a key joins the step of the run
+    // before it when it goes on where that one left the text; every other command that
+    // changes the text makes a step of its own.
+    void beginCommand(const TextBuffer& t, Offset cursor, bool typing);
+    // After it: where the change left the cursor, for redo. A step whose changes cancelled out
+    // (a character typed and rubbed out again) is dropped, and the text gets back the version
+    // it had before it.
+    void endCommand(TextBuffer& t, Offset cursor);
+    // Forgets every step: another text, or an empty one, is being edited.
+    void clear();
+
+    // Takes the newest step back, or makes the newest undone one again; the text gets the
+    // version it had after that (so undoing back to the saved bytes makes it unchanged), and
+    // `cursor` where the change was. False, changing nothing, when there is no such step.
+    bool undo(TextBuffer& t, Offset& cursor);
+    bool redo(TextBuffer& t, Offset& cursor);
+
+    // ---- What the text calls before each change (TextBuffer) ----
+
+    void inserting(const TextBuffer& t, Offset at, uint32_t n);  // a gap of n bytes opens at `at`
+    void removing(const TextBuffer& t, Offset at, Offset n);
+    void replacing(const TextBuffer& t, Offset at, const uint8_t* bytes, Offset n);
+
+    // What a record of a step holds (see Journal.cpp).
+    enum Kind : uint8_t { NoRecord, Insert, Remove, Backward, Replace };
+
+private:
+    bool openStep();
+    bool sealRecord(const TextBuffer& t);
+    void closeStep(const TextBuffer& t);
+    bool ensureRoom(uint32_t need);
+    void putRecordFoot(Kind kind, uint16_t n);
+
+    // The journal area holds steps from 0 to end_: those below now_ are in the text, those
+    // from now_ on were taken back and can be made again until the next change.
+    uint32_t end_ = 0;
+    uint32_t now_ = 0;
+
+    // The step being recorded: it stays open while a run of typing goes on.
+    bool stepOpen_ = false;
+    bool stepTyping_ = false;
+    uint32_t stepStart_ = 0;
+    Offset cursorBefore_ = 0;
+    Offset cursorAfter_ = 0;
+    uint32_t versionBefore_ = 0;
+    uint32_t versionAfter_ = 0;
+
+    // Its last record, still growing: an insertion whose bytes are only in the text until the
+    // record is sealed, or removals going down (Backspace) whose bytes go in reversed.
+    Kind recordKind_ = NoRecord;
+    uint32_t recordStart_ = 0;
+    Offset recordAt_ = 0;
+    uint16_t recordLength_ = 0;
+
+    // The command under way.
+    Offset commandCursor_ = 0;
+    uint32_t commandVersion_ = 0;
+    bool commandTyping_ = false;
+    bool lost_ = false;  // its step did not fit: nothing more of it is kept
+};
