@@ -51,13 +51,11 @@ void DeleteChar(Editor& e, uint8_t) {
         return;
     }
     uint8_t removed = t.byteAt(c);
-    t.removeBytes(c, 1);
+    // A line break goes as a whole, the rest of the text moved down once for both its bytes.
+    t.removeBytes(c, t.breakAt(c) ? 2 : 1);
     if (removed != kCR) {
         e.redraw.line = true;
         return;
-    }
-    if (c < t.length && t.byteAt(c) == kLF) {
-        t.removeBytes(c, 1);  // a line break goes as a whole
     }
     drawFromCursorLine(e.area());
     e.view.desiredColumn = e.view.column;

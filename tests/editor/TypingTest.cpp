@@ -1,6 +1,8 @@
 // Typing, Enter, Del and Backspace, insert and overwrite, and a full text.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/Harness.h"
 
 namespace {
@@ -90,6 +92,18 @@ TEST(Typing, EnterAndJoinDrawTheRowsBelowAtOnce) {
     EXPECT_EQ(join.trimmedRow(0), "abcd");
     EXPECT_EQ(join.trimmedRow(1), "ef");
     EXPECT_EQ(join.trimmedRow(2), "");
+}
+
+TEST(Typing, JoiningLinesIsOneChangeOfTheText) {
+    TempFolder folder;
+    // The line break goes in one step: the rest of the text moves once, not once a byte.
+    for (const auto& [before, keys] :
+         {std::pair{"ab\r\n|cd\r\nef", "<BS>"}, std::pair{"ab|\r\ncd\r\nef", "<Del>"}}) {
+        uint32_t loaded = harness::edit(before, "").editor->text.newestVersion;
+        harness::Run join = harness::edit(before, keys);
+        EXPECT_EQ(join.textWithCursor(), "ab|cd\r\nef") << keys;
+        EXPECT_EQ(join.editor->text.newestVersion, loaded + 1) << keys;
+    }
 }
 
 }  // namespace
