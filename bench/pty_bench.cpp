@@ -158,6 +158,15 @@ void removeFolder(const std::string& folder) {
 
 std::string dumpFolder;  // --dump: the terminal output of every run goes there
 
+// How the one-key scenarios are measured: CPU from schedstat; or, with the editor started under
+// a tool, its exact user-space instructions over the measured keys (callgrind, collecting only
+// while they run) or its system calls (strace). The tools slow the editor down: each key then
+// waits for a longer quiet, so that none is typed ahead of the previous one's screen.
+enum class Measure { Cpu, Instructions, SystemCalls };
+Measure measure = Measure::Cpu;
+constexpr int kToolKeys = 40;
+constexpr int kToolQuietMs = 150;
+
 Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const std::string& term,
                    const Workload& w, const std::string& scratch) {
     Result r;
@@ -349,17 +358,84 @@ struct KeyResult {
     double cpuUsPerKey = 0;
     double bytesPerKey = 0;
     double wallMsPerKey = 0;
+    double instructionsPerKey = 0;  // --measure instructions
+    double callsPerKey = 0;         // --measure syscalls
+    std::string lastKeyCalls;       // the system calls of the last key, by name
 };
+
+// The command that starts `program` under the tool of the measurement.
+std::vector<std::string> underTool(const std::vector<std::string>& argv, const std::string& home) {
+    std::vector<std::string> out;
+    if (measure == Measure::Instructions) {
+        out = {"valgrind", "--tool=callgrind", "--collect-atstart=no",
+               "--callgrind-out-file=" + home + "/callgrind.out"};
+    } else if (measure == Measure::SystemCalls) {
+        out = {"strace", "-qq", "-o", home + "/strace.out"};
+    }
+    out.insert(out.end(), argv.begin(), argv.end());
+    return out;
+}
+
+bool runQuietly(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The instructions callgrind counted since collection was turned on: its dump's summary.
+double dumpedInstructions(pid_t pid, const std::string& home) {
+    if (!runQuietly("callgrind_control -d " + std::to_string(pid))) {
+        return NAN;
+    }
+    for (int tries = 0; tries < 50; ++tries) {
+        for (const std::string& line : linesOf(readWhole(home + "/callgrind.out.1"))) {
+            if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+                return std::atof(line.c_str() + line.find(':') + 1);
+            }
+        }
+        usleep(100 * 1000);
+    }
+    return NAN;
+}
+
+// The system calls strace wrote so far, less the signals and exits it notes among them.
+std::vector<std::string> tracedCalls(const std::string& home) {
+    std::vector<std::string> calls;
+    for (const std::string& line : linesOf(readWhole(home + "/strace.out"))) {
+        if (!line.empty() && line[0] != '-' && line[0] != '+') {
+            calls.push_back(line.substr(0, line.find('(')));
+        }
+    }
+    return calls;
+}
 
 KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const std::string& term,
                          const Workload& w, const std::string& scratch) {
     KeyResult r;
     std::string home = freshFolder(scratch);
-    writeWhole(home + "/text.txt", k.longLine ? longLineText() : w.text);
+    // Counted instructions take every byte of a 64 KiB move as one, though the move costs well
+    // under a microsecond: there the keys that move the rest of the text (K1, K5) edit a text
+    // of 2,000 bytes.
+    bool smallText = measure == Measure::Instructions &&
+                     (std::string(k.id) == "K1" || std::string(k.id) == "K5");
+    int lines = 0;
+    writeWhole(home + "/text.txt", k.longLine  ? longLineText()
+                                   : smallText ? benchText(2000, lines)
+                                               : w.text);
     Session s;
     s.keepLog = !dumpFolder.empty();
     double t0 = now();
-    std::vector<std::string> argv = {ed.program, ed.name == "echo+poll" ? "poll" : "text.txt"};
+    std::vector<std::string> argv =
+        underTool({ed.program, ed.name == "echo+poll" ? "poll" : "text.txt"}, home);
+    int keys = measure == Measure::Cpu ? k.keys : std::min(k.keys, kToolKeys);
+    int quietMs = measure == Measure::Cpu ? kKeyQuietMs : kToolQuietMs;
     if (!pty::start(s, argv, term, home)) {
         removeFolder(home);
         return r;
@@ -373,16 +449,24 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
         ok = pty::settle(
             s, [] { return true; }, now(), readyAt);
     }
+    if (ok && measure == Measure::Instructions) {
+        ok = runQuietly("callgrind_control -i on " + std::to_string(s.pid));
+    }
+    size_t callsBefore = measure == Measure::SystemCalls ? tracedCalls(home).size() : 0;
+    size_t lastKeyFrom = callsBefore;
     Snapshot before = pty::snapshot(s.pid);
     long bytesBefore = s.bytesOut;
     double start = now();
     s.log.clear();
-    for (int i = 0; i < k.keys && ok; ++i) {
+    for (int i = 0; i < keys && ok; ++i) {
         long sentAt = s.bytesOut;
+        if (i + 1 == keys && measure == Measure::SystemCalls) {
+            lastKeyFrom = tracedCalls(home).size();
+        }
         k.press(s, i);
         // On the long line a key may change nothing on the screen: all input read and quiet.
         ok = pty::settle(
-            s, [&] { return k.longLine || s.bytesOut > sentAt; }, now(), readyAt, kKeyQuietMs);
+            s, [&] { return k.longLine || s.bytesOut > sentAt; }, now(), readyAt, quietMs);
     }
     // The last key's work done before the figures are taken.
     ok = ok && pty::settle(
@@ -390,9 +474,19 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
     if (ok) {
         Snapshot after = pty::snapshot(s.pid);
         r.ok = true;
-        r.cpuUsPerKey = (after.cpuMs - before.cpuMs) * 1000 / k.keys;
-        r.bytesPerKey = static_cast<double>(s.bytesOut - bytesBefore) / k.keys;
-        r.wallMsPerKey = (s.lastOutput - start) * 1000 / k.keys;
+        r.cpuUsPerKey = (after.cpuMs - before.cpuMs) * 1000 / keys;
+        r.bytesPerKey = static_cast<double>(s.bytesOut - bytesBefore) / keys;
+        r.wallMsPerKey = (s.lastOutput - start) * 1000 / keys;
+        if (measure == Measure::Instructions) {
+            r.instructionsPerKey = dumpedInstructions(s.pid, home) / keys;
+            r.ok = !std::isnan(r.instructionsPerKey);
+        } else if (measure == Measure::SystemCalls) {
+            std::vector<std::string> calls = tracedCalls(home);
+            r.callsPerKey = static_cast<double>(calls.size() - callsBefore) / keys;
+            for (size_t i = lastKeyFrom; i < calls.size(); ++i) {
+                r.lastKeyCalls += (r.lastKeyCalls.empty() ? "" : ", ") + calls[i];
+            }
+        }
     } else {
         std::fprintf(stderr, "%s %s %s: no settled screen; the screen:\n%s", term.c_str(), k.id,
                      ed.name.c_str(), pty::screenDump(s).c_str());
@@ -649,6 +743,65 @@ std::vector<double> keyValues(const std::vector<KeyResult>& rounds, double KeyRe
     return out;
 }
 
+// The table of a measurement under a tool: instructions or system calls per key of every
+// editor, pcpad against each peer (the counts are exact: the rounds agree but for the odd
+// read that takes two keys at once); the target is pcpad at or below every peer, and three
+// system calls a key (the read, the poll that waits, the write).
+int printToolTable(KeyResults& results, const std::vector<KeyScenario>& keyed,
+                   const std::vector<EditorUnderTest>& editors,
+                   const std::vector<std::string>& terms) {
+    bool instructions = measure == Measure::Instructions;
+    double KeyResult::*field =
+        instructions ? &KeyResult::instructionsPerKey : &KeyResult::callsPerKey;
+    int missed = 0;
+    for (const std::string& term : terms) {
+        std::printf(
+            "\n== TERM=%s one key at a time, %s per key (%s, %d keys), median (min..max)\n"
+            "%-48s",
+            term.c_str(), instructions ? "user-space instructions" : "system calls",
+            instructions ? "callgrind" : "strace", kToolKeys, "");
+        for (const EditorUnderTest& ed : editors) {
+            std::printf(" | %-20s", ed.name.c_str());
+        }
+        std::printf("\n");
+        for (const KeyScenario& k : keyed) {
+            std::printf("%s %-45s", k.id, k.title);
+            for (const EditorUnderTest& ed : editors) {
+                auto& rounds = results[term][k.id][ed.name];
+                std::printf(" | %-20s",
+                            rounds.empty() ? "-" : spread(keyValues(rounds, field), 1).c_str());
+            }
+            std::printf("\n");
+        }
+        for (const KeyScenario& k : keyed) {
+            auto& by = results[term][k.id];
+            if (by.count("pcpad") == 0 || by["pcpad"].empty()) {
+                continue;
+            }
+            double pcpad = median(valid(keyValues(by["pcpad"], field)));
+            if (!instructions) {
+                bool met = pcpad <= 3;
+                missed += met ? 0 : 1;
+                std::printf("  %s pcpad %.2f calls a key (the last: %s)  target 3  %s\n", k.id,
+                            pcpad, by["pcpad"].back().lastKeyCalls.c_str(), met ? "met" : "MISSED");
+                continue;
+            }
+            for (const EditorUnderTest& ed : editors) {
+                if (ed.name == "pcpad" || ed.name.rfind("echo", 0) == 0 || by.count(ed.name) == 0) {
+                    continue;
+                }
+                double peer = median(valid(keyValues(by[ed.name], field)));
+                bool met = pcpad <= peer;
+                missed += met ? 0 : 1;
+                std::printf("  %s pcpad %9.0f  %-6s %9.0f  pcpad/%s %.2f  %s\n", k.id, pcpad,
+                            ed.name.c_str(), peer, ed.name.c_str(), pcpad / peer,
+                            met ? "met" : "MISSED");
+            }
+        }
+    }
+    return missed;
+}
+
 // The one-key tables: CPU and bytes per key of every editor, pcpad against the echo floor and
 // the peers, and the targets (CPU <= 1.25x the floor, below every peer; on the long line at most
 // 20 us above the floor).
@@ -734,6 +887,14 @@ int printKeyTables(KeyResults& results, const std::vector<KeyScenario>& keyed,
                 missed += met ? 0 : 1;
                 std::printf("  %s pcpad %7.1f us  best peer %7.1f us (%s)  %s\n", k.id, pcpad, best,
                             who.c_str(), met ? "met" : "MISSED");
+                // Round by round, each pcpad run beside the peer's of the same round: the
+                // machine's drift between rounds cancels out.
+                std::vector<double> ratios =
+                    roundRatios(ours, keyValues(by[who], &KeyResult::cpuUsPerKey));
+                bool perRound = median(ratios) <= 1.0;
+                missed += perRound ? 0 : 1;
+                std::printf("  %s pcpad/%s per round %s  target: median <= 1.0  %s\n", k.id,
+                            who.c_str(), ratioText(ratios).c_str(), perRound ? "met" : "MISSED");
             }
         }
     }
@@ -769,10 +930,20 @@ int main(int argc, char** argv) {
             echoFloor = value();
         } else if (a == "--dump") {
             dumpFolder = value();
+        } else if (a == "--measure") {
+            std::string m = value();
+            measure = m == "instructions" ? Measure::Instructions
+                      : m == "syscalls"   ? Measure::SystemCalls
+                                          : Measure::Cpu;
+            if (m != "instructions" && m != "syscalls" && m != "cpu") {
+                std::fprintf(stderr, "--measure takes cpu, instructions or syscalls\n");
+                return 2;
+            }
         } else {
             std::fprintf(stderr,
                          "usage: %s [--pcpad PATH] [--rounds N] [--terms T,..] [--scenarios S1,..]"
-                         " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER] [--echo PATH]\n",
+                         " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER] [--echo PATH]"
+                         " [--measure cpu|instructions|syscalls]\n",
                          argv[0]);
             return 2;
         }
@@ -988,7 +1159,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    missed += printKeyTables(keyResults, keyed, keyEditors, terms);
+    missed += measure == Measure::Cpu ? printKeyTables(keyResults, keyed, keyEditors, terms)
+                                      : printToolTable(keyResults, keyed, keyEditors, terms);
     if (byteActions && !pcpad.empty()) {
         missed += printByteActions(actions);
     }
