@@ -367,7 +367,7 @@ struct KeyResult {
 std::vector<std::string> underTool(const std::vector<std::string>& argv, const std::string& home) {
     std::vector<std::string> out;
     if (measure == Measure::Instructions) {
-        out = {"valgrind", "--tool=callgrind", "--collect-atstart=no",
+        out = {"valgrind", "--tool=callgrind", "--instr-atstart=no",
                "--callgrind-out-file=" + home + "/callgrind.out"};
     } else if (measure == Measure::SystemCalls) {
         out = {"strace", "-qq", "-o", home + "/strace.out"};
