@@ -123,6 +123,21 @@ void drawFromCursorLine(const TextArea& a) {
     }
 }
 
+void scrollTextRows(const TextArea& a, uint8_t first, Offset firstStart, int n) {
+    const Screen& s = a.screen;
+    platform::scrollWindow(first, s.lastTextRow, s.screenColumns, n, s.normalAttribute);
+    // Up: the bottom n rows are new; down: the top -n rows from `first`.
+    unsigned from = n > 0 ? s.lastTextRow + 1u - static_cast<unsigned>(n) : first;
+    unsigned to = n > 0 ? s.lastTextRow : first + static_cast<unsigned>(-n) - 1u;
+    Offset start = firstStart;
+    for (unsigned r = first; r < from; ++r) {
+        start = a.text.nextLineStart(start).at;
+    }
+    for (unsigned r = from; r <= to; ++r) {
+        start = drawRow(a, start, static_cast<uint8_t>(r));
+    }
+}
+
 void drawCursorLine(const TextArea& a) {
     if (a.view.row <= a.screen.lastTextRow) {
         drawRow(a, a.text.lineStart(a.view.cursor), a.view.row);

@@ -14,6 +14,22 @@ bool mayOverwrite(const Editor& e) {
     return !(t.byteAt(c) == kCR && (t.breakAt(c) || c + 1u == t.length));
 }
 
+// A line break made (n = -1) or taken away (n = 1) at the cursor: the rows below the cursor's
+// next one move with the text, the rows the move brings in and the cursor's row are drawn.
+// With no row to keep below, the rows from the cursor's on are drawn.
+void drawAroundBreak(Editor& e, int n) {
+    applyScroll(e);
+    const Screen& s = e.screen;
+    TextArea a = e.area();
+    if (e.view.row + 2u > s.lastTextRow || e.view.row > s.lastTextRow) {
+        drawFromCursorLine(a);
+        return;
+    }
+    Offset next = e.text.nextLineStart(e.view.cursor).at;
+    scrollTextRows(a, static_cast<uint8_t>(e.view.row + 1), next, n);
+    drawCursorLine(a);
+}
+
 }  // namespace
 
 void TypeChar(Editor& e, uint8_t ch, uint8_t scan) {
@@ -39,7 +55,7 @@ void SplitLine(Editor& e, uint8_t) {
     }
     e.text.store(e.view.cursor, kCR);
     e.text.store(static_cast<Offset>(e.view.cursor + 1), kLF);
-    drawFromCursorLine(e.area());
+    drawAroundBreak(e, -1);
     LineHome(e, 0);
     CursorDown(e, 0);
 }
@@ -51,13 +67,19 @@ void DeleteChar(Editor& e, uint8_t) {
         return;
     }
     uint8_t removed = t.byteAt(c);
+    bool lineBreak = t.breakAt(c);
     // A line break goes as a whole, the rest of the text moved down once for both its bytes.
-    t.removeBytes(c, t.breakAt(c) ? 2 : 1);
+    t.removeBytes(c, lineBreak ? 2 : 1);
     if (removed != kCR) {
         e.redraw.line = true;
         return;
     }
-    drawFromCursorLine(e.area());
+    if (lineBreak) {
+        drawAroundBreak(e, 1);
+    } else {
+        applyScroll(e);
+        drawFromCursorLine(e.area());
+    }
     e.view.desiredColumn = e.view.column;
 }
 

@@ -106,4 +106,28 @@ TEST(Typing, JoiningLinesIsOneChangeOfTheText) {
     }
 }
 
+TEST(Typing, EnterAndJoinMoveTheRowsBelowThemOnTheScreen) {
+    TempFolder folder;
+    const std::string text = harness::numberedLines(60);
+    // The rows below the cursor's next one move down a row for Enter, up a row for the join
+    // that takes it back; two rows are drawn each time (the cursor's and the one brought in).
+    harness::edit(text, "<2xDown><End><pause>");
+    unsigned long before = scripted::cellStores();
+    harness::Run split = harness::edit(text, "<2xDown><End><pause><Enter>");
+    EXPECT_EQ(scripted::cellStores() - before, 2u * 80u);
+    EXPECT_EQ(scripted::calls().back(), "scroll(3,23,-1,17)");
+    EXPECT_EQ(split.trimmedRow(2), "line3");
+    EXPECT_EQ(split.trimmedRow(3), "");
+    EXPECT_EQ(split.trimmedRow(4), "line4");
+    EXPECT_EQ(split.trimmedRow(23), "line23");
+    harness::Run join = harness::edit(text, "<2xDown><End><pause><Enter><pause><BS>");
+    EXPECT_EQ(scripted::calls().back(), "scroll(3,23,1,17)");
+    EXPECT_EQ(join.trimmedRow(3), "line4");
+    EXPECT_EQ(join.trimmedRow(23), "line24");
+    // On the last two rows nothing is left to move: the rows from the cursor's are drawn.
+    harness::Run low = harness::edit(text, "<22xDown><End><pause><Enter>");
+    EXPECT_EQ(low.trimmedRow(23), "");
+    EXPECT_EQ(scripted::calls().back().rfind("scroll(", 0), std::string::npos);
+}
+
 }  // namespace

@@ -26,6 +26,13 @@ struct Display {
     uint16_t cursorRow = 0;
     uint16_t cursorColumn = 0;
     uint16_t echoStart = 0;  // the column where the line input began
+    // The rows the core moved since the last flush, told to the writer in place of its search:
+    // rows movedTop..movedBottom by movedBy (> 0 up). movedBy 0: none, or moves that do not add
+    // up to one (other windows), where the writer looks for itself.
+    bool moved = false;
+    uint16_t movedTop = 0;
+    uint16_t movedBottom = 0;
+    int movedBy = 0;
 };
 
 // At namespace scope, not inside d(): the cell stores of every drawn row reach it, and a
@@ -115,6 +122,15 @@ void flush() {
     // The text rows, above the status row, scroll as a region when the text moved by rows.
     frame.scrollTop = 0;
     frame.scrollRows = s.visible.rows >= 3 ? static_cast<uint16_t>(s.visible.rows - 1) : 0;
+    // Video rows are the terminal's rows only while the two have one size.
+    if (s.moved && s.movedBy != 0 && s.video.rows == s.visible.rows &&
+        s.video.columns == s.visible.columns) {
+        frame.movedTop = s.movedTop;
+        frame.movedRows = static_cast<uint16_t>(s.movedBottom - s.movedTop + 1);
+        frame.movedBy = s.movedBy;
+    }
+    s.moved = false;
+    s.movedBy = 0;
     std::string out;
     screen::writeFrame(out, s.shown, s.wanted, frame, s.style, s.state);
     s.clearFirst = false;
@@ -215,6 +231,39 @@ void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attr
     std::vector<screen::Cell>& cells = d().video.cells;
     if (cellIndex < cells.size()) {
         cells[cellIndex] = screen::Cell{character, attribute};
+    }
+}
+
+void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_t attribute) {
+    terminal::display::Display& s = d();
+    screen::Grid& video = s.video;
+    if (rows == 0 || bottom >= video.rows || top > bottom) {
+        return;
+    }
+    uint16_t width = columns < video.columns ? columns : video.columns;
+    int count = bottom - top + 1;
+    int magnitude = rows > 0 ? rows : -rows;
+    magnitude = magnitude < count ? magnitude : count;
+    for (int i = 0; i < count; ++i) {
+        auto to = static_cast<uint16_t>(rows > 0 ? top + i : bottom - i);
+        screen::Cell* target = &video.at(to, 0);
+        if (i < count - magnitude) {
+            auto from = static_cast<uint16_t>(rows > 0 ? to + magnitude : to - magnitude);
+            std::copy(&video.at(from, 0), &video.at(from, 0) + width, target);
+        } else {
+            std::fill(target, target + width, screen::Cell{0x20, attribute});
+        }
+    }
+    // Moves of one window add up; another window leaves the writer to look for itself.
+    if (!s.moved) {
+        s.moved = true;
+        s.movedTop = top;
+        s.movedBottom = bottom;
+        s.movedBy = rows;
+    } else if (s.movedTop == top && s.movedBottom == bottom && s.movedBy != 0) {
+        s.movedBy += rows;
+    } else {
+        s.movedBy = 0;
     }
 }
 

@@ -336,6 +336,16 @@ void compareRows(const writer::Painter& p, uint16_t from, uint16_t to, uint8_t* 
 // from the first changed one to the last take part: a line split or joined moves the rows
 // below it, and the rows above stay where they are.
 void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChanged) {
+    // The program said which rows moved: that scroll is weighed, and no other looked for.
+    if (frame.movedBy != 0) {
+        uint16_t end = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
+        if (end <= p.rows && p.columns == p.shown.columns && p.columns > 0 &&
+            writer::scrollAsMoved(p, frame.movedTop, frame.movedRows, frame.movedBy)) {
+            compareRows(p, frame.movedTop, end, rowChanged);
+            p.moves = 0;
+        }
+        return;
+    }
     uint16_t top = frame.scrollTop;
     uint16_t end = static_cast<uint16_t>(frame.scrollTop + frame.scrollRows);
     if (end <= p.rows) {

@@ -80,6 +80,11 @@ struct Frame {
     bool clearFirst = false;  // what the terminal shows is not known: clear it first
     uint16_t scrollTop = 0;   // the rows that may be scrolled as a region (the text area);
     uint16_t scrollRows = 0;  // 0: none
+    // The rows [movedTop, movedTop + movedRows) moved by movedBy rows (> 0 up) since the last
+    // frame, as the program says: the scroll to consider in place of a search. 0: not known.
+    uint16_t movedTop = 0;
+    uint16_t movedRows = 0;
+    int movedBy = 0;
 };
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the

@@ -239,6 +239,32 @@ bool scrollRows(Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChan
     return true;
 }
 
+bool scrollAsMoved(Painter& p, uint16_t top, uint16_t count, int shift) {
+    constexpr uint16_t kMaxRegion = 255;
+    unsigned magnitude = static_cast<unsigned>(shift > 0 ? shift : -shift);
+    if (count > kMaxRegion || count < 2 || magnitude >= count) {
+        return false;
+    }
+    uint16_t newRow = static_cast<uint16_t>(shift > 0 ? top + count - magnitude : top);
+    Scroll s{top, count, shift, scrollPen(p, newRow)};
+    // The rows brought in are painted either way: only the rows the move keeps are weighed,
+    // painted where they are against painted after the move (none, when the move was all
+    // that changed them), and the move's own bytes.
+    unsigned scrolled = 16u + (shift > 0 ? magnitude : 2u * magnitude);
+    unsigned painted = 0;
+    for (unsigned i = 0; i < count - magnitude && painted <= scrolled; ++i) {
+        auto row = static_cast<uint16_t>(shift > 0 ? top + i : top + magnitude + i);
+        auto from = static_cast<uint16_t>(row + shift);
+        scrolled += rowPrice(p, row, from, Cell{});
+        painted += rowPrice(p, row, row, Cell{});
+    }
+    if (scrolled >= painted) {
+        return false;
+    }
+    scrollRegion(p, s);
+    return true;
+}
+
 namespace {
 
 // A cell certain to look unlike `want`: what stands for a cell whose look after an edit is
