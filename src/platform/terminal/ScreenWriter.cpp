@@ -264,17 +264,49 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     return true;
 }
 
+// After a cell painted at `column`, the cells that follow it in the run: each differs, is no
+// blank (which may be erased), has the attribute just set and is not in the last column. The
+// cursor and the SGR are already right for them, so each is its glyph alone, gathered into one
+// append. Gives the column after the run.
+uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
+    const Cell* want = &p.wanted.at(row, 0);
+    Cell* have = &p.shown.at(row, 0);
+    uint8_t attribute = p.state.attribute;
+    char glyphs[3 * 256];
+    size_t n = 0;
+    uint16_t c = column;
+    while (c + 1u < p.columns && want[c].attribute == attribute && !isBlank(want[c].character) &&
+           !sameOnScreen(want[c], have[c], p.style)) {
+        n += cp437::encodeGlyph(want[c].character, p.style.utf8, glyphs + n);
+        have[c] = want[c];
+        ++c;
+    }
+    p.out.append(glyphs, n);
+    p.state.column = c;
+    return c;
+}
+
 void paintRow(Painter& p, uint16_t row) {
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
     uint16_t column = 0;
     while (column < p.columns) {
-        Cell want = p.wanted.at(row, column);
-        if (sameOnScreen(want, p.shown.at(row, column), p.style)) {
+        // Cells that are the same bytes look alike: skipped four at a time.
+        column = static_cast<uint16_t>(column +
+                                       sameRun(want + column, have + column, p.columns - column));
+        if (column >= p.columns) {
+            break;
+        }
+        if (sameOnScreen(want[column], have[column], p.style)) {
             ++column;
         } else if (eraseRun(p, row, column)) {
             // The erased cells now match; the loop steps over them.
         } else {
-            putCell(p, row, column, want);
+            putCell(p, row, column, want[column]);
             ++column;
+            if (p.state.cursorKnown && p.state.attributeKnown) {
+                column = paintRun(p, row, column);
+            }
         }
     }
 }

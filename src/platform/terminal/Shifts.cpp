@@ -11,17 +11,32 @@ namespace {
 
 // Row hashes only find the shifts worth pricing; the prices compare the cells themselves, so a
 // collision can cost bytes but never a wrong screen.
+// Four cells a step where colours are shown as they are: their eight bytes at once, a 00h
+// character made 20h (both blank) in its lane.
 uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) {
     bool monochrome = style.colours == Colours::Monochrome;
-    uint32_t hash = 2166136261u;
+    uint64_t hash = 14695981039346656037u;
     const Cell* cells = &grid.at(row, 0);
-    for (uint16_t c = 0; c < columns; ++c) {
+    uint16_t c = 0;
+    if (!monochrome) {
+        constexpr uint64_t kLow7 = 0x007F007F007F007Fu;  // the characters' low bits
+        constexpr uint64_t kHigh = 0x0080008000800080u;  // their high bit
+        for (; c + 4u <= columns; c = static_cast<uint16_t>(c + 4)) {
+            uint64_t word;
+            memcpy(&word, cells + c, sizeof word);
+            // A lane's high bit ends up clear exactly where its character is 00h.
+            uint64_t nonZero = ((word & kLow7) + kLow7) | word;
+            word |= (~nonZero & kHigh) >> 2;  // 80h >> 2 = 20h
+            hash = (hash ^ word) * 1099511628211u;
+        }
+    }
+    for (; c < columns; ++c) {
         Cell cell = cells[c];
         uint8_t attribute = monochrome ? look(cell.attribute, style) : cell.attribute;
-        hash = (hash ^ (cell.character == 0x00 ? 0x20u : cell.character)) * 16777619u;
-        hash = (hash ^ attribute) * 16777619u;
+        uint64_t value = (cell.character == 0x00 ? 0x20u : cell.character) | attribute << 8;
+        hash = (hash ^ value) * 1099511628211u;
     }
-    return hash;
+    return static_cast<uint32_t>(hash ^ hash >> 32);
 }
 
 // Tallies the rough price in bytes of painting cells: a byte for each cell that differs from
@@ -273,39 +288,44 @@ Cell unlike(Cell want) {
     return Cell{static_cast<uint8_t>(isBlank(want.character) ? 'x' : ' '), want.attribute};
 }
 
-// The row from `first` on as the terminal would show it after inserting (`shift` > 0) or
-// deleting (< 0) characters at `first`; cells it brings in hold `fill`, or an unlike cell
-// where `certain` is false.
-Cell shiftedCell(const Painter& p, uint16_t row, uint16_t first, int shift, uint16_t column,
-                 Cell fill, bool certain) {
-    int from = column - shift;
-    bool brought = shift > 0 ? column < first + shift : from >= p.columns;
-    if (brought) {
-        return certain ? fill : unlike(p.wanted.at(row, column));
-    }
-    return p.shown.at(row, static_cast<uint16_t>(from));
-}
-
 // The rough price of painting the row from `first` on over what it would show after `shift`
 // (0: as it is): a byte for each cell that differs, blanks an erase can do at most four.
 unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift, Cell fill,
                       bool certain, unsigned limit) {
     PaintPrice price;
-    for (uint16_t c = first; c < p.columns && price.total() < limit; ++c) {
-        price.add(
-            p, p.wanted.at(row, c),
-            shift == 0 ? p.shown.at(row, c) : shiftedCell(p, row, first, shift, c, fill, certain));
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
+    // The cells brought in: [first, first + shift) inserted, or from columns + shift on.
+    int broughtFrom = shift > 0 ? first : p.columns + shift;
+    int broughtTo = shift > 0 ? first + shift : p.columns;
+    for (int c = first; c < p.columns && price.total() < limit; ++c) {
+        if (shift != 0 && c >= broughtFrom && c < broughtTo) {
+            price.add(p, want[c], certain ? fill : unlike(want[c]));
+            continue;
+        }
+        // Cells that are the same bytes cost nothing: skipped four at a time.
+        int end = shift > 0 || c >= broughtFrom ? p.columns : broughtFrom;
+        int same = sameRun(want + c, have + (c - shift), end - c);
+        if (same > 0) {
+            c += same - 1;
+            continue;
+        }
+        price.add(p, want[c], have[c - shift]);
     }
     return price.total();
 }
 
 // The first and the last column where the row shows other than it wants; false when none.
 bool changedSpan(const Painter& p, uint16_t row, uint16_t& first, uint16_t& last) {
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
     bool found = false;
-    for (uint16_t c = 0; c < p.columns; ++c) {
-        if (!sameOnScreen(p.wanted.at(row, c), p.shown.at(row, c), p.style)) {
-            first = found ? first : c;
-            last = c;
+    int columns = p.columns;
+    for (int c = sameRun(want, have, columns); c < columns;
+         c += 1 + sameRun(want + c + 1, have + c + 1, columns - c - 1)) {
+        if (!sameOnScreen(want[c], have[c], p.style)) {
+            first = found ? first : static_cast<uint16_t>(c);
+            last = static_cast<uint16_t>(c);
             found = true;
         }
     }
@@ -394,6 +414,11 @@ void applyShift(Painter& p, uint16_t row, int first, int shift, Cell fill, bool 
 void shiftRow(Painter& p, uint16_t row) {
     // Text typed into a line or deleted from it, or scrolled sideways by a few columns.
     if (!p.style.editsCharacters || p.columns != p.shown.columns || p.columns < 8) {
+        return;
+    }
+    // A row of one cell repeated (what a scroll or an erase leaves) brings nothing when moved:
+    // every shift would bring that cell, or blanks worth less than their sequence.
+    if (oneRepeatedCell(&p.shown.at(row, 0), p.columns)) {
         return;
     }
     uint16_t first = 0;
