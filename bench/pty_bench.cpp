@@ -480,6 +480,10 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
         if (measure == Measure::Instructions) {
             r.instructionsPerKey = dumpedInstructions(s.pid, home) / keys;
             r.ok = !std::isnan(r.instructionsPerKey);
+            if (!dumpFolder.empty()) {  // for callgrind_annotate
+                writeWhole(dumpFolder + "/" + term + "-" + k.id + "-" + ed.name + ".callgrind",
+                           readWhole(home + "/callgrind.out.1"));
+            }
         } else if (measure == Measure::SystemCalls) {
             std::vector<std::string> calls = tracedCalls(home);
             r.callsPerKey = static_cast<double>(calls.size() - callsBefore) / keys;

@@ -33,7 +33,8 @@ uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) 
     for (; c < columns; ++c) {
         Cell cell = cells[c];
         uint8_t attribute = monochrome ? look(cell.attribute, style) : cell.attribute;
-        uint64_t value = (cell.character == 0x00 ? 0x20u : cell.character) | attribute << 8;
+        uint64_t value = (cell.character == 0x00 ? 0x20u : cell.character) | uint64_t{attribute}
+                                                                                 << 8;
         hash = (hash ^ value) * 1099511628211u;
     }
     return static_cast<uint32_t>(hash ^ hash >> 32);
