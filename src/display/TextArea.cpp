@@ -123,16 +123,30 @@ void drawFromCursorLine(const TextArea& a) {
     }
 }
 
-void scrollTextRows(const TextArea& a, uint8_t first, Offset firstStart, int n) {
+Offset lineOnRow(const TextArea& a, uint8_t r) {
+    const TextBuffer& t = a.text;
+    unsigned row = a.view.row;
+    Offset s = a.view.top;
+    unsigned steps = r;
+    if (r >= row || row - r < r) {
+        s = t.lineStart(a.view.cursor);
+        for (; row > r; --row) {
+            s = t.previousLineStart(s);
+        }
+        steps = r - row;
+    }
+    for (; steps > 0; --steps) {
+        s = t.nextLineStart(s).at;
+    }
+    return s;
+}
+
+void scrollTextRows(const TextArea& a, uint8_t first, int n, Offset broughtStart) {
     const Screen& s = a.screen;
     platform::scrollWindow(first, s.lastTextRow, s.screenColumns, n, s.normalAttribute);
-    // Up: the bottom n rows are new; down: the top -n rows from `first`.
     unsigned from = n > 0 ? s.lastTextRow + 1u - static_cast<unsigned>(n) : first;
     unsigned to = n > 0 ? s.lastTextRow : first + static_cast<unsigned>(-n) - 1u;
-    Offset start = firstStart;
-    for (unsigned r = first; r < from; ++r) {
-        start = a.text.nextLineStart(start).at;
-    }
+    Offset start = broughtStart;
     for (unsigned r = from; r <= to; ++r) {
         start = drawRow(a, start, static_cast<uint8_t>(r));
     }

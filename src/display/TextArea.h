@@ -48,7 +48,10 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r);
 void drawTextArea(const TextArea& a);        // rows 0..lastTextRow from top
 void drawFromCursorLine(const TextArea& a);  // the cursor's row and every row below it
 void drawCursorLine(const TextArea& a);      // the cursor's row only
+// The start of the line row r shows (the text's length below its end), walked from the
+// cursor's line or from the top, whichever is nearer.
+Offset lineOnRow(const TextArea& a, uint8_t r);
 // Rows first..lastTextRow moved by n rows (up when n > 0) through the platform, 0 < |n| <=
-// lastTextRow - first, and the rows the move brought in drawn. `firstStart` is the start of
-// the line that row `first` shows after the move.
-void scrollTextRows(const TextArea& a, uint8_t first, Offset firstStart, int n);
+// lastTextRow - first, and the rows the move brought in drawn: the bottom n, or the -n from
+// `first`. `broughtStart` is the start of the line the first of them shows.
+void scrollTextRows(const TextArea& a, uint8_t first, int n, Offset broughtStart);

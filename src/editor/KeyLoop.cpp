@@ -87,7 +87,9 @@ void applyScroll(Editor& e) {
     if (e.redraw.scroll != 0) {
         int n = e.redraw.scroll;
         e.redraw.scroll = 0;
-        scrollTextRows(e.area(), 0, e.view.top, n);
+        TextArea a = e.area();
+        uint8_t brought = static_cast<uint8_t>(n > 0 ? e.screen.lastTextRow + 1 - n : 0);
+        scrollTextRows(a, 0, n, lineOnRow(a, brought));
     }
 }
 

@@ -25,8 +25,12 @@ void drawAroundBreak(Editor& e, int n) {
         drawFromCursorLine(a);
         return;
     }
-    Offset next = e.text.nextLineStart(e.view.cursor).at;
-    scrollTextRows(a, static_cast<uint8_t>(e.view.row + 1), next, n);
+    // Down: the row below the cursor's is the one brought in; up: the bottom row.
+    Offset brought = e.text.nextLineStart(e.view.cursor).at;
+    for (unsigned r = e.view.row + 1u; n > 0 && r < s.lastTextRow; ++r) {
+        brought = e.text.nextLineStart(brought).at;
+    }
+    scrollTextRows(a, static_cast<uint8_t>(e.view.row + 1), n, brought);
     drawCursorLine(a);
 }
 

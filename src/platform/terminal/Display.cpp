@@ -101,6 +101,56 @@ void placeEchoCursor(uint32_t column) {
     s.cursorColumn = static_cast<decltype(s.cursorColumn)>(column < last ? column : last);
 }
 
+// Rows top..bottom of the video memory moved by `rows` (up when > 0), `columns` wide, the rows
+// brought in blank in `attribute`.
+void moveVideoRows(uint16_t top, uint16_t bottom, uint16_t columns, int rows, uint8_t attribute) {
+    screen::Grid& video = d().video;
+    uint16_t width = columns < video.columns ? columns : video.columns;
+    int count = bottom - top + 1;
+    int magnitude = rows > 0 ? rows : -rows;
+    magnitude = magnitude < count ? magnitude : count;
+    screen::Cell blank{0x20, attribute};
+    if (width == video.columns) {
+        // Whole rows: the kept ones move as one block.
+        screen::Cell* first = &video.at(top, 0);
+        size_t kept = static_cast<size_t>(count - magnitude) * width;
+        size_t moved = static_cast<size_t>(magnitude) * width;
+        if (rows > 0) {
+            std::copy(first + moved, first + moved + kept, first);
+            std::fill(first + kept, first + kept + moved, blank);
+        } else {
+            std::copy_backward(first, first + kept, first + moved + kept);
+            std::fill(first, first + moved, blank);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        auto to = static_cast<uint16_t>(rows > 0 ? top + i : bottom - i);
+        screen::Cell* target = &video.at(to, 0);
+        if (i < count - magnitude) {
+            auto from = static_cast<uint16_t>(rows > 0 ? to + magnitude : to - magnitude);
+            std::copy(&video.at(from, 0), &video.at(from, 0) + width, target);
+        } else {
+            std::fill(target, target + width, blank);
+        }
+    }
+}
+
+// Moves of one window add up for the writer; another window leaves it to look for itself.
+void noteMove(uint16_t top, uint16_t bottom, int rows) {
+    Display& s = d();
+    if (!s.moved) {
+        s.moved = true;
+        s.movedTop = top;
+        s.movedBottom = bottom;
+        s.movedBy = rows;
+    } else if (s.movedTop == top && s.movedBottom == bottom && s.movedBy != 0) {
+        s.movedBy += rows;
+    } else {
+        s.movedBy = 0;
+    }
+}
+
 }  // namespace
 
 void start(screen::Style style) {
@@ -236,35 +286,11 @@ void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attr
 
 void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_t attribute) {
     terminal::display::Display& s = d();
-    screen::Grid& video = s.video;
-    if (rows == 0 || bottom >= video.rows || top > bottom) {
+    if (rows == 0 || bottom >= s.video.rows || top > bottom) {
         return;
     }
-    uint16_t width = columns < video.columns ? columns : video.columns;
-    int count = bottom - top + 1;
-    int magnitude = rows > 0 ? rows : -rows;
-    magnitude = magnitude < count ? magnitude : count;
-    for (int i = 0; i < count; ++i) {
-        auto to = static_cast<uint16_t>(rows > 0 ? top + i : bottom - i);
-        screen::Cell* target = &video.at(to, 0);
-        if (i < count - magnitude) {
-            auto from = static_cast<uint16_t>(rows > 0 ? to + magnitude : to - magnitude);
-            std::copy(&video.at(from, 0), &video.at(from, 0) + width, target);
-        } else {
-            std::fill(target, target + width, screen::Cell{0x20, attribute});
-        }
-    }
-    // Moves of one window add up; another window leaves the writer to look for itself.
-    if (!s.moved) {
-        s.moved = true;
-        s.movedTop = top;
-        s.movedBottom = bottom;
-        s.movedBy = rows;
-    } else if (s.movedTop == top && s.movedBottom == bottom && s.movedBy != 0) {
-        s.movedBy += rows;
-    } else {
-        s.movedBy = 0;
-    }
+    terminal::display::moveVideoRows(top, bottom, columns, rows, attribute);
+    terminal::display::noteMove(top, bottom, rows);
 }
 
 // DOS string output: the characters go where the cursor is, in the attributes already

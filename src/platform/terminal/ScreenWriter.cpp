@@ -368,16 +368,6 @@ void compareRows(const writer::Painter& p, uint16_t from, uint16_t to, uint8_t* 
 // from the first changed one to the last take part: a line split or joined moves the rows
 // below it, and the rows above stay where they are.
 void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChanged) {
-    // The program said which rows moved: that scroll is weighed, and no other looked for.
-    if (frame.movedBy != 0) {
-        uint16_t end = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
-        if (end <= p.rows && p.columns == p.shown.columns && p.columns > 0 &&
-            writer::scrollAsMoved(p, frame.movedTop, frame.movedRows, frame.movedBy)) {
-            compareRows(p, frame.movedTop, end, rowChanged);
-            p.moves = 0;
-        }
-        return;
-    }
     uint16_t top = frame.scrollTop;
     uint16_t end = static_cast<uint16_t>(frame.scrollTop + frame.scrollRows);
     if (end <= p.rows) {
@@ -425,8 +415,21 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
     static std::vector<uint8_t> rowChanged;
     rowChanged.assign(rows, 1);
+    uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
     if (frame.clearFirst) {
         writer::clearScreen(p);
+    } else if (frame.movedBy != 0) {
+        // The program said which rows moved: that scroll is weighed, and no other looked for;
+        // the moved rows are compared once, after it.
+        uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
+        uint16_t end = movedEnd <= rows ? movedEnd : rows;
+        compareRows(p, 0, top, rowChanged.data());
+        compareRows(p, end, rows, rowChanged.data());
+        if (end > top && p.columns == p.shown.columns && p.columns > 0 &&
+            writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy)) {
+            p.moves = 0;  // the scroll's own moves are all in one write
+        }
+        compareRows(p, top, end, rowChanged.data());
     } else {
         compareRows(p, 0, rows, rowChanged.data());
         scrollChangedRows(p, frame, rowChanged.data());

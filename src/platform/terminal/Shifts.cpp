@@ -63,15 +63,24 @@ struct PaintPrice {
 // A rough price in bytes of painting `row` of the wanted grid over what the terminal would
 // show there: row `sourceRow` of the shown grid, or (`sourceRow` < 0) `erased` in every cell.
 // The cells that differ count a byte each, blanks an erase can do at most four, and a move.
-unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased) {
+// The count stops once the cells reach `limit`: enough to know that the row costs more.
+unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased,
+                  unsigned limit = ~0u) {
     if (sourceRow >= 0 &&
         sameBytes(p.wanted, row, p.shown, static_cast<uint16_t>(sourceRow), p.columns)) {
         return 0;
     }
     PaintPrice price;
-    for (uint16_t c = 0; c < p.columns; ++c) {
-        price.add(p, p.wanted.at(row, c),
-                  sourceRow >= 0 ? p.shown.at(static_cast<uint16_t>(sourceRow), c) : erased);
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = sourceRow >= 0 ? &p.shown.at(static_cast<uint16_t>(sourceRow), 0) : nullptr;
+    for (int c = 0; c < p.columns && price.total() < limit; ++c) {
+        if (have != nullptr) {
+            c += sameRun(want + c, have + c, p.columns - c);  // same bytes add nothing
+            if (c == p.columns) {
+                break;
+            }
+        }
+        price.add(p, want[c], have != nullptr ? have[c] : erased);
     }
     return price.total() == 0 ? 0 : price.total() + 4;
 }
@@ -272,7 +281,7 @@ bool scrollAsMoved(Painter& p, uint16_t top, uint16_t count, int shift) {
         auto row = static_cast<uint16_t>(shift > 0 ? top + i : top + magnitude + i);
         auto from = static_cast<uint16_t>(row + shift);
         scrolled += rowPrice(p, row, from, Cell{});
-        painted += rowPrice(p, row, row, Cell{});
+        painted += rowPrice(p, row, row, Cell{}, scrolled - painted + 1);
     }
     if (scrolled >= painted) {
         return false;
