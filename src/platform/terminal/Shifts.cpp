@@ -92,10 +92,18 @@ struct Scroll {
     uint8_t pen;     // the attribute the rows scrolled in are erased with
 };
 
+// What a scroll's own bytes come to: the region set and reset, and the scroll with its move.
+unsigned scrollBytes(const Painter& p, int shift) {
+    unsigned magnitude = static_cast<unsigned>(shift > 0 ? shift : -shift);
+    if (p.style.scrollsByCount) {
+        return 13u + (magnitude >= 10 ? 2u : magnitude > 1 ? 1u : 0u);
+    }
+    return 16u + (shift > 0 ? magnitude : 2u * magnitude);
+}
+
 // The price of painting the region after `s`, the scroll's own bytes included.
 unsigned scrolledPrice(const Painter& p, const Scroll& s) {
-    unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
-    unsigned price = 16u + (s.shift > 0 ? magnitude : 2u * magnitude);
+    unsigned price = scrollBytes(p, s.shift);
     Cell erased{0x20, s.pen};
     for (uint16_t i = 0; i < s.count; ++i) {
         int from = i + s.shift;
@@ -216,8 +224,8 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, const uint8_t*
     return true;
 }
 
-// DECSTBM for the region, LF at its bottom row or RI at its top as often as it moves, then the
-// whole screen as the region again. The rows scrolled in are erased in `pen`.
+// DECSTBM for the region; CSI n S or T, or LF at its bottom row or RI at its top as often as it
+// moves; then the whole screen as the region again. The rows scrolled in are erased in `pen`.
 void scrollRegion(Painter& p, const Scroll& s) {
     setAttribute(p, s.pen);
     p.out += "\x1b[";
@@ -227,7 +235,9 @@ void scrollRegion(Painter& p, const Scroll& s) {
     p.out += 'r';
     p.state.cursorKnown = false;  // DECSTBM homes the cursor on most terminals, not all
     unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
-    if (s.shift > 0) {
+    if (p.style.scrollsByCount) {
+        p.out += sequence(magnitude, s.shift > 0 ? 'S' : 'T');  // where the cursor is
+    } else if (s.shift > 0) {
         moveTo(p, static_cast<uint16_t>(s.top + s.count - 1), 0);
         p.out.append(magnitude, '\n');
     } else {
@@ -275,7 +285,7 @@ bool scrollAsMoved(Painter& p, uint16_t top, uint16_t count, int shift) {
     // The rows brought in are painted either way: only the rows the move keeps are weighed,
     // painted where they are against painted after the move (none, when the move was all
     // that changed them), and the move's own bytes.
-    unsigned scrolled = 16u + (shift > 0 ? magnitude : 2u * magnitude);
+    unsigned scrolled = scrollBytes(p, shift);
     unsigned painted = 0;
     for (unsigned i = 0; i < count - magnitude && painted <= scrolled; ++i) {
         auto row = static_cast<uint16_t>(shift > 0 ? top + i : top + magnitude + i);

@@ -336,9 +336,14 @@ TEST(WriterReadBack, RandomFramesShowAsWanted) {
     // libvterm's screen erases in the current background: it stands for xterm, VTE and the
     // Linux console, and a writer that does not count on that must also be right there.
     for (bool bce : {true, false}) {
-        SCOPED_TRACE(bce ? "bce" : "no bce");
-        ScreenEmulator emulator(8, 11);
-        checkRandomFrames(emulator, styleOf(Colours::Sixteen, bce), 8, 11, 7);
+        for (bool byCount : {false, true}) {
+            SCOPED_TRACE(bce ? "bce" : "no bce");
+            SCOPED_TRACE(byCount ? "scrolls by CSI n S and T" : "scrolls by LF and RI");
+            ScreenEmulator emulator(8, 11);
+            Style style = styleOf(Colours::Sixteen, bce);
+            style.scrollsByCount = byCount;
+            checkRandomFrames(emulator, style, 8, 11, 7);
+        }
     }
 }
 

@@ -307,6 +307,7 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         bool bce;
         int shift;  // > 0: the text moves up
         const char* bytes;
+        bool byCount = false;  // the terminal has CSI n S and CSI n T
     } cases[] = {
         // A scroll alone needs no hiding of the cursor: it is all in one write.
         {"up one, bce", true, 1, "\x1b[1;4r\x1b[4H\n\x1b[r\x1b[H"},
@@ -315,6 +316,9 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         // Without bce the rows come in default blanks, scrolled under SGR 0, then painted.
         {"up one, no bce", false, 1,
          "\x1b[0m\x1b[1;4r\x1b[4H\n\x1b[r\x1b[4H\x1b[37;44m      \x1b[H"},
+        // Where the terminal has them, CSI n S and T scroll the region wherever the cursor is.
+        {"up two, by count", true, 2, "\x1b[1;4r\x1b[2S\x1b[r\x1b[H", true},
+        {"down one, by count", true, -1, "\x1b[1;4r\x1b[T\x1b[r\x1b[H", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +339,9 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         f.scrollTop = 0;
         f.scrollRows = 4;
         std::string out;
-        screen::writeFrame(out, shown, wanted, f, withErase(c.bce), state);
+        Style style = withErase(c.bce);
+        style.scrollsByCount = c.byCount;
+        screen::writeFrame(out, shown, wanted, f, style, state);
         EXPECT_EQ(out, c.bytes);
     }
 }

@@ -84,17 +84,20 @@ TEST(TerminalKind, Utf8FromTheLocaleNames) {
     }
 }
 
-TEST(TerminalKind, WhichTerminalsEraseInTheBackground) {
+TEST(TerminalKind, WhichTerminalsEraseInTheBackgroundAndScrollByCount) {
     const struct {
         const char* term;
         bool erasesInBackground;
         bool editsCharacters;
+        bool scrollsByCount;  // indn and rin in the terminal's entry
     } cases[] = {
-        {"xterm-256color", true, true}, {"xterm", true, true},
-        {"vte-256color", true, true},   {"rxvt-unicode-256color", true, true},
-        {"linux", true, true},          {"xterm-kitty", false, true},
-        {"tmux-256color", false, true}, {"screen-256color", false, true},
-        {"vt100", false, false},        {"vt220", false, true},
+        {"xterm-256color", true, true, true}, {"xterm", true, true, true},
+        {"xterm-mono", true, true, false},    {"xterm-r6", true, true, false},
+        {"vte-256color", true, true, true},   {"rxvt-unicode-256color", true, true, true},
+        {"rxvt", true, true, false},          {"st-256color", false, true, true},
+        {"linux", true, true, false},         {"xterm-kitty", false, true, false},
+        {"tmux-256color", false, true, true}, {"screen-256color", false, true, true},
+        {"vt100", false, false, false},       {"vt220", false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
@@ -102,6 +105,7 @@ TEST(TerminalKind, WhichTerminalsEraseInTheBackground) {
         ASSERT_TRUE(terminal::terminalKind(c.term, nullptr, nullptr, true, kind));
         EXPECT_EQ(kind.style.erasesInBackground, c.erasesInBackground);
         EXPECT_EQ(kind.style.editsCharacters, c.editsCharacters);
+        EXPECT_EQ(kind.style.scrollsByCount, c.scrollsByCount);
     }
 }
 
