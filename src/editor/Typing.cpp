@@ -14,24 +14,37 @@ bool mayOverwrite(const Editor& e) {
     return !(t.byteAt(c) == kCR && (t.breakAt(c) || c + 1u == t.length));
 }
 
-// A line break made (n = -1) or taken away (n = 1) at the cursor: the rows below the cursor's
-// next one move with the text, the rows the move brings in and the cursor's row are drawn.
-// With no row to keep below, the rows from the cursor's on are drawn.
+// A line break made (n = -1) or taken away (n = 1) at the cursor: the rows below move with
+// the text, and the rows the move brings in and the cursor's are drawn. The line's longer part
+// is what moves: the row below the cursor's when the break is nearer the line's start (its
+// text went down, or comes up), else from the cursor's row on. With no row to keep below, the
+// rows from the cursor's on are drawn.
 void drawAroundBreak(Editor& e, int n) {
     applyScroll(e);
     const Screen& s = e.screen;
+    const TextBuffer& t = e.text;
     TextArea a = e.area();
-    if (e.view.row + 2u > s.lastTextRow || e.view.row > s.lastTextRow) {
+    uint8_t row = e.view.row;
+    if (row + 2u > s.lastTextRow) {
         drawFromCursorLine(a);
         return;
     }
-    // Down: the row below the cursor's is the one brought in; up: the bottom row.
-    Offset brought = e.text.nextLineStart(e.view.cursor).at;
-    for (unsigned r = e.view.row + 1u; n > 0 && r < s.lastTextRow; ++r) {
-        brought = e.text.nextLineStart(brought).at;
+    Offset c = e.view.cursor;
+    Offset start = t.lineStart(c);
+    Offset next = t.nextLineStart(c).at;  // the line below the cursor's, after the change
+    Offset after = n < 0 ? next : c;      // the part after the break or the join
+    bool fromCursorRow = c - start < t.findBreak(after).at - after;
+    // Down: the first row of the move is the one brought in; up: the bottom row.
+    Offset brought = n < 0 ? (fromCursorRow ? start : next) : next;
+    for (unsigned r = row + 1u; n > 0 && r < s.lastTextRow; ++r) {
+        brought = t.nextLineStart(brought).at;
     }
-    scrollTextRows(a, static_cast<uint8_t>(e.view.row + 1), n, brought);
-    drawCursorLine(a);
+    scrollTextRows(a, static_cast<uint8_t>(fromCursorRow ? row : row + 1), n, brought);
+    if (n < 0 && fromCursorRow) {
+        drawRow(a, next, static_cast<uint8_t>(row + 1));  // the line's end, below it
+    } else {
+        drawCursorLine(a);
+    }
 }
 
 }  // namespace

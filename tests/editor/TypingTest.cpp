@@ -124,6 +124,18 @@ TEST(Typing, EnterAndJoinMoveTheRowsBelowThemOnTheScreen) {
     EXPECT_EQ(scripted::calls().back(), "scroll(3,23,1,17)");
     EXPECT_EQ(join.trimmedRow(3), "line4");
     EXPECT_EQ(join.trimmedRow(23), "line24");
+    // Nearer the line's start, the longer part is the line's end: the rows move from the
+    // cursor's on, and the line's end is drawn below the start.
+    harness::Run start = harness::edit(text, "<2xDown><Right><pause><Enter>");
+    EXPECT_EQ(scripted::calls().back(), "scroll(2,23,-1,17)");
+    EXPECT_EQ(start.trimmedRow(2), "l");
+    EXPECT_EQ(start.trimmedRow(3), "ine3");
+    EXPECT_EQ(start.trimmedRow(4), "line4");
+    harness::Run back = harness::edit(text, "<2xDown><Right><pause><Enter><pause><BS>");
+    EXPECT_EQ(scripted::calls().back(), "scroll(2,23,1,17)");
+    EXPECT_EQ(back.trimmedRow(2), "line3");
+    EXPECT_EQ(back.trimmedRow(3), "line4");
+    EXPECT_EQ(back.trimmedRow(23), "line24");
     // On the last two rows nothing is left to move: the rows from the cursor's are drawn.
     harness::Run low = harness::edit(text, "<22xDown><End><pause><Enter>");
     EXPECT_EQ(low.trimmedRow(23), "");
