@@ -437,8 +437,12 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
     unsigned paintedRows = paintChangedRows(p, frame.clearFirst, rowChanged.data());
     // No cursor flickering across the screen while painting: hidden when it goes to more than
-    // one place in more than one row. Within one row it only passes along it.
-    bool hide = frame.clearFirst || (p.moves >= 2 && paintedRows >= 2);
+    // one place in more than one row. Within one row it only passes along it; and a frame of a
+    // few hundred bytes reaches the terminal in one read, shown once it is all taken in, so
+    // that hiding the cursor would only cost its twelve bytes.
+    constexpr size_t kTakenAtOnce = 256;
+    bool hide =
+        frame.clearFirst || (p.moves >= 2 && paintedRows >= 2 && body.size() > kTakenAtOnce);
     if (rows > 0 && columns > 0) {
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);

@@ -83,9 +83,8 @@ TEST(ScreenWriter, SendsOnlyChangedCells) {
         {"attribute changes within a run",
          {{0, {'a', 0x17}}, {1, {'b', 0x70}}, {2, {'c', 0x70}}},
          "a\x1b[30;47mbc\r"},
-        {"two places",
-         {{1, {'x', 0x17}}, {11, {'y', 0xF4}}},
-         "\x1b[?25lax\n\n \x1b[31;47;5my\x1b[H\x1b[?25h"},
+        // Two places in two rows, but a frame this short is shown all at once: no hiding.
+        {"two places", {{1, {'x', 0x17}}, {11, {'y', 0xF4}}}, "ax\n\n \x1b[31;47;5my\x1b[H"},
         // All of it in the row the cursor ends in: it only moves along that row.
         {"two places in the cursor's row", {{1, {'x', 0x17}}, {3, {'y', 0x17}}}, "ax y\x1b[H"},
         {"two places in one other row", {{8, {'x', 0x17}}, {10, {'y', 0x17}}}, "\n\nx y\x1b[H"},
@@ -146,7 +145,24 @@ TEST(ScreenWriter, LastColumnForcesAFullMove) {
     TerminalState state = knownState();
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(1, 1, 2, 3), colour16(), state);
-    EXPECT_EQ(out, "\x1b[?25l  e\x1b[2Hn\x1b[?25h");
+    EXPECT_EQ(out, "  e\x1b[2Hn");
+}
+
+TEST(ScreenWriter, HidesTheCursorWhileALongFramePaintsManyRows) {
+    // Rows written afresh in more than a few hundred bytes: hidden, then shown at its place.
+    Grid shown = filled(12, 40, Cell{' ', 0x17});
+    Grid wanted = shown;
+    for (uint16_t r = 0; r < 10; ++r) {
+        for (uint16_t c = 0; c < 30; ++c) {
+            wanted.at(r, c) = Cell{static_cast<uint8_t>('a' + (r + c) % 26), 0x17};
+        }
+    }
+    TerminalState state = knownState();
+    std::string out;
+    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 12, 40), colour16(), state);
+    EXPECT_EQ(out.substr(0, 6), "\x1b[?25l");
+    EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h");
+    EXPECT_GT(out.size(), 300u);
 }
 
 TEST(ScreenWriter, NothingBeyondTheVisibleSize) {
