@@ -709,6 +709,68 @@ std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workloa
         pty::finish(s);
         removeFolder(home);
     }
+    {
+        Session s;
+        std::string home;
+        if (session(s, home)) {
+            pty::key(s, VTERM_KEY_RIGHT, VTERM_MOD_NONE, 10);
+            out.push_back(measureAction(
+                s, "Enter mid-line (line 1, col 10)", [&] { pty::key(s, VTERM_KEY_ENTER); },
+                [&](const Before& b) {
+                    // All the rows down by one (CSI T in the region): the line's start written
+                    // again on the blank row, its first characters deleted from the row below.
+                    return region(0, kBottom) + "\x1b[T\x1b[r" + cup(0, 0) + pty::rowText(s, 0) +
+                           "\r\n\x1b[" + std::to_string(b.column) + "P";
+                }));
+            out.push_back(measureAction(
+                s, "Backspace joining line 2 into 1", [&] { pty::key(s, VTERM_KEY_BACKSPACE); },
+                [&](const Before&) {
+                    // The rows below up by one (CSI S), the joined part written; or all the rows
+                    // up by one and the first line's characters inserted: the shorter.
+                    int row = 0;
+                    int column = 0;
+                    pty::cursorAt(s, row, column);
+                    std::string joined = pty::rowText(s, 0);
+                    std::string bottom =
+                        cup(kBottom, 0) + pty::rowText(s, kBottom) + cup(row, column);
+                    std::string below = region(1, kBottom) + "\x1b[S\x1b[r" + cup(0, column) +
+                                        joined.substr(static_cast<size_t>(column)) + bottom;
+                    std::string all = region(0, kBottom) + "\x1b[S\x1b[r" + cup(0, 0) + "\x1b[" +
+                                      std::to_string(column) + "@" +
+                                      joined.substr(0, static_cast<size_t>(column)) + bottom;
+                    return below.size() < all.size() ? below : all;
+                }));
+            std::vector<std::string> rows;
+            out.push_back(measureAction(
+                s, "Ctrl-Right (8 columns sideways)",
+                [&] {
+                    for (int r = 0; r <= kBottom; ++r) {
+                        rows.push_back(pty::rowText(s, r));
+                    }
+                    pty::key(s, VTERM_KEY_RIGHT, VTERM_MOD_CTRL);
+                },
+                [&](const Before& b) {
+                    // Eight characters deleted at the start of every row, a line feed between.
+                    std::string hand = b.row != 0 ? cup(0, 0) : b.column != 0 ? "\r" : "";
+                    for (int r = 0; r <= kBottom; ++r) {
+                        std::string now = pty::rowText(s, r);
+                        const std::string& was = rows[static_cast<size_t>(r)];
+                        hand += r == 0 ? "" : "\n";
+                        if (now == (was.size() > 8 ? was.substr(8) : "")) {
+                            hand += now.empty() && was.empty() ? "" : "\x1b[8P";
+                        } else {
+                            hand += now + "\x1b[K\r";
+                        }
+                    }
+                    int row = 0;
+                    int column = 0;
+                    pty::cursorAt(s, row, column);
+                    return hand + cup(row, column);
+                }));
+        }
+        pty::finish(s);
+        removeFolder(home);
+    }
     return out;
 }
 
