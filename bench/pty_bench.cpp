@@ -774,6 +774,122 @@ std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workloa
     return out;
 }
 
+// ---- The same screens as another build ----------------------------------------------------
+//
+// Key sequences typed into this pcpad and into another build (the one a change started from)
+// side by side, a key at a time, and the two screens compared through libvterm after every key:
+// cells, colours, attributes and the cursor.
+
+using Step = std::function<void(Session&)>;
+
+void repeat(std::vector<Step>& steps, VTermKey k, int times, VTermModifier mod = VTERM_MOD_NONE) {
+    for (int i = 0; i < times; ++i) {
+        steps.push_back([k, mod](Session& s) { pty::key(s, k, mod); });
+    }
+}
+
+// Movement and editing keys over the whole text: scrolls by a row and by pages both ways,
+// splits and joins at a line's start, middle and end, the sideways scroll, typing.
+std::vector<Step> mixedSteps() {
+    std::vector<Step> steps;
+    repeat(steps, VTERM_KEY_DOWN, 30);
+    repeat(steps, VTERM_KEY_PAGEDOWN, 3);
+    repeat(steps, VTERM_KEY_UP, 30);
+    repeat(steps, VTERM_KEY_PAGEUP, 2);
+    repeat(steps, VTERM_KEY_RIGHT, 10);
+    for (VTermKey k : {VTERM_KEY_ENTER, VTERM_KEY_BACKSPACE, VTERM_KEY_END, VTERM_KEY_ENTER,
+                       VTERM_KEY_BACKSPACE, VTERM_KEY_HOME, VTERM_KEY_ENTER, VTERM_KEY_BACKSPACE,
+                       VTERM_KEY_ENTER, VTERM_KEY_UP, VTERM_KEY_END, VTERM_KEY_DEL}) {
+        repeat(steps, k, 1);
+    }
+    repeat(steps, VTERM_KEY_RIGHT, 3, VTERM_MOD_CTRL);
+    repeat(steps, VTERM_KEY_DOWN, 25);
+    repeat(steps, VTERM_KEY_LEFT, 3, VTERM_MOD_CTRL);
+    for (const char* typed : {"a", "b", "c"}) {
+        steps.push_back([typed](Session& s) { pty::text(s, typed); });
+    }
+    repeat(steps, VTERM_KEY_BACKSPACE, 3);
+    repeat(steps, VTERM_KEY_PAGEDOWN, 1, VTERM_MOD_CTRL);
+    repeat(steps, VTERM_KEY_UP, 5);
+    repeat(steps, VTERM_KEY_ENTER, 3);
+    repeat(steps, VTERM_KEY_BACKSPACE, 3);
+    repeat(steps, VTERM_KEY_PAGEUP, 3);
+    repeat(steps, VTERM_KEY_PAGEUP, 1, VTERM_MOD_CTRL);
+    repeat(steps, VTERM_KEY_DOWN, 24);
+    for (int i = 0; i < 20; ++i) {
+        repeat(steps, i % 2 == 0 ? VTERM_KEY_ENTER : VTERM_KEY_BACKSPACE, 1);
+        repeat(steps, VTERM_KEY_DOWN, 1);
+    }
+    return steps;
+}
+
+// Runs each sequence in both builds; prints what was compared, and the first difference.
+int compareScreens(const std::string& ours, const std::string& theirs, const Workload& w,
+                   const std::string& scratch) {
+    std::vector<std::pair<std::string, std::vector<Step>>> sequences;
+    std::vector<Step> pages;
+    repeat(pages, VTERM_KEY_PAGEDOWN, w.lines / 18 + 3);
+    sequences.emplace_back("S2 PgDn to the end", pages);
+    for (const KeyScenario& k : keyScenarios()) {
+        if (k.longLine) {
+            continue;
+        }
+        std::vector<Step> steps = {[&k](Session& s) { k.setup(s, false); }};
+        for (int i = 0; i < k.keys; ++i) {
+            steps.push_back([&k, i](Session& s) { k.press(s, i); });
+        }
+        sequences.emplace_back(std::string(k.id) + " " + k.title, steps);
+    }
+    sequences.emplace_back("mixed movement and editing", mixedSteps());
+    int differing = 0;
+    size_t compared = 0;
+    std::printf("\n== The same screens as %s after every key (libvterm, TERM=xterm-256color)\n",
+                theirs.c_str());
+    for (auto& [name, steps] : sequences) {
+        Session a;
+        Session b;
+        std::string homeA = freshFolder(scratch);
+        std::string homeB = freshFolder(scratch);
+        writeWhole(homeA + "/text.txt", w.text);
+        writeWhole(homeB + "/text.txt", w.text);
+        double readyAt = 0;
+        auto up = [&](Session& s) {
+            return pty::settle(
+                s, [&] { return pty::screenHas(s, tagOf(18)); }, now(), readyAt);
+        };
+        bool ok = pty::start(a, {ours, "text.txt"}, "xterm-256color", homeA) &&
+                  pty::start(b, {theirs, "text.txt"}, "xterm-256color", homeB) && up(a) && up(b);
+        std::string why;
+        size_t step = 0;
+        bool same = ok && pty::sameScreens(a.vt, b.vt, why);
+        for (; ok && same && step < steps.size(); ++step) {
+            steps[step](a);
+            steps[step](b);
+            ok = pty::settle(
+                     a, [] { return true; }, now(), readyAt, 30) &&
+                 pty::settle(
+                     b, [] { return true; }, now(), readyAt, 30);
+            same = ok && pty::sameScreens(a.vt, b.vt, why);
+            ++compared;
+        }
+        differing += same ? 0 : 1;
+        std::printf("  %-48s %4zu keys  %s\n", name.c_str(), step,
+                    !ok    ? "no settled screen"
+                    : same ? "the same after every key"
+                           : ("DIFFER after key " + std::to_string(step) + ": " + why).c_str());
+        if (!same && ok) {
+            std::printf("this build:\n%sthe other:\n%s", pty::screenDump(a).c_str(),
+                        pty::screenDump(b).c_str());
+        }
+        pty::finish(a);
+        pty::finish(b);
+        removeFolder(homeA);
+        removeFolder(homeB);
+    }
+    std::printf("  %zu screens compared, %d sequence(s) differ\n", compared, differing);
+    return differing;
+}
+
 int printByteActions(const std::vector<ActionFigure>& figures) {
     int missed = 0;
     std::printf(
@@ -975,6 +1091,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5", "K1", "K2",
                                           "K3", "K4", "K5", "L1", "L2", "L3"};
     std::string echoFloor;
+    std::string sameScreensAs;
     std::vector<std::string> only;
     std::string csvPath;
     for (int i = 1; i < argc; ++i) {
@@ -996,6 +1113,8 @@ int main(int argc, char** argv) {
             echoFloor = value();
         } else if (a == "--dump") {
             dumpFolder = value();
+        } else if (a == "--same-screens") {
+            sameScreensAs = value();
         } else if (a == "--measure") {
             std::string m = value();
             measure = m == "instructions" ? Measure::Instructions
@@ -1009,7 +1128,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: %s [--pcpad PATH] [--rounds N] [--terms T,..] [--scenarios S1,..]"
                          " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER] [--echo PATH]"
-                         " [--measure cpu|instructions|syscalls]\n",
+                         " [--measure cpu|instructions|syscalls] [--same-screens OTHER_PCPAD]\n",
                          argv[0]);
             return 2;
         }
@@ -1114,6 +1233,10 @@ int main(int argc, char** argv) {
     std::vector<ActionFigure> actions;
     if (byteActions && !pcpad.empty()) {
         actions = runByteActions(pcpad, w, scratch);
+    }
+    int screensDiffer = 0;
+    if (!sameScreensAs.empty() && !pcpad.empty()) {
+        screensDiffer = compareScreens(pcpad, sameScreensAs, w, scratch);
     }
     removeFolder(scratch);
 
@@ -1230,6 +1353,7 @@ int main(int argc, char** argv) {
     if (byteActions && !pcpad.empty()) {
         missed += printByteActions(actions);
     }
+    missed += screensDiffer;
     std::printf("%d target(s) missed\n", missed);
     return 0;
 }
