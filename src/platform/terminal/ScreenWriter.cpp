@@ -355,10 +355,22 @@ void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
 
 namespace {
 
-// Marks which of the rows from `from` to `to` (not included) are not the same bytes on both
-// sides: most frames change a row or two, and the others are found with one compare each.
-void compareRows(const writer::Painter& p, uint16_t from, uint16_t to, uint8_t* rowChanged) {
-    for (uint16_t r = from; r < to; ++r) {
+// Rows [from, to).
+struct Span {
+    uint16_t from;
+    uint16_t to;
+
+    Span within(uint16_t low, uint16_t high) const {
+        uint16_t a = from > low ? from : low;
+        uint16_t b = to < high ? to : high;
+        return Span{a, b > a ? b : a};
+    }
+};
+
+// Marks which of the rows of `rows` are not the same bytes on both sides: most frames change a
+// row or two, and the others are found with one compare each.
+void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged) {
+    for (uint16_t r = rows.from; r < rows.to; ++r) {
         bool changed = p.columns > 0 && !writer::sameBytes(p.wanted, r, p.shown, r, p.columns);
         rowChanged[r] = changed ? 1 : 0;
     }
@@ -381,7 +393,7 @@ void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChang
     if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= p.rows &&
         p.columns == p.shown.columns && p.columns > 0 && end - top >= 2 &&
         writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged)) {
-        compareRows(p, top, end, rowChanged);
+        compareRows(p, Span{top, end}, rowChanged);
         p.moves = 0;  // the scroll's own moves are all in one write
     }
 }
@@ -414,8 +426,11 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     std::string body;
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
     static std::vector<uint8_t> rowChanged;
-    rowChanged.assign(rows, 1);
+    rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
     uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
+    // The rows that may have changed since the last frame; the others stay unchanged.
+    Span changed{frame.changedTop < rows ? frame.changedTop : rows,
+                 frame.changedEnd < rows ? frame.changedEnd : rows};
     if (frame.clearFirst) {
         writer::clearScreen(p);
     } else if (frame.movedBy != 0) {
@@ -423,15 +438,15 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         // the moved rows are compared once, after it.
         uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
         uint16_t end = movedEnd <= rows ? movedEnd : rows;
-        compareRows(p, 0, top, rowChanged.data());
-        compareRows(p, end, rows, rowChanged.data());
+        compareRows(p, changed.within(0, top), rowChanged.data());
+        compareRows(p, changed.within(end, rows), rowChanged.data());
         if (end > top && p.columns == p.shown.columns && p.columns > 0 &&
             writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy)) {
             p.moves = 0;  // the scroll's own moves are all in one write
         }
-        compareRows(p, top, end, rowChanged.data());
+        compareRows(p, Span{top, end}, rowChanged.data());
     } else {
-        compareRows(p, 0, rows, rowChanged.data());
+        compareRows(p, changed, rowChanged.data());
         scrollChangedRows(p, frame, rowChanged.data());
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);

@@ -87,6 +87,10 @@ struct Frame {
     uint16_t movedTop = 0;
     uint16_t movedRows = 0;
     int movedBy = 0;
+    // Only the rows [changedTop, changedEnd) of `wanted` may differ from the last frame's; the
+    // others are not looked at. (`shown` showed them as wanted after the last frame.)
+    uint16_t changedTop = 0;
+    uint16_t changedEnd = 0xFFFF;
 };
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the
