@@ -245,13 +245,21 @@ bool sameScreenWith(Session& s, size_t replaced, const std::string& tail, std::s
     vterm_screen_reset(screen, 1);
     std::string bytes = s.log.substr(0, s.log.size() - replaced) + tail;
     vterm_input_write(vt, bytes.data(), bytes.size());
+    bool same = sameScreens(s.vt, vt, why);
+    vterm_free(vt);
+    return same;
+}
+
+bool sameScreens(VTerm* ours, VTerm* theirs, std::string& why) {
+    VTermScreen* mine = vterm_obtain_screen(ours);
+    VTermScreen* screen = vterm_obtain_screen(theirs);
     bool same = true;
     for (int r = 0; r < kRows && same; ++r) {
         for (int c = 0; c < kColumns && same; ++c) {
             VTermScreenCell a{};
             VTermScreenCell b{};
             VTermPos pos{r, c};
-            vterm_screen_get_cell(s.screen, pos, &a);
+            vterm_screen_get_cell(mine, pos, &a);
             vterm_screen_get_cell(screen, pos, &b);
             same = a.chars[0] == b.chars[0] && vterm_color_is_equal(&a.fg, &b.fg) &&
                    vterm_color_is_equal(&a.bg, &b.bg) && a.attrs.bold == b.attrs.bold &&
@@ -261,16 +269,15 @@ bool sameScreenWith(Session& s, size_t replaced, const std::string& tail, std::s
             }
         }
     }
-    VTermPos ours{};
-    VTermPos theirs{};
-    vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &ours);
-    vterm_state_get_cursorpos(vterm_obtain_state(vt), &theirs);
-    if (same && (ours.row != theirs.row || ours.col != theirs.col)) {
+    VTermPos at{};
+    VTermPos other{};
+    vterm_state_get_cursorpos(vterm_obtain_state(ours), &at);
+    vterm_state_get_cursorpos(vterm_obtain_state(theirs), &other);
+    if (same && (at.row != other.row || at.col != other.col)) {
         same = false;
-        why = "cursor at " + std::to_string(theirs.row) + "," + std::to_string(theirs.col) +
-              " instead of " + std::to_string(ours.row) + "," + std::to_string(ours.col);
+        why = "cursor at " + std::to_string(other.row) + "," + std::to_string(other.col) +
+              " instead of " + std::to_string(at.row) + "," + std::to_string(at.col);
     }
-    vterm_free(vt);
     return same;
 }
 

@@ -64,6 +64,8 @@ void cursorAt(Session& s, int& row, int& column);
 // fed to a fresh emulator: true when that shows the same cells (characters, colours,
 // attributes) and the same cursor as the session's. `why` tells the first difference.
 bool sameScreenWith(Session& s, size_t replaced, const std::string& tail, std::string& why);
+// The two emulators show the same cells and the same cursor; `why` tells the first difference.
+bool sameScreens(VTerm* ours, VTerm* theirs, std::string& why);
 
 // Keys, typed through the emulator so that they come in the form the program asked for
 // (application cursor keys and the like); they are sent at the next settle.

@@ -106,5 +106,5 @@ printf '%-52s %8.2f %8.3f   End <= 0.30\n' "65,000-byte line: 20 x (End, Home)" 
 printf '%-52s %8.2f %8.3f   <= 0.30\n' "65,000-byte line: End, then 20 x typed at its end" \
     "$longType" "$(per "$longType" "$longEnd")"
 printf '%-52s %8.2f\n' "benchmark text: start and leave (F1 Y)" "$textBase"
-printf '%-52s %8.2f %8.3f   <= 0.07\n' "benchmark text: 20 x PgDn (a full redraw each)" \
+printf '%-52s %8.2f %8.3f   <= 0.06\n' "benchmark text: 20 x PgDn (a BIOS scroll, 18 rows drawn)" \
     "$textPgdn" "$(per "$textPgdn" "$textBase")"

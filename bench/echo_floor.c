@@ -1,8 +1,8 @@
 /* The floor of the one-key scenarios: a program that only echoes each byte it reads, in raw
    mode, so that the cost of the pseudo-terminal itself (a read and a write per key) is measured
    in the same run as the editors. With the argument "poll" it makes the system calls pcpad
-   makes for a key instead: a wait in poll on the terminal and a signal pipe, the read, two
-   polls that do not wait (more keys typed ahead?), then the write. */
+   makes for a key instead: a wait in poll on the terminal and a signal pipe, the read, then
+   the write. */
 #include <poll.h>
 #include <string.h>
 #include <termios.h>
@@ -28,11 +28,6 @@ int main(int argc, char** argv) {
         ssize_t n = read(0, buf, sizeof buf);
         if (n <= 0) {
             return 0;
-        }
-        if (withPoll) {
-            struct pollfd p[2] = {{0, POLLIN, 0}, {pipeEnds[0], POLLIN, 0}};
-            poll(p, 2, 0);
-            poll(p, 2, 0);
         }
         if (write(1, buf, (size_t)n) != n) {
             return 1;

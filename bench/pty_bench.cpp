@@ -158,6 +158,15 @@ void removeFolder(const std::string& folder) {
 
 std::string dumpFolder;  // --dump: the terminal output of every run goes there
 
+// How the one-key scenarios are measured: CPU from schedstat; or, with the editor started under
+// a tool, its exact user-space instructions over the measured keys (callgrind, collecting only
+// while they run) or its system calls (strace). The tools slow the editor down: each key then
+// waits for a longer quiet, so that none is typed ahead of the previous one's screen.
+enum class Measure { Cpu, Instructions, SystemCalls };
+Measure measure = Measure::Cpu;
+constexpr int kToolKeys = 40;
+constexpr int kToolQuietMs = 150;
+
 Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const std::string& term,
                    const Workload& w, const std::string& scratch) {
     Result r;
@@ -349,21 +358,88 @@ struct KeyResult {
     double cpuUsPerKey = 0;
     double bytesPerKey = 0;
     double wallMsPerKey = 0;
+    double instructionsPerKey = 0;  // --measure instructions
+    double callsPerKey = 0;         // --measure syscalls
+    std::string lastKeyCalls;       // the system calls of the last key, by name
 };
+
+// The command that starts `program` under the tool of the measurement.
+std::vector<std::string> underTool(const std::vector<std::string>& argv, const std::string& home) {
+    std::vector<std::string> out;
+    if (measure == Measure::Instructions) {
+        out = {"valgrind", "--tool=callgrind", "--instr-atstart=no",
+               "--callgrind-out-file=" + home + "/callgrind.out"};
+    } else if (measure == Measure::SystemCalls) {
+        out = {"strace", "-qq", "-o", home + "/strace.out"};
+    }
+    out.insert(out.end(), argv.begin(), argv.end());
+    return out;
+}
+
+bool runQuietly(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The instructions callgrind counted since collection was turned on: its dump's summary.
+double dumpedInstructions(pid_t pid, const std::string& home) {
+    if (!runQuietly("callgrind_control -d " + std::to_string(pid))) {
+        return NAN;
+    }
+    for (int tries = 0; tries < 50; ++tries) {
+        for (const std::string& line : linesOf(readWhole(home + "/callgrind.out.1"))) {
+            if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+                return std::atof(line.c_str() + line.find(':') + 1);
+            }
+        }
+        usleep(100 * 1000);
+    }
+    return NAN;
+}
+
+// The system calls strace wrote so far, less the signals and exits it notes among them.
+std::vector<std::string> tracedCalls(const std::string& home) {
+    std::vector<std::string> calls;
+    for (const std::string& line : linesOf(readWhole(home + "/strace.out"))) {
+        if (!line.empty() && line[0] != '-' && line[0] != '+') {
+            calls.push_back(line.substr(0, line.find('(')));
+        }
+    }
+    return calls;
+}
 
 KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const std::string& term,
                          const Workload& w, const std::string& scratch) {
     KeyResult r;
     std::string home = freshFolder(scratch);
-    writeWhole(home + "/text.txt", k.longLine ? longLineText() : w.text);
+    // Counted instructions take every byte of a 64 KiB move as one, though the move costs well
+    // under a microsecond: there the keys that move the rest of the text (K1, K5) edit a text
+    // of 2,000 bytes.
+    bool smallText = measure == Measure::Instructions &&
+                     (std::string(k.id) == "K1" || std::string(k.id) == "K5");
+    int lines = 0;
+    writeWhole(home + "/text.txt", k.longLine  ? longLineText()
+                                   : smallText ? benchText(2000, lines)
+                                               : w.text);
     Session s;
     s.keepLog = !dumpFolder.empty();
     double t0 = now();
-    std::vector<std::string> argv = {ed.program, ed.name == "echo+poll" ? "poll" : "text.txt"};
+    std::vector<std::string> command = {ed.program, ed.name == "echo+poll" ? "poll" : "text.txt"};
     if (k.longLine && ed.name == "pcpad") {
         // As bytes: read as an LF file, its line ends would make it CR LF lines, and too big.
-        argv.insert(argv.begin() + 1, "--exact");
+        command.insert(command.begin() + 1, "--exact");
     }
+    std::vector<std::string> argv = underTool(command, home);
+    int keys = measure == Measure::Cpu ? k.keys : std::min(k.keys, kToolKeys);
+    int quietMs = measure == Measure::Cpu ? kKeyQuietMs : kToolQuietMs;
     if (!pty::start(s, argv, term, home)) {
         removeFolder(home);
         return r;
@@ -377,16 +453,24 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
         ok = pty::settle(
             s, [] { return true; }, now(), readyAt);
     }
+    if (ok && measure == Measure::Instructions) {
+        ok = runQuietly("callgrind_control -i on " + std::to_string(s.pid));
+    }
+    size_t callsBefore = measure == Measure::SystemCalls ? tracedCalls(home).size() : 0;
+    size_t lastKeyFrom = callsBefore;
     Snapshot before = pty::snapshot(s.pid);
     long bytesBefore = s.bytesOut;
     double start = now();
     s.log.clear();
-    for (int i = 0; i < k.keys && ok; ++i) {
+    for (int i = 0; i < keys && ok; ++i) {
         long sentAt = s.bytesOut;
+        if (i + 1 == keys && measure == Measure::SystemCalls) {
+            lastKeyFrom = tracedCalls(home).size();
+        }
         k.press(s, i);
         // On the long line a key may change nothing on the screen: all input read and quiet.
         ok = pty::settle(
-            s, [&] { return k.longLine || s.bytesOut > sentAt; }, now(), readyAt, kKeyQuietMs);
+            s, [&] { return k.longLine || s.bytesOut > sentAt; }, now(), readyAt, quietMs);
     }
     // The last key's work done before the figures are taken.
     ok = ok && pty::settle(
@@ -394,9 +478,23 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
     if (ok) {
         Snapshot after = pty::snapshot(s.pid);
         r.ok = true;
-        r.cpuUsPerKey = (after.cpuMs - before.cpuMs) * 1000 / k.keys;
-        r.bytesPerKey = static_cast<double>(s.bytesOut - bytesBefore) / k.keys;
-        r.wallMsPerKey = (s.lastOutput - start) * 1000 / k.keys;
+        r.cpuUsPerKey = (after.cpuMs - before.cpuMs) * 1000 / keys;
+        r.bytesPerKey = static_cast<double>(s.bytesOut - bytesBefore) / keys;
+        r.wallMsPerKey = (s.lastOutput - start) * 1000 / keys;
+        if (measure == Measure::Instructions) {
+            r.instructionsPerKey = dumpedInstructions(s.pid, home) / keys;
+            r.ok = !std::isnan(r.instructionsPerKey);
+            if (!dumpFolder.empty()) {  // for callgrind_annotate
+                writeWhole(dumpFolder + "/" + term + "-" + k.id + "-" + ed.name + ".callgrind",
+                           readWhole(home + "/callgrind.out.1"));
+            }
+        } else if (measure == Measure::SystemCalls) {
+            std::vector<std::string> calls = tracedCalls(home);
+            r.callsPerKey = static_cast<double>(calls.size() - callsBefore) / keys;
+            for (size_t i = lastKeyFrom; i < calls.size(); ++i) {
+                r.lastKeyCalls += (r.lastKeyCalls.empty() ? "" : ", ") + calls[i];
+            }
+        }
     } else {
         std::fprintf(stderr, "%s %s %s: no settled screen; the screen:\n%s", term.c_str(), k.id,
                      ed.name.c_str(), pty::screenDump(s).c_str());
@@ -615,7 +713,185 @@ std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workloa
         pty::finish(s);
         removeFolder(home);
     }
+    {
+        Session s;
+        std::string home;
+        if (session(s, home)) {
+            pty::key(s, VTERM_KEY_RIGHT, VTERM_MOD_NONE, 10);
+            out.push_back(measureAction(
+                s, "Enter mid-line (line 1, col 10)", [&] { pty::key(s, VTERM_KEY_ENTER); },
+                [&](const Before& b) {
+                    // All the rows down by one (CSI T in the region): the line's start written
+                    // again on the blank row, its first characters deleted from the row below.
+                    return region(0, kBottom) + "\x1b[T\x1b[r" + cup(0, 0) + pty::rowText(s, 0) +
+                           "\r\n\x1b[" + std::to_string(b.column) + "P";
+                }));
+            out.push_back(measureAction(
+                s, "Backspace joining line 2 into 1", [&] { pty::key(s, VTERM_KEY_BACKSPACE); },
+                [&](const Before&) {
+                    // The rows below up by one (CSI S), the joined part written; or all the rows
+                    // up by one and the first line's characters inserted: the shorter.
+                    int row = 0;
+                    int column = 0;
+                    pty::cursorAt(s, row, column);
+                    std::string joined = pty::rowText(s, 0);
+                    std::string bottom =
+                        cup(kBottom, 0) + pty::rowText(s, kBottom) + cup(row, column);
+                    std::string below = region(1, kBottom) + "\x1b[S\x1b[r" + cup(0, column) +
+                                        joined.substr(static_cast<size_t>(column)) + bottom;
+                    std::string all = region(0, kBottom) + "\x1b[S\x1b[r" + cup(0, 0) + "\x1b[" +
+                                      std::to_string(column) + "@" +
+                                      joined.substr(0, static_cast<size_t>(column)) + bottom;
+                    return below.size() < all.size() ? below : all;
+                }));
+            std::vector<std::string> rows;
+            out.push_back(measureAction(
+                s, "Ctrl-Right (8 columns sideways)",
+                [&] {
+                    for (int r = 0; r <= kBottom; ++r) {
+                        rows.push_back(pty::rowText(s, r));
+                    }
+                    pty::key(s, VTERM_KEY_RIGHT, VTERM_MOD_CTRL);
+                },
+                [&](const Before& b) {
+                    // Eight characters deleted at the start of every row, a line feed between.
+                    std::string hand = b.row != 0 ? cup(0, 0) : b.column != 0 ? "\r" : "";
+                    for (int r = 0; r <= kBottom; ++r) {
+                        std::string now = pty::rowText(s, r);
+                        const std::string& was = rows[static_cast<size_t>(r)];
+                        hand += r == 0 ? "" : "\n";
+                        if (now == (was.size() > 8 ? was.substr(8) : "")) {
+                            hand += now.empty() && was.empty() ? "" : "\x1b[8P";
+                        } else {
+                            hand += now + "\x1b[K\r";
+                        }
+                    }
+                    int row = 0;
+                    int column = 0;
+                    pty::cursorAt(s, row, column);
+                    return hand + cup(row, column);
+                }));
+        }
+        pty::finish(s);
+        removeFolder(home);
+    }
     return out;
+}
+
+// ---- The same screens as another build ----------------------------------------------------
+//
+// Key sequences typed into this pcpad and into another build (the one a change started from)
+// side by side, a key at a time, and the two screens compared through libvterm after every key:
+// cells, colours, attributes and the cursor.
+
+using Step = std::function<void(Session&)>;
+
+void repeat(std::vector<Step>& steps, VTermKey k, int times, VTermModifier mod = VTERM_MOD_NONE) {
+    for (int i = 0; i < times; ++i) {
+        steps.push_back([k, mod](Session& s) { pty::key(s, k, mod); });
+    }
+}
+
+// Movement and editing keys over the whole text: scrolls by a row and by pages both ways,
+// splits and joins at a line's start, middle and end, the sideways scroll, typing.
+std::vector<Step> mixedSteps() {
+    std::vector<Step> steps;
+    repeat(steps, VTERM_KEY_DOWN, 30);
+    repeat(steps, VTERM_KEY_PAGEDOWN, 3);
+    repeat(steps, VTERM_KEY_UP, 30);
+    repeat(steps, VTERM_KEY_PAGEUP, 2);
+    repeat(steps, VTERM_KEY_RIGHT, 10);
+    for (VTermKey k : {VTERM_KEY_ENTER, VTERM_KEY_BACKSPACE, VTERM_KEY_END, VTERM_KEY_ENTER,
+                       VTERM_KEY_BACKSPACE, VTERM_KEY_HOME, VTERM_KEY_ENTER, VTERM_KEY_BACKSPACE,
+                       VTERM_KEY_ENTER, VTERM_KEY_UP, VTERM_KEY_END, VTERM_KEY_DEL}) {
+        repeat(steps, k, 1);
+    }
+    repeat(steps, VTERM_KEY_RIGHT, 3, VTERM_MOD_CTRL);
+    repeat(steps, VTERM_KEY_DOWN, 25);
+    repeat(steps, VTERM_KEY_LEFT, 3, VTERM_MOD_CTRL);
+    for (const char* typed : {"a", "b", "c"}) {
+        steps.push_back([typed](Session& s) { pty::text(s, typed); });
+    }
+    repeat(steps, VTERM_KEY_BACKSPACE, 3);
+    repeat(steps, VTERM_KEY_PAGEDOWN, 1, VTERM_MOD_CTRL);
+    repeat(steps, VTERM_KEY_UP, 5);
+    repeat(steps, VTERM_KEY_ENTER, 3);
+    repeat(steps, VTERM_KEY_BACKSPACE, 3);
+    repeat(steps, VTERM_KEY_PAGEUP, 3);
+    repeat(steps, VTERM_KEY_PAGEUP, 1, VTERM_MOD_CTRL);
+    repeat(steps, VTERM_KEY_DOWN, 24);
+    for (int i = 0; i < 20; ++i) {
+        repeat(steps, i % 2 == 0 ? VTERM_KEY_ENTER : VTERM_KEY_BACKSPACE, 1);
+        repeat(steps, VTERM_KEY_DOWN, 1);
+    }
+    return steps;
+}
+
+// Runs each sequence in both builds; prints what was compared, and the first difference.
+int compareScreens(const std::string& ours, const std::string& theirs, const Workload& w,
+                   const std::string& scratch) {
+    std::vector<std::pair<std::string, std::vector<Step>>> sequences;
+    std::vector<Step> pages;
+    repeat(pages, VTERM_KEY_PAGEDOWN, w.lines / 18 + 3);
+    sequences.emplace_back("S2 PgDn to the end", pages);
+    for (const KeyScenario& k : keyScenarios()) {
+        if (k.longLine) {
+            continue;
+        }
+        std::vector<Step> steps = {[&k](Session& s) { k.setup(s, false); }};
+        for (int i = 0; i < k.keys; ++i) {
+            steps.push_back([&k, i](Session& s) { k.press(s, i); });
+        }
+        sequences.emplace_back(std::string(k.id) + " " + k.title, steps);
+    }
+    sequences.emplace_back("mixed movement and editing", mixedSteps());
+    int differing = 0;
+    size_t compared = 0;
+    std::printf("\n== The same screens as %s after every key (libvterm, TERM=xterm-256color)\n",
+                theirs.c_str());
+    for (auto& [name, steps] : sequences) {
+        Session a;
+        Session b;
+        std::string homeA = freshFolder(scratch);
+        std::string homeB = freshFolder(scratch);
+        writeWhole(homeA + "/text.txt", w.text);
+        writeWhole(homeB + "/text.txt", w.text);
+        double readyAt = 0;
+        auto up = [&](Session& s) {
+            return pty::settle(
+                s, [&] { return pty::screenHas(s, tagOf(18)); }, now(), readyAt);
+        };
+        bool ok = pty::start(a, {ours, "text.txt"}, "xterm-256color", homeA) &&
+                  pty::start(b, {theirs, "text.txt"}, "xterm-256color", homeB) && up(a) && up(b);
+        std::string why;
+        size_t step = 0;
+        bool same = ok && pty::sameScreens(a.vt, b.vt, why);
+        for (; ok && same && step < steps.size(); ++step) {
+            steps[step](a);
+            steps[step](b);
+            ok = pty::settle(
+                     a, [] { return true; }, now(), readyAt, 30) &&
+                 pty::settle(
+                     b, [] { return true; }, now(), readyAt, 30);
+            same = ok && pty::sameScreens(a.vt, b.vt, why);
+            ++compared;
+        }
+        differing += same ? 0 : 1;
+        std::printf("  %-48s %4zu keys  %s\n", name.c_str(), step,
+                    !ok    ? "no settled screen"
+                    : same ? "the same after every key"
+                           : ("DIFFER after key " + std::to_string(step) + ": " + why).c_str());
+        if (!same && ok) {
+            std::printf("this build:\n%sthe other:\n%s", pty::screenDump(a).c_str(),
+                        pty::screenDump(b).c_str());
+        }
+        pty::finish(a);
+        pty::finish(b);
+        removeFolder(homeA);
+        removeFolder(homeB);
+    }
+    std::printf("  %zu screens compared, %d sequence(s) differ\n", compared, differing);
+    return differing;
 }
 
 int printByteActions(const std::vector<ActionFigure>& figures) {
@@ -651,6 +927,65 @@ std::vector<double> keyValues(const std::vector<KeyResult>& rounds, double KeyRe
         out.push_back(r.ok ? r.*field : NAN);
     }
     return out;
+}
+
+// The table of a measurement under a tool: instructions or system calls per key of every
+// editor, pcpad against each peer (the counts are exact: the rounds agree but for the odd
+// read that takes two keys at once); the target is pcpad at or below every peer, and three
+// system calls a key (the read, the poll that waits, the write).
+int printToolTable(KeyResults& results, const std::vector<KeyScenario>& keyed,
+                   const std::vector<EditorUnderTest>& editors,
+                   const std::vector<std::string>& terms) {
+    bool instructions = measure == Measure::Instructions;
+    double KeyResult::*field =
+        instructions ? &KeyResult::instructionsPerKey : &KeyResult::callsPerKey;
+    int missed = 0;
+    for (const std::string& term : terms) {
+        std::printf(
+            "\n== TERM=%s one key at a time, %s per key (%s, %d keys), median (min..max)\n"
+            "%-48s",
+            term.c_str(), instructions ? "user-space instructions" : "system calls",
+            instructions ? "callgrind" : "strace", kToolKeys, "");
+        for (const EditorUnderTest& ed : editors) {
+            std::printf(" | %-20s", ed.name.c_str());
+        }
+        std::printf("\n");
+        for (const KeyScenario& k : keyed) {
+            std::printf("%s %-45s", k.id, k.title);
+            for (const EditorUnderTest& ed : editors) {
+                auto& rounds = results[term][k.id][ed.name];
+                std::printf(" | %-20s",
+                            rounds.empty() ? "-" : spread(keyValues(rounds, field), 1).c_str());
+            }
+            std::printf("\n");
+        }
+        for (const KeyScenario& k : keyed) {
+            auto& by = results[term][k.id];
+            if (by.count("pcpad") == 0 || by["pcpad"].empty()) {
+                continue;
+            }
+            double pcpad = median(valid(keyValues(by["pcpad"], field)));
+            if (!instructions) {
+                bool met = pcpad <= 3;
+                missed += met ? 0 : 1;
+                std::printf("  %s pcpad %.2f calls a key (the last: %s)  target 3  %s\n", k.id,
+                            pcpad, by["pcpad"].back().lastKeyCalls.c_str(), met ? "met" : "MISSED");
+                continue;
+            }
+            for (const EditorUnderTest& ed : editors) {
+                if (ed.name == "pcpad" || ed.name.rfind("echo", 0) == 0 || by.count(ed.name) == 0) {
+                    continue;
+                }
+                double peer = median(valid(keyValues(by[ed.name], field)));
+                bool met = pcpad <= peer;
+                missed += met ? 0 : 1;
+                std::printf("  %s pcpad %9.0f  %-6s %9.0f  pcpad/%s %.2f  %s\n", k.id, pcpad,
+                            ed.name.c_str(), peer, ed.name.c_str(), pcpad / peer,
+                            met ? "met" : "MISSED");
+            }
+        }
+    }
+    return missed;
 }
 
 // The one-key tables: CPU and bytes per key of every editor, pcpad against the echo floor and
@@ -738,6 +1073,14 @@ int printKeyTables(KeyResults& results, const std::vector<KeyScenario>& keyed,
                 missed += met ? 0 : 1;
                 std::printf("  %s pcpad %7.1f us  best peer %7.1f us (%s)  %s\n", k.id, pcpad, best,
                             who.c_str(), met ? "met" : "MISSED");
+                // Round by round, each pcpad run beside the peer's of the same round: the
+                // machine's drift between rounds cancels out.
+                std::vector<double> ratios =
+                    roundRatios(ours, keyValues(by[who], &KeyResult::cpuUsPerKey));
+                bool perRound = median(ratios) <= 1.0;
+                missed += perRound ? 0 : 1;
+                std::printf("  %s pcpad/%s per round %s  target: median <= 1.0  %s\n", k.id,
+                            who.c_str(), ratioText(ratios).c_str(), perRound ? "met" : "MISSED");
             }
         }
     }
@@ -752,6 +1095,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5", "K1", "K2",
                                           "K3", "K4", "K5", "L1", "L2", "L3"};
     std::string echoFloor;
+    std::string sameScreensAs;
     std::vector<std::string> only;
     std::string csvPath;
     for (int i = 1; i < argc; ++i) {
@@ -773,10 +1117,22 @@ int main(int argc, char** argv) {
             echoFloor = value();
         } else if (a == "--dump") {
             dumpFolder = value();
+        } else if (a == "--same-screens") {
+            sameScreensAs = value();
+        } else if (a == "--measure") {
+            std::string m = value();
+            measure = m == "instructions" ? Measure::Instructions
+                      : m == "syscalls"   ? Measure::SystemCalls
+                                          : Measure::Cpu;
+            if (m != "instructions" && m != "syscalls" && m != "cpu") {
+                std::fprintf(stderr, "--measure takes cpu, instructions or syscalls\n");
+                return 2;
+            }
         } else {
             std::fprintf(stderr,
                          "usage: %s [--pcpad PATH] [--rounds N] [--terms T,..] [--scenarios S1,..]"
-                         " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER] [--echo PATH]\n",
+                         " [--editors pcpad,nano,..] [--csv FILE] [--dump FOLDER] [--echo PATH]"
+                         " [--measure cpu|instructions|syscalls] [--same-screens OTHER_PCPAD]\n",
                          argv[0]);
             return 2;
         }
@@ -881,6 +1237,10 @@ int main(int argc, char** argv) {
     std::vector<ActionFigure> actions;
     if (byteActions && !pcpad.empty()) {
         actions = runByteActions(pcpad, w, scratch);
+    }
+    int screensDiffer = 0;
+    if (!sameScreensAs.empty() && !pcpad.empty()) {
+        screensDiffer = compareScreens(pcpad, sameScreensAs, w, scratch);
     }
     removeFolder(scratch);
 
@@ -992,10 +1352,12 @@ int main(int argc, char** argv) {
             }
         }
     }
-    missed += printKeyTables(keyResults, keyed, keyEditors, terms);
+    missed += measure == Measure::Cpu ? printKeyTables(keyResults, keyed, keyEditors, terms)
+                                      : printToolTable(keyResults, keyed, keyEditors, terms);
     if (byteActions && !pcpad.empty()) {
         missed += printByteActions(actions);
     }
+    missed += screensDiffer;
     std::printf("%d target(s) missed\n", missed);
     return 0;
 }

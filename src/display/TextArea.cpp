@@ -123,6 +123,35 @@ void drawFromCursorLine(const TextArea& a) {
     }
 }
 
+Offset lineOnRow(const TextArea& a, uint8_t r) {
+    const TextBuffer& t = a.text;
+    unsigned row = a.view.row;
+    Offset s = a.view.top;
+    unsigned steps = r;
+    if (r >= row || row - r < r) {
+        s = t.lineStart(a.view.cursor);
+        for (; row > r; --row) {
+            s = t.previousLineStart(s);
+        }
+        steps = r - row;
+    }
+    for (; steps > 0; --steps) {
+        s = t.nextLineStart(s).at;
+    }
+    return s;
+}
+
+void scrollTextRows(const TextArea& a, uint8_t first, int n, Offset broughtStart) {
+    const Screen& s = a.screen;
+    platform::scrollWindow(first, s.lastTextRow, s.screenColumns, n, s.normalAttribute);
+    unsigned from = n > 0 ? s.lastTextRow + 1u - static_cast<unsigned>(n) : first;
+    unsigned to = n > 0 ? s.lastTextRow : first + static_cast<unsigned>(-n) - 1u;
+    Offset start = broughtStart;
+    for (unsigned r = from; r <= to; ++r) {
+        start = drawRow(a, start, static_cast<uint8_t>(r));
+    }
+}
+
 void drawCursorLine(const TextArea& a) {
     if (a.view.row <= a.screen.lastTextRow) {
         drawRow(a, a.text.lineStart(a.view.cursor), a.view.row);

@@ -22,10 +22,14 @@ struct Match {
     Offset matchEnd = 0;
 };
 
-// Two independent requests; the key loop serves and clears them.
+// Independent requests; the key loop serves and clears them.
 struct RedrawRequest {
     bool all = true;    // RedrawAll: every text row (pending from the start)
     bool line = false;  // RedrawLine: the cursor's row
+    // The text rows moved up (> 0) or down (< 0) by this many since they were drawn, the rows
+    // in between still right: the move is made, and the rows it brings in drawn, before any
+    // other row is drawn. Never more than lastTextRow either way; 0 while `all` is pending.
+    int16_t scroll = 0;
 };
 
 // What drawing reads, gathered so that the drawing routines need no more than this.
@@ -44,3 +48,10 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r);
 void drawTextArea(const TextArea& a);        // rows 0..lastTextRow from top
 void drawFromCursorLine(const TextArea& a);  // the cursor's row and every row below it
 void drawCursorLine(const TextArea& a);      // the cursor's row only
+// The start of the line row r shows (the text's length below its end), walked from the
+// cursor's line or from the top, whichever is nearer.
+Offset lineOnRow(const TextArea& a, uint8_t r);
+// Rows first..lastTextRow moved by n rows (up when n > 0) through the platform, 0 < |n| <=
+// lastTextRow - first, and the rows the move brought in drawn: the bottom n, or the -n from
+// `first`. `broughtStart` is the start of the line the first of them shows.
+void scrollTextRows(const TextArea& a, uint8_t first, int n, Offset broughtStart);

@@ -20,7 +20,15 @@ void AdaptToScreenSize(Editor& e, uint8_t scan);
 
 // ---- Shared helpers -----------------------------------------------------------------------
 
-inline void postRedrawAll(Editor& e) { e.redraw.all = true; }
+inline void postRedrawAll(Editor& e) {
+    e.redraw.all = true;
+    e.redraw.scroll = 0;
+}
+// The view moved by n text rows (up when n > 0): put off like RedrawAll, and added up, so that
+// keys typed ahead move the screen once; past the area's height it is RedrawAll.
+void postScroll(Editor& e, int n);
+// Makes a put-off move and draws what it brought in: before any text row is drawn.
+void applyScroll(Editor& e);
 inline void drawStatus(const Editor& e) { drawStatusLine(e.screen, e.insertMode); }
 // How a prompt hands the screen back: the text area redrawn, the status line at once.
 inline void backToStatusLine(Editor& e) {

@@ -20,15 +20,19 @@ void followMark(Editor& e) {
 }
 
 // What a command left to draw, once no key is waiting: typed-ahead keys are served first, and
-// the area or the line is drawn once they have run.
+// the area, or the move and the line, drawn once they have run.
 void drawPending(Editor& e) {
+    if ((!e.redraw.all && e.redraw.scroll == 0 && !e.redraw.line) || platform::keyWaiting()) {
+        return;
+    }
     if (e.redraw.all) {
-        if (!platform::keyWaiting()) {
-            drawTextArea(e.area());
-            e.redraw.all = false;
-            e.redraw.line = false;
-        }
-    } else if (e.redraw.line && !platform::keyWaiting()) {
+        drawTextArea(e.area());
+        e.redraw.all = false;
+        e.redraw.line = false;
+        return;
+    }
+    applyScroll(e);
+    if (e.redraw.line) {
         drawCursorLine(e.area());
         e.redraw.line = false;
     }
@@ -90,6 +94,28 @@ bool typesIntoRun(const Editor& e, platform::KeyCode key) {
 
 }  // namespace
 
+void postScroll(Editor& e, int n) {
+    if (e.redraw.all) {
+        return;  // every row is drawn anyway
+    }
+    int moved = e.redraw.scroll + n;
+    if (moved > e.screen.lastTextRow || moved < -e.screen.lastTextRow) {
+        postRedrawAll(e);  // no row of what is shown stays
+        return;
+    }
+    e.redraw.scroll = static_cast<int16_t>(moved);
+}
+
+void applyScroll(Editor& e) {
+    if (e.redraw.scroll != 0) {
+        int n = e.redraw.scroll;
+        e.redraw.scroll = 0;
+        TextArea a = e.area();
+        uint8_t brought = static_cast<uint8_t>(n > 0 ? e.screen.lastTextRow + 1 - n : 0);
+        scrollTextRows(a, 0, n, lineOnRow(a, brought));
+    }
+}
+
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
     if (e.positionShown) {
         e.positionShown = false;
@@ -127,6 +153,7 @@ void keyLoop(Editor& e, const Bindings& bindings) {
         // A line typed into ahead of the screen is drawn once, after its last typed key: before
         // any other key's command, which may leave the line or show a prompt.
         if (e.redraw.line && !e.redraw.all && !typesIntoLine(key)) {
+            applyScroll(e);
             drawCursorLine(e.area());
             e.redraw.line = false;
         }

@@ -1,5 +1,5 @@
 // Cursor movement and sideways scrolling. None of these change the text; at the top and bottom
-// rows the view scrolls by moving `top` one line and redrawing the whole area.
+// rows the view scrolls by moving `top` one line, and the rows move on the screen by one.
 #include "editor/Commands.h"
 
 namespace {
@@ -71,7 +71,7 @@ void CursorUp(Editor& e, uint8_t) {
     }
     v.top = e.text.previousLineStart(v.top);
     v.cursor = e.text.previousLineStart(e.text.lineStart(v.cursor));
-    postRedrawAll(e);
+    postScroll(e, -1);
     landOnDesiredColumn(e, 0);
 }
 
@@ -94,8 +94,10 @@ void CursorDown(Editor& e, uint8_t) {
     if (next.found) {
         v.cursor = next.at;
         v.top = e.text.nextLineStart(v.top).at;
+        postScroll(e, 1);
+    } else {
+        postRedrawAll(e);
     }
-    postRedrawAll(e);
     landOnDesiredColumn(e, v.row);
 }
 

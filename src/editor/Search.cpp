@@ -56,6 +56,7 @@ uint8_t wantedRow(const Editor& e, Offset p) {
 }
 
 void offerReplacement(Editor& e) {
+    e.redraw.scroll = 0;  // every row drawn: a put-off move has nothing left to do
     drawTextArea(e.area());
     e.match.matchShown = false;
     writePrompt(e.screen, "REPLACE STRING (Y/N) ", e.screen.statusRow(), 0);

@@ -14,6 +14,39 @@ bool mayOverwrite(const Editor& e) {
     return !(t.byteAt(c) == kCR && (t.breakAt(c) || c + 1u == t.length));
 }
 
+// A line break made (n = -1) or taken away (n = 1) at the cursor: the rows below move with
+// the text, and the rows the move brings in and the cursor's are drawn. The line's longer part
+// is what moves: the row below the cursor's when the break is nearer the line's start (its
+// text went down, or comes up), else from the cursor's row on. With no row to keep below, the
+// rows from the cursor's on are drawn.
+void drawAroundBreak(Editor& e, int n) {
+    applyScroll(e);
+    const Screen& s = e.screen;
+    const TextBuffer& t = e.text;
+    TextArea a = e.area();
+    uint8_t row = e.view.row;
+    if (row + 2u > s.lastTextRow) {
+        drawFromCursorLine(a);
+        return;
+    }
+    Offset c = e.view.cursor;
+    Offset start = t.lineStart(c);
+    Offset next = t.nextLineStart(c).at;  // the line below the cursor's, after the change
+    Offset after = n < 0 ? next : c;      // the part after the break or the join
+    bool fromCursorRow = c - start < t.findBreak(after).at - after;
+    // Down: the first row of the move is the one brought in; up: the bottom row.
+    Offset brought = n < 0 ? (fromCursorRow ? start : next) : next;
+    for (unsigned r = row + 1u; n > 0 && r < s.lastTextRow; ++r) {
+        brought = t.nextLineStart(brought).at;
+    }
+    scrollTextRows(a, static_cast<uint8_t>(fromCursorRow ? row : row + 1), n, brought);
+    if (n < 0 && fromCursorRow) {
+        drawRow(a, next, static_cast<uint8_t>(row + 1));  // the line's end, below it
+    } else {
+        drawCursorLine(a);
+    }
+}
+
 }  // namespace
 
 void TypeChar(Editor& e, uint8_t ch, uint8_t scan) {
@@ -39,7 +72,7 @@ void SplitLine(Editor& e, uint8_t) {
     }
     e.text.store(e.view.cursor, kCR);
     e.text.store(static_cast<Offset>(e.view.cursor + 1), kLF);
-    drawFromCursorLine(e.area());
+    drawAroundBreak(e, -1);
     LineHome(e, 0);
     CursorDown(e, 0);
 }
@@ -51,15 +84,19 @@ void DeleteChar(Editor& e, uint8_t) {
         return;
     }
     uint8_t removed = t.byteAt(c);
-    t.removeBytes(c, 1);
+    bool lineBreak = t.breakAt(c);
+    // A line break goes as a whole, the rest of the text moved down once for both its bytes.
+    t.removeBytes(c, lineBreak ? 2 : 1);
     if (removed != kCR) {
         e.redraw.line = true;
         return;
     }
-    if (c < t.length && t.byteAt(c) == kLF) {
-        t.removeBytes(c, 1);  // a line break goes as a whole
+    if (lineBreak) {
+        drawAroundBreak(e, 1);
+    } else {
+        applyScroll(e);
+        drawFromCursorLine(e.area());
     }
-    drawFromCursorLine(e.area());
     e.view.desiredColumn = e.view.column;
 }
 

@@ -106,6 +106,10 @@ uint8_t readPort(uint16_t port);                      // the CRT status port, fo
 
 // Stores one character/attribute cell at cellIndex (row * columns + column) of page 0.
 void storeVideoCell(Segment video, uint16_t cellIndex, uint8_t character, uint8_t attribute);
+// Moves rows top..bottom of page 0 (columns 0..columns-1) by `rows` rows: up when `rows` > 0,
+// down when < 0 (INT 10h AH=06h, 07h). The rows it brings in are blanks in `attribute`.
+// 0 < |rows| <= bottom - top: a window always keeps one row of what it showed.
+void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_t attribute);
 
 // ---- Printer (BIOS INT 17h, first parallel port) -------------------------------------------
 

@@ -85,6 +85,11 @@ std::vector<File> wildcardVictims() {
             {"REPORT.BAK", "report\r\n"}};
 }
 
+constexpr const char* kScrolls =
+    "<23xDown><pause><Down><pause><2xDown><pause><23xUp><pause><Up><pause><2xUp><pause>"
+    "<5xDown><End><Enter><pause><BS><pause><Home><Enter><pause><BS><pause><3xRight><Enter>"
+    "<pause><Up><End><Del><pause><PgDn><pause><PgUp><pause><Down>x";
+
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = [] {
         const File t{"T.TXT", sampleText()};
@@ -142,6 +147,10 @@ const std::vector<Case>& cases() {
              "<Down><F4><Down><Down><Right><F5><C-PgDn><F6><Up><F4><Down><Right><Right>"},
             {"hercules_search_and_exit", "hercules", " T.TXT", {t},
              "<F8>delta<Enter>x<pause><F7><Enter>"},
+            // The text rows moved by the BIOS's scroll (INT 10h 06h, 07h): one row and several
+            // at the bottom and the top, the rows around a line split or joined, a page.
+            {"scrolled_rows", "svga_s3", " T.TXT", {t}, kScrolls},
+            {"cga_scrolled_rows", "cga", " T.TXT", {t}, kScrolls},
             {"vgaonly_typing", "vgaonly", " NEW.TXT", {},
              "Hello<Enter><Tab>tabbed<Enter><F7><Enter>"},
             // DOS refuses names of devices for the temporary file; each save beeps and asks again.

@@ -14,12 +14,17 @@ using harness::TempFolder;
 TEST(KeyLoop, TypedAheadKeysPutOffTheFullRedraw) {
     TempFolder folder;
     const std::string text = harness::numberedLines(60);
-    // Ten Down keys typed ahead on the last row: the area is drawn once, after the tenth.
+    // Ten Down keys typed ahead on the last row: the area moves once, after the tenth, by ten
+    // rows, and only the ten rows it brought in are drawn.
     harness::edit(text, "<23xDown><pause>");
     unsigned long before = scripted::cellStores();
+    size_t callsBefore = scripted::calls().size();
     harness::Run ten = harness::edit(text, "<23xDown><pause><10xDown>");
     unsigned long drawn = scripted::cellStores() - before;
-    EXPECT_EQ(drawn, 24u * 80u);  // one whole text area
+    EXPECT_EQ(drawn, 10u * 80u);
+    const auto& calls = scripted::calls();
+    ASSERT_EQ(calls.size(), callsBefore + 1);
+    EXPECT_EQ(calls.back(), "scroll(0,23,10,17)");
     EXPECT_EQ(ten.trimmedRow(0), "line11");
     EXPECT_EQ(ten.trimmedRow(23), "line34");
 

@@ -1,6 +1,8 @@
 // Typing, Enter, Del and Backspace, insert and overwrite, and a full text.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/Harness.h"
 
 namespace {
@@ -90,6 +92,54 @@ TEST(Typing, EnterAndJoinDrawTheRowsBelowAtOnce) {
     EXPECT_EQ(join.trimmedRow(0), "abcd");
     EXPECT_EQ(join.trimmedRow(1), "ef");
     EXPECT_EQ(join.trimmedRow(2), "");
+}
+
+TEST(Typing, JoiningLinesIsOneChangeOfTheText) {
+    TempFolder folder;
+    // The line break goes in one step: the rest of the text moves once, not once a byte.
+    for (const auto& [before, keys] :
+         {std::pair{"ab\r\n|cd\r\nef", "<BS>"}, std::pair{"ab|\r\ncd\r\nef", "<Del>"}}) {
+        uint32_t loaded = harness::edit(before, "").editor->text.newestVersion;
+        harness::Run join = harness::edit(before, keys);
+        EXPECT_EQ(join.textWithCursor(), "ab|cd\r\nef") << keys;
+        EXPECT_EQ(join.editor->text.newestVersion, loaded + 1) << keys;
+    }
+}
+
+TEST(Typing, EnterAndJoinMoveTheRowsBelowThemOnTheScreen) {
+    TempFolder folder;
+    const std::string text = harness::numberedLines(60);
+    // The rows below the cursor's next one move down a row for Enter, up a row for the join
+    // that takes it back; two rows are drawn each time (the cursor's and the one brought in).
+    harness::edit(text, "<2xDown><End><pause>");
+    unsigned long before = scripted::cellStores();
+    harness::Run split = harness::edit(text, "<2xDown><End><pause><Enter>");
+    EXPECT_EQ(scripted::cellStores() - before, 2u * 80u);
+    EXPECT_EQ(scripted::calls().back(), "scroll(3,23,-1,17)");
+    EXPECT_EQ(split.trimmedRow(2), "line3");
+    EXPECT_EQ(split.trimmedRow(3), "");
+    EXPECT_EQ(split.trimmedRow(4), "line4");
+    EXPECT_EQ(split.trimmedRow(23), "line23");
+    harness::Run join = harness::edit(text, "<2xDown><End><pause><Enter><pause><BS>");
+    EXPECT_EQ(scripted::calls().back(), "scroll(3,23,1,17)");
+    EXPECT_EQ(join.trimmedRow(3), "line4");
+    EXPECT_EQ(join.trimmedRow(23), "line24");
+    // Nearer the line's start, the longer part is the line's end: the rows move from the
+    // cursor's on, and the line's end is drawn below the start.
+    harness::Run start = harness::edit(text, "<2xDown><Right><pause><Enter>");
+    EXPECT_EQ(scripted::calls().back(), "scroll(2,23,-1,17)");
+    EXPECT_EQ(start.trimmedRow(2), "l");
+    EXPECT_EQ(start.trimmedRow(3), "ine3");
+    EXPECT_EQ(start.trimmedRow(4), "line4");
+    harness::Run back = harness::edit(text, "<2xDown><Right><pause><Enter><pause><BS>");
+    EXPECT_EQ(scripted::calls().back(), "scroll(2,23,1,17)");
+    EXPECT_EQ(back.trimmedRow(2), "line3");
+    EXPECT_EQ(back.trimmedRow(3), "line4");
+    EXPECT_EQ(back.trimmedRow(23), "line24");
+    // On the last two rows nothing is left to move: the rows from the cursor's are drawn.
+    harness::Run low = harness::edit(text, "<22xDown><End><pause><Enter>");
+    EXPECT_EQ(low.trimmedRow(23), "");
+    EXPECT_EQ(scripted::calls().back().rfind("scroll(", 0), std::string::npos);
 }
 
 }  // namespace

@@ -116,6 +116,17 @@ void storeVideoCell(Segment video, uint16_t cellIndex, uint8_t character, uint8_
                     static_cast<uint16_t>(attribute << 8 | character));
 }
 
+void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_t attribute) {
+    // AL = 0 would blank the whole window: the core never asks for a move of 0 rows.
+    uint8_t count = static_cast<uint8_t>(rows > 0 ? rows : -rows);
+    Registers r;
+    r.ax = static_cast<uint16_t>((rows > 0 ? 0x0600 : 0x0700) | count);
+    r.bx = static_cast<uint16_t>(attribute << 8);
+    r.cx = static_cast<uint16_t>(top << 8);
+    r.dx = static_cast<uint16_t>(static_cast<unsigned>(bottom) << 8 | (columns - 1u));
+    dos::video(r);
+}
+
 // ---- Printer (first parallel port, DX = 0) ---------------------------------------------------
 
 uint8_t printerStatus() {

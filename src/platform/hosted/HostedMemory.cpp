@@ -2,6 +2,8 @@
 // 0 never names a block.
 #include "platform/hosted/HostedMemory.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,11 +14,19 @@ constexpr unsigned kBlockCount = 4;
 static_assert(kBlockCount < sizeof platform::hostedBlockBase / sizeof platform::hostedBlockBase[0]);
 constexpr size_t kBlockSize = 0x10000;
 
-// Taken with malloc, not new: a block that cannot be had is an answer ("Not enough memory"),
-// not an exception, and does not spend the memory a new-handler keeps in reserve.
+// Mapped from the system, not taken with new: a block that cannot be had is an answer ("Not
+// enough memory"), not an exception, and does not spend the memory a new-handler keeps in
+// reserve. A fresh mapping is zeroed without being touched: its pages cost nothing until the
+// text reaches them (the paste block and the spare one, at start).
 struct FreeBytes {
-    void operator()(uint8_t* bytes) const { std::free(bytes); }
+    void operator()(uint8_t* bytes) const { munmap(bytes, kBlockSize); }
 };
+
+uint8_t* mapBlock() {
+    void* bytes =
+        mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return bytes == MAP_FAILED ? nullptr : static_cast<uint8_t*>(bytes);
+}
 
 struct Blocks {
     std::unique_ptr<uint8_t[], FreeBytes> bytes[kBlockCount];
@@ -33,8 +43,12 @@ uint8_t* base(platform::Segment block) { return blocks().bytes[block - 1u].get()
 // The journal's area, grown by doubling from a small start as the journal fills it, so that
 // an editor that is never used for much costs little memory.
 constexpr uint32_t kJournalStart = 0x4000;
+// Grown with realloc: freed with free, never unmapped as a block is.
+struct FreeJournal {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
 struct JournalArea {
-    std::unique_ptr<uint8_t[], FreeBytes> bytes;
+    std::unique_ptr<uint8_t[], FreeJournal> bytes;
     uint32_t size = 0;
     uint32_t bound = hosted::kJournalBound;
 };
@@ -54,12 +68,13 @@ bool allocateBlock(platform::Segment& block) {
         return false;
     }
     if (!all.bytes[all.used]) {
-        all.bytes[all.used].reset(static_cast<uint8_t*>(std::malloc(kBlockSize)));
+        all.bytes[all.used].reset(mapBlock());
         if (!all.bytes[all.used]) {
             return false;
         }
+    } else {
+        std::memset(all.bytes[all.used].get(), 0, kBlockSize);  // used before: zeroed again
     }
-    std::memset(all.bytes[all.used].get(), 0, kBlockSize);
     ++all.used;
     block = static_cast<platform::Segment>(all.used);
     platform::hostedBlockBase[block] = all.bytes[all.used - 1].get();

@@ -280,6 +280,26 @@ void storeVideoCell(Segment video, uint16_t cellIndex, uint8_t character, uint8_
     s.video.at(cellIndex) = scripted::Cell{character, attribute};
 }
 
+// As the BIOS does it: row by row towards the move, then the rows brought in blanked.
+void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_t attribute) {
+    record("scroll(" + std::to_string(top) + "," + std::to_string(bottom) + "," +
+           std::to_string(rows) + "," + scripted::hex(attribute) + ")");
+    scripted::State& s = state();
+    size_t stride = s.machine.columns;
+    int count = bottom - top + 1;
+    int magnitude = rows > 0 ? rows : -rows;
+    for (int i = 0; i < count; ++i) {
+        int to = rows > 0 ? top + i : bottom - i;
+        int from = rows > 0 ? to + magnitude : to - magnitude;
+        bool kept = i < count - magnitude;
+        for (size_t c = 0; c < columns; ++c) {
+            s.video.at(static_cast<size_t>(to) * stride + c) =
+                kept ? s.video.at(static_cast<size_t>(from) * stride + c)
+                     : scripted::Cell{' ', attribute};
+        }
+    }
+}
+
 uint8_t printerStatus() {
     record("printerStatus");
     return state().faults.printerStatus;

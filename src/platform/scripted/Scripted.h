@@ -131,7 +131,8 @@ CursorPosition hardwareCursor();
 const std::vector<CursorPosition>& cursorHistory();
 
 // The services called, in order, apart from cell stores, cursor moves and port reads, which
-// are only counted. Entries look like "setVideoMode(3)", "open(A.TXT)", "read(65534)".
+// are only counted. Entries look like "setVideoMode(3)", "open(A.TXT)", "read(65534)",
+// "scroll(0,23,1,17)" (rows 0..23 moved up a row, blanks in 17h brought in).
 const std::vector<std::string>& calls();
 unsigned long cellStores();
 unsigned long portReads();

@@ -26,6 +26,17 @@ struct Display {
     uint16_t cursorRow = 0;
     uint16_t cursorColumn = 0;
     uint16_t echoStart = 0;  // the column where the line input began
+    // The rows the core moved since the last flush, told to the writer in place of its search:
+    // rows movedTop..movedBottom by movedBy (> 0 up). movedBy 0: none, or moves that do not add
+    // up to one (other windows), where the writer looks for itself.
+    bool moved = false;
+    uint16_t movedTop = 0;
+    uint16_t movedBottom = 0;
+    int movedBy = 0;
+    // The cells of video memory stored or moved since the last flush: [dirtyFrom, dirtyTo).
+    // Only their rows are projected and compared again.
+    uint32_t dirtyFrom = 0;
+    uint32_t dirtyTo = UINT32_MAX;
 };
 
 // At namespace scope, not inside d(): the cell stores of every drawn row reach it, and a
@@ -33,6 +44,14 @@ struct Display {
 Display gDisplay;
 
 Display& d() { return gDisplay; }
+
+void markCells(uint32_t from, uint32_t to) {
+    Display& s = d();
+    s.dirtyFrom = from < s.dirtyFrom ? from : s.dirtyFrom;
+    s.dirtyTo = to > s.dirtyTo ? to : s.dirtyTo;
+}
+
+void markAll() { markCells(0, UINT32_MAX); }
 
 uint16_t clamp(uint16_t value, uint16_t low, uint16_t high) {
     return value < low ? low : value > high ? high : value;
@@ -45,6 +64,7 @@ void sizeVideoMemory() {
     uint16_t columns = clamp(s.visible.columns, 1, kMaxColumns);
     s.video.resize(rows, columns, screen::kBlank);
     s.clearFirst = true;
+    markAll();
     s.cursorRow = clamp(s.cursorRow, 0, static_cast<uint16_t>(rows - 1));
     s.cursorColumn = clamp(s.cursorColumn, 0, static_cast<uint16_t>(columns - 1));
 }
@@ -60,21 +80,36 @@ int videoRowOf(uint16_t row, uint16_t rows, uint16_t videoRows) {
     return row + 1u < videoRows ? row : -1;
 }
 
-// The wanted grid: the video memory mapped onto the terminal's real size.
-void project() {
+// The wanted grid: the video memory mapped onto the terminal's real size; the rows projected
+// afresh go into [changedTop, changedEnd).
+void project(uint16_t& changedTop, uint16_t& changedEnd) {
     Display& s = d();
     uint16_t rows = s.visible.rows;
     uint16_t columns = s.visible.columns;
     if (s.wanted.rows != rows || s.wanted.columns != columns) {
         s.wanted.resize(rows, columns, screen::kBlank);
+        markAll();
     }
     if (s.shown.rows != rows || s.shown.columns != columns) {
         s.shown.resize(rows, columns, screen::kBlank);
         s.clearFirst = true;
     }
+    // While the video memory is the terminal's size, its rows are the terminal's: only those
+    // stored into since the last flush are projected again.
+    changedTop = 0;
+    changedEnd = rows;
+    if (!s.clearFirst && s.video.rows == rows && s.video.columns == columns) {
+        uint32_t size = static_cast<uint32_t>(rows) * columns;
+        bool none = s.dirtyFrom >= s.dirtyTo || s.dirtyFrom >= size;
+        changedTop = none ? 0 : static_cast<uint16_t>(s.dirtyFrom / columns);
+        uint32_t end = s.dirtyTo > size ? size : s.dirtyTo;
+        changedEnd = none ? 0 : static_cast<uint16_t>((end + columns - 1) / columns);
+    }
+    s.dirtyFrom = UINT32_MAX;
+    s.dirtyTo = 0;
     // Row by row as blocks: the part the video memory has, then blanks beyond it.
     uint16_t copied = columns < s.video.columns ? columns : s.video.columns;
-    for (uint16_t r = 0; r < rows; ++r) {
+    for (uint16_t r = changedTop; r < changedEnd; ++r) {
         int from = videoRowOf(r, rows, s.video.rows);
         screen::Cell* to = &s.wanted.at(r, 0);
         uint16_t c = 0;
@@ -94,6 +129,56 @@ void placeEchoCursor(uint32_t column) {
     s.cursorColumn = static_cast<decltype(s.cursorColumn)>(column < last ? column : last);
 }
 
+// Rows top..bottom of the video memory moved by `rows` (up when > 0), `columns` wide, the rows
+// brought in blank in `attribute`.
+void moveVideoRows(uint16_t top, uint16_t bottom, uint16_t columns, int rows, uint8_t attribute) {
+    screen::Grid& video = d().video;
+    uint16_t width = columns < video.columns ? columns : video.columns;
+    int count = bottom - top + 1;
+    int magnitude = rows > 0 ? rows : -rows;
+    magnitude = magnitude < count ? magnitude : count;
+    screen::Cell blank{0x20, attribute};
+    if (width == video.columns) {
+        // Whole rows: the kept ones move as one block.
+        screen::Cell* first = &video.at(top, 0);
+        size_t kept = static_cast<size_t>(count - magnitude) * width;
+        size_t moved = static_cast<size_t>(magnitude) * width;
+        if (rows > 0) {
+            std::copy(first + moved, first + moved + kept, first);
+            std::fill(first + kept, first + kept + moved, blank);
+        } else {
+            std::copy_backward(first, first + kept, first + moved + kept);
+            std::fill(first, first + moved, blank);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        auto to = static_cast<uint16_t>(rows > 0 ? top + i : bottom - i);
+        screen::Cell* target = &video.at(to, 0);
+        if (i < count - magnitude) {
+            auto from = static_cast<uint16_t>(rows > 0 ? to + magnitude : to - magnitude);
+            std::copy(&video.at(from, 0), &video.at(from, 0) + width, target);
+        } else {
+            std::fill(target, target + width, blank);
+        }
+    }
+}
+
+// Moves of one window add up for the writer; another window leaves it to look for itself.
+void noteMove(uint16_t top, uint16_t bottom, int rows) {
+    Display& s = d();
+    if (!s.moved) {
+        s.moved = true;
+        s.movedTop = top;
+        s.movedBottom = bottom;
+        s.movedBy = rows;
+    } else if (s.movedTop == top && s.movedBottom == bottom && s.movedBy != 0) {
+        s.movedBy += rows;
+    } else {
+        s.movedBy = 0;
+    }
+}
+
 }  // namespace
 
 void start(screen::Style style) {
@@ -104,8 +189,8 @@ void start(screen::Style style) {
 
 void flush() {
     Display& s = d();
-    project();
     screen::Frame frame;
+    project(frame.changedTop, frame.changedEnd);
     bool onStatusRow = s.cursorRow + 1u == s.video.rows;
     frame.cursorRow = onStatusRow ? static_cast<uint16_t>(s.visible.rows - 1) : s.cursorRow;
     frame.cursorColumn = s.cursorColumn;
@@ -115,17 +200,30 @@ void flush() {
     // The text rows, above the status row, scroll as a region when the text moved by rows.
     frame.scrollTop = 0;
     frame.scrollRows = s.visible.rows >= 3 ? static_cast<uint16_t>(s.visible.rows - 1) : 0;
+    // Video rows are the terminal's rows only while the two have one size.
+    if (s.moved && s.movedBy != 0 && s.video.rows == s.visible.rows &&
+        s.video.columns == s.visible.columns) {
+        frame.movedTop = s.movedTop;
+        frame.movedRows = static_cast<uint16_t>(s.movedBottom - s.movedTop + 1);
+        frame.movedBy = s.movedBy;
+    }
+    s.moved = false;
+    s.movedBy = 0;
     std::string out;
     screen::writeFrame(out, s.shown, s.wanted, frame, s.style, s.state);
     s.clearFirst = false;
     tty::send(out);
 }
 
-void repaintAll() { d().clearFirst = true; }
+void repaintAll() {
+    d().clearFirst = true;
+    markAll();
+}
 
 void terminalResized() {
     d().visible = tty::size();
     d().clearFirst = true;
+    markAll();
 }
 
 void takeNewGeometry() {
@@ -135,6 +233,7 @@ void takeNewGeometry() {
 
 void echo(uint8_t character) {
     Display& s = d();
+    markAll();
     s.video.at(s.cursorRow, s.cursorColumn).character = character;
     placeEchoCursor(s.cursorColumn + 1u);
 }
@@ -143,6 +242,7 @@ void startEcho() { d().echoStart = d().cursorColumn; }
 
 void echoAt(uint16_t index, uint8_t character) {
     Display& s = d();
+    markAll();
     uint32_t column = s.echoStart + index;
     if (column < s.video.columns) {
         s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = character;
@@ -152,6 +252,7 @@ void echoAt(uint16_t index, uint8_t character) {
 
 void eraseEchoed(uint16_t from, uint16_t to) {
     Display& s = d();
+    markAll();
     for (uint32_t column = s.echoStart + from; column < s.echoStart + to; ++column) {
         if (column < s.video.columns) {
             s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = ' ';
@@ -215,7 +316,19 @@ void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attr
     std::vector<screen::Cell>& cells = d().video.cells;
     if (cellIndex < cells.size()) {
         cells[cellIndex] = screen::Cell{character, attribute};
+        terminal::display::markCells(cellIndex, cellIndex + 1u);
     }
+}
+
+void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_t attribute) {
+    terminal::display::Display& s = d();
+    if (rows == 0 || bottom >= s.video.rows || top > bottom) {
+        return;
+    }
+    terminal::display::moveVideoRows(top, bottom, columns, rows, attribute);
+    terminal::display::noteMove(top, bottom, rows);
+    terminal::display::markCells(static_cast<uint32_t>(top) * s.video.columns,
+                                 (bottom + 1u) * s.video.columns);
 }
 
 // DOS string output, which the editor uses only for the message it ends with ("File too

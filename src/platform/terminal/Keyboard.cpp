@@ -31,7 +31,10 @@ struct Keyboard {
     bool resizeForCore = false;  // the core has yet to hear of a new size
     bool answered = false;       // the device attributes came back
     uint8_t raised = 0;          // the scan code of the event just handed out, or 0
-    bool justAsked = false;      // keyWaiting has just found nothing: no need to ask again
+    // The last look at the terminal left nothing there: its read took less than it had room
+    // for, or found nothing. Until the next look, "is a key waiting?" is answered from the
+    // queue alone; the wait for input asks the terminal again in any case.
+    bool drained = false;
 };
 
 Keyboard& keyboard() {
@@ -65,6 +68,7 @@ void gather(int timeoutMs) {
     uint8_t bytes[keys::KeyDecoder::kCapacity];
     size_t room = k.decoder->room() < sizeof bytes ? k.decoder->room() : sizeof bytes;
     size_t got = tty::receive(bytes, room, timeoutMs);
+    k.drained = got < room;
     uint64_t now = tty::nowMs();
     if (got > 0) {
         uint64_t before = now - k.lastByteMs;
@@ -156,12 +160,12 @@ platform::KeyCode nextKey(Want want) {
                 }
                 continue;
             }
-            // The key loop asks whether a key is waiting right before it reads one; when the
-            // terminal had nothing then, it is not asked again before the screen is sent.
-            if (!k.justAsked) {
+            // When the last read drained the terminal (microseconds ago, in the same pass of
+            // the key loop), it is not asked again before the screen is sent and the wait
+            // begins: the wait's own poll sees what came since.
+            if (!k.drained) {
                 gather(0);
             }
-            k.justAsked = false;
             if (k.keys.empty()) {
                 waitForInput();
             }
@@ -246,11 +250,11 @@ bool keyWaiting() {
         if (tty::hungUp() || k.resizeForCore) {
             return true;
         }
-        // Keys typed ahead are answered from the queue without a system call; only an empty
-        // queue asks the terminal (a poll that does not wait).
-        if (k.keys.empty()) {
+        // Keys typed ahead are answered from the queue without a system call; an empty queue
+        // asks the terminal (a poll that does not wait) only when the last read filled all
+        // the room it had, so that more may be there.
+        if (k.keys.empty() && !k.drained) {
             terminal::gather(0);
-            k.justAsked = k.keys.empty();
         }
     } catch (const std::bad_alloc&) {
         terminal::memoryRanOut();

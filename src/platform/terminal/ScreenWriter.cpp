@@ -264,17 +264,49 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     return true;
 }
 
+// After a cell painted at `column`, the cells that follow it in the run: each differs, is no
+// blank (which may be erased), has the attribute just set and is not in the last column. The
+// cursor and the SGR are already right for them, so each is its glyph alone, gathered into one
+// append. Gives the column after the run.
+uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
+    const Cell* want = &p.wanted.at(row, 0);
+    Cell* have = &p.shown.at(row, 0);
+    uint8_t attribute = p.state.attribute;
+    char glyphs[3 * 256];
+    size_t n = 0;
+    uint16_t c = column;
+    while (c + 1u < p.columns && want[c].attribute == attribute && !isBlank(want[c].character) &&
+           !sameOnScreen(want[c], have[c], p.style)) {
+        n += cp437::encodeGlyph(want[c].character, p.style.utf8, glyphs + n);
+        have[c] = want[c];
+        ++c;
+    }
+    p.out.append(glyphs, n);
+    p.state.column = c;
+    return c;
+}
+
 void paintRow(Painter& p, uint16_t row) {
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
     uint16_t column = 0;
     while (column < p.columns) {
-        Cell want = p.wanted.at(row, column);
-        if (sameOnScreen(want, p.shown.at(row, column), p.style)) {
+        // Cells that are the same bytes look alike: skipped four at a time.
+        column = static_cast<uint16_t>(column +
+                                       sameRun(want + column, have + column, p.columns - column));
+        if (column >= p.columns) {
+            break;
+        }
+        if (sameOnScreen(want[column], have[column], p.style)) {
             ++column;
         } else if (eraseRun(p, row, column)) {
             // The erased cells now match; the loop steps over them.
         } else {
-            putCell(p, row, column, want);
+            putCell(p, row, column, want[column]);
             ++column;
+            if (p.state.cursorKnown && p.state.attributeKnown) {
+                column = paintRun(p, row, column);
+            }
         }
     }
 }
@@ -323,10 +355,22 @@ void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
 
 namespace {
 
-// Marks which of the rows from `from` to `to` (not included) are not the same bytes on both
-// sides: most frames change a row or two, and the others are found with one compare each.
-void compareRows(const writer::Painter& p, uint16_t from, uint16_t to, uint8_t* rowChanged) {
-    for (uint16_t r = from; r < to; ++r) {
+// Rows [from, to).
+struct Span {
+    uint16_t from;
+    uint16_t to;
+
+    Span within(uint16_t low, uint16_t high) const {
+        uint16_t a = from > low ? from : low;
+        uint16_t b = to < high ? to : high;
+        return Span{a, b > a ? b : a};
+    }
+};
+
+// Marks which of the rows of `rows` are not the same bytes on both sides: most frames change a
+// row or two, and the others are found with one compare each.
+void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged) {
+    for (uint16_t r = rows.from; r < rows.to; ++r) {
         bool changed = p.columns > 0 && !writer::sameBytes(p.wanted, r, p.shown, r, p.columns);
         rowChanged[r] = changed ? 1 : 0;
     }
@@ -349,7 +393,7 @@ void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChang
     if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= p.rows &&
         p.columns == p.shown.columns && p.columns > 0 && end - top >= 2 &&
         writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged)) {
-        compareRows(p, top, end, rowChanged);
+        compareRows(p, Span{top, end}, rowChanged);
         p.moves = 0;  // the scroll's own moves are all in one write
     }
 }
@@ -382,18 +426,38 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     std::string body;
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
     static std::vector<uint8_t> rowChanged;
-    rowChanged.assign(rows, 1);
+    rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
+    uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
+    // The rows that may have changed since the last frame; the others stay unchanged.
+    Span changed{frame.changedTop < rows ? frame.changedTop : rows,
+                 frame.changedEnd < rows ? frame.changedEnd : rows};
     if (frame.clearFirst) {
         writer::clearScreen(p);
+    } else if (frame.movedBy != 0) {
+        // The program said which rows moved: that scroll is weighed, and no other looked for;
+        // the moved rows are compared once, after it.
+        uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
+        uint16_t end = movedEnd <= rows ? movedEnd : rows;
+        compareRows(p, changed.within(0, top), rowChanged.data());
+        compareRows(p, changed.within(end, rows), rowChanged.data());
+        if (end > top && p.columns == p.shown.columns && p.columns > 0 &&
+            writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy)) {
+            p.moves = 0;  // the scroll's own moves are all in one write
+        }
+        compareRows(p, Span{top, end}, rowChanged.data());
     } else {
-        compareRows(p, 0, rows, rowChanged.data());
+        compareRows(p, changed, rowChanged.data());
         scrollChangedRows(p, frame, rowChanged.data());
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
     unsigned paintedRows = paintChangedRows(p, frame.clearFirst, rowChanged.data());
     // No cursor flickering across the screen while painting: hidden when it goes to more than
-    // one place in more than one row. Within one row it only passes along it.
-    bool hide = frame.clearFirst || (p.moves >= 2 && paintedRows >= 2);
+    // one place in more than one row. Within one row it only passes along it; and a frame of a
+    // few hundred bytes reaches the terminal in one read, shown once it is all taken in, so
+    // that hiding the cursor would only cost its twelve bytes.
+    constexpr size_t kTakenAtOnce = 256;
+    bool hide =
+        frame.clearFirst || (p.moves >= 2 && paintedRows >= 2 && body.size() > kTakenAtOnce);
     if (rows > 0 && columns > 0) {
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);

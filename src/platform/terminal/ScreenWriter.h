@@ -7,8 +7,9 @@
 // erased (CSI K, CSI n X) and the first screen cleared in its most common colour only where
 // the terminal fills erased cells with the current background (bce); elsewhere (tmux, screen,
 // kitty) only with the default colours, and blanks in a colour are painted as cells. A text
-// area that moved by whole rows is scrolled within a region (DECSTBM, then LF at its bottom
-// or RI at its top) instead of being painted again.
+// area that moved by whole rows is scrolled within a region (DECSTBM, then CSI n S or T where
+// the terminal has them, else LF at its bottom or RI at its top) instead of being painted
+// again.
 #pragma once
 
 #include <stdint.h>
@@ -36,6 +37,7 @@ struct Style {
     bool utf8 = true;                 // glyphs as UTF-8, else ASCII stand-ins
     bool erasesInBackground = false;  // erased and scrolled-in cells take the current background
     bool editsCharacters = true;      // CSI n X, @ and P are known (not on the VT100 family)
+    bool scrollsByCount = false;      // CSI n S and CSI n T scroll the region (indn, rin)
 };
 
 // The SGR sequence that shows `attribute` whatever was set before. 07h (the PC's default) is
@@ -80,6 +82,15 @@ struct Frame {
     bool clearFirst = false;  // what the terminal shows is not known: clear it first
     uint16_t scrollTop = 0;   // the rows that may be scrolled as a region (the text area);
     uint16_t scrollRows = 0;  // 0: none
+    // The rows [movedTop, movedTop + movedRows) moved by movedBy rows (> 0 up) since the last
+    // frame, as the program says: the scroll to consider in place of a search. 0: not known.
+    uint16_t movedTop = 0;
+    uint16_t movedRows = 0;
+    int movedBy = 0;
+    // Only the rows [changedTop, changedEnd) of `wanted` may differ from the last frame's; the
+    // others are not looked at. (`shown` showed them as wanted after the last frame.)
+    uint16_t changedTop = 0;
+    uint16_t changedEnd = 0xFFFF;
 };
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the

@@ -11,17 +11,33 @@ namespace {
 
 // Row hashes only find the shifts worth pricing; the prices compare the cells themselves, so a
 // collision can cost bytes but never a wrong screen.
+// Four cells a step where colours are shown as they are: their eight bytes at once, a 00h
+// character made 20h (both blank) in its lane.
 uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) {
     bool monochrome = style.colours == Colours::Monochrome;
-    uint32_t hash = 2166136261u;
+    uint64_t hash = 14695981039346656037u;
     const Cell* cells = &grid.at(row, 0);
-    for (uint16_t c = 0; c < columns; ++c) {
+    uint16_t c = 0;
+    if (!monochrome) {
+        constexpr uint64_t kLow7 = 0x007F007F007F007Fu;  // the characters' low bits
+        constexpr uint64_t kHigh = 0x0080008000800080u;  // their high bit
+        for (; c + 4u <= columns; c = static_cast<uint16_t>(c + 4)) {
+            uint64_t word;
+            memcpy(&word, cells + c, sizeof word);
+            // A lane's high bit ends up clear exactly where its character is 00h.
+            uint64_t nonZero = ((word & kLow7) + kLow7) | word;
+            word |= (~nonZero & kHigh) >> 2;  // 80h >> 2 = 20h
+            hash = (hash ^ word) * 1099511628211u;
+        }
+    }
+    for (; c < columns; ++c) {
         Cell cell = cells[c];
         uint8_t attribute = monochrome ? look(cell.attribute, style) : cell.attribute;
-        hash = (hash ^ (cell.character == 0x00 ? 0x20u : cell.character)) * 16777619u;
-        hash = (hash ^ attribute) * 16777619u;
+        uint64_t value = (cell.character == 0x00 ? 0x20u : cell.character) | uint64_t{attribute}
+                                                                                 << 8;
+        hash = (hash ^ value) * 1099511628211u;
     }
-    return hash;
+    return static_cast<uint32_t>(hash ^ hash >> 32);
 }
 
 // Tallies the rough price in bytes of painting cells: a byte for each cell that differs from
@@ -47,15 +63,24 @@ struct PaintPrice {
 // A rough price in bytes of painting `row` of the wanted grid over what the terminal would
 // show there: row `sourceRow` of the shown grid, or (`sourceRow` < 0) `erased` in every cell.
 // The cells that differ count a byte each, blanks an erase can do at most four, and a move.
-unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased) {
+// The count stops once the cells reach `limit`: enough to know that the row costs more.
+unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased,
+                  unsigned limit = ~0u) {
     if (sourceRow >= 0 &&
         sameBytes(p.wanted, row, p.shown, static_cast<uint16_t>(sourceRow), p.columns)) {
         return 0;
     }
     PaintPrice price;
-    for (uint16_t c = 0; c < p.columns; ++c) {
-        price.add(p, p.wanted.at(row, c),
-                  sourceRow >= 0 ? p.shown.at(static_cast<uint16_t>(sourceRow), c) : erased);
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = sourceRow >= 0 ? &p.shown.at(static_cast<uint16_t>(sourceRow), 0) : nullptr;
+    for (int c = 0; c < p.columns && price.total() < limit; ++c) {
+        if (have != nullptr) {
+            c += sameRun(want + c, have + c, p.columns - c);  // same bytes add nothing
+            if (c == p.columns) {
+                break;
+            }
+        }
+        price.add(p, want[c], have != nullptr ? have[c] : erased);
     }
     return price.total() == 0 ? 0 : price.total() + 4;
 }
@@ -67,10 +92,18 @@ struct Scroll {
     uint8_t pen;     // the attribute the rows scrolled in are erased with
 };
 
+// What a scroll's own bytes come to: the region set and reset, and the scroll with its move.
+unsigned scrollBytes(const Painter& p, int shift) {
+    unsigned magnitude = static_cast<unsigned>(shift > 0 ? shift : -shift);
+    if (p.style.scrollsByCount) {
+        return 13u + (magnitude >= 10 ? 2u : magnitude > 1 ? 1u : 0u);
+    }
+    return 16u + (shift > 0 ? magnitude : 2u * magnitude);
+}
+
 // The price of painting the region after `s`, the scroll's own bytes included.
 unsigned scrolledPrice(const Painter& p, const Scroll& s) {
-    unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
-    unsigned price = 16u + (s.shift > 0 ? magnitude : 2u * magnitude);
+    unsigned price = scrollBytes(p, s.shift);
     Cell erased{0x20, s.pen};
     for (uint16_t i = 0; i < s.count; ++i) {
         int from = i + s.shift;
@@ -191,8 +224,8 @@ bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, const uint8_t*
     return true;
 }
 
-// DECSTBM for the region, LF at its bottom row or RI at its top as often as it moves, then the
-// whole screen as the region again. The rows scrolled in are erased in `pen`.
+// DECSTBM for the region; CSI n S or T, or LF at its bottom row or RI at its top as often as it
+// moves; then the whole screen as the region again. The rows scrolled in are erased in `pen`.
 void scrollRegion(Painter& p, const Scroll& s) {
     setAttribute(p, s.pen);
     p.out += "\x1b[";
@@ -202,7 +235,9 @@ void scrollRegion(Painter& p, const Scroll& s) {
     p.out += 'r';
     p.state.cursorKnown = false;  // DECSTBM homes the cursor on most terminals, not all
     unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
-    if (s.shift > 0) {
+    if (p.style.scrollsByCount) {
+        p.out += sequence(magnitude, s.shift > 0 ? 'S' : 'T');  // where the cursor is
+    } else if (s.shift > 0) {
         moveTo(p, static_cast<uint16_t>(s.top + s.count - 1), 0);
         p.out.append(magnitude, '\n');
     } else {
@@ -239,6 +274,32 @@ bool scrollRows(Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChan
     return true;
 }
 
+bool scrollAsMoved(Painter& p, uint16_t top, uint16_t count, int shift) {
+    constexpr uint16_t kMaxRegion = 255;
+    unsigned magnitude = static_cast<unsigned>(shift > 0 ? shift : -shift);
+    if (count > kMaxRegion || count < 2 || magnitude >= count) {
+        return false;
+    }
+    uint16_t newRow = static_cast<uint16_t>(shift > 0 ? top + count - magnitude : top);
+    Scroll s{top, count, shift, scrollPen(p, newRow)};
+    // The rows brought in are painted either way: only the rows the move keeps are weighed,
+    // painted where they are against painted after the move (none, when the move was all
+    // that changed them), and the move's own bytes.
+    unsigned scrolled = scrollBytes(p, shift);
+    unsigned painted = 0;
+    for (unsigned i = 0; i < count - magnitude && painted <= scrolled; ++i) {
+        auto row = static_cast<uint16_t>(shift > 0 ? top + i : top + magnitude + i);
+        auto from = static_cast<uint16_t>(row + shift);
+        scrolled += rowPrice(p, row, from, Cell{});
+        painted += rowPrice(p, row, row, Cell{}, scrolled - painted + 1);
+    }
+    if (scrolled >= painted) {
+        return false;
+    }
+    scrollRegion(p, s);
+    return true;
+}
+
 namespace {
 
 // A cell certain to look unlike `want`: what stands for a cell whose look after an edit is
@@ -247,39 +308,44 @@ Cell unlike(Cell want) {
     return Cell{static_cast<uint8_t>(isBlank(want.character) ? 'x' : ' '), want.attribute};
 }
 
-// The row from `first` on as the terminal would show it after inserting (`shift` > 0) or
-// deleting (< 0) characters at `first`; cells it brings in hold `fill`, or an unlike cell
-// where `certain` is false.
-Cell shiftedCell(const Painter& p, uint16_t row, uint16_t first, int shift, uint16_t column,
-                 Cell fill, bool certain) {
-    int from = column - shift;
-    bool brought = shift > 0 ? column < first + shift : from >= p.columns;
-    if (brought) {
-        return certain ? fill : unlike(p.wanted.at(row, column));
-    }
-    return p.shown.at(row, static_cast<uint16_t>(from));
-}
-
 // The rough price of painting the row from `first` on over what it would show after `shift`
 // (0: as it is): a byte for each cell that differs, blanks an erase can do at most four.
 unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift, Cell fill,
                       bool certain, unsigned limit) {
     PaintPrice price;
-    for (uint16_t c = first; c < p.columns && price.total() < limit; ++c) {
-        price.add(
-            p, p.wanted.at(row, c),
-            shift == 0 ? p.shown.at(row, c) : shiftedCell(p, row, first, shift, c, fill, certain));
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
+    // The cells brought in: [first, first + shift) inserted, or from columns + shift on.
+    int broughtFrom = shift > 0 ? first : p.columns + shift;
+    int broughtTo = shift > 0 ? first + shift : p.columns;
+    for (int c = first; c < p.columns && price.total() < limit; ++c) {
+        if (shift != 0 && c >= broughtFrom && c < broughtTo) {
+            price.add(p, want[c], certain ? fill : unlike(want[c]));
+            continue;
+        }
+        // Cells that are the same bytes cost nothing: skipped four at a time.
+        int end = shift > 0 || c >= broughtFrom ? p.columns : broughtFrom;
+        int same = sameRun(want + c, have + (c - shift), end - c);
+        if (same > 0) {
+            c += same - 1;
+            continue;
+        }
+        price.add(p, want[c], have[c - shift]);
     }
     return price.total();
 }
 
 // The first and the last column where the row shows other than it wants; false when none.
 bool changedSpan(const Painter& p, uint16_t row, uint16_t& first, uint16_t& last) {
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
     bool found = false;
-    for (uint16_t c = 0; c < p.columns; ++c) {
-        if (!sameOnScreen(p.wanted.at(row, c), p.shown.at(row, c), p.style)) {
-            first = found ? first : c;
-            last = c;
+    int columns = p.columns;
+    for (int c = sameRun(want, have, columns); c < columns;
+         c += 1 + sameRun(want + c + 1, have + c + 1, columns - c - 1)) {
+        if (!sameOnScreen(want[c], have[c], p.style)) {
+            first = found ? first : static_cast<uint16_t>(c);
+            last = static_cast<uint16_t>(c);
             found = true;
         }
     }
@@ -368,6 +434,11 @@ void applyShift(Painter& p, uint16_t row, int first, int shift, Cell fill, bool 
 void shiftRow(Painter& p, uint16_t row) {
     // Text typed into a line or deleted from it, or scrolled sideways by a few columns.
     if (!p.style.editsCharacters || p.columns != p.shown.columns || p.columns < 8) {
+        return;
+    }
+    // A row of one cell repeated (what a scroll or an erase leaves) brings nothing when moved:
+    // every shift would bring that cell, or blanks worth less than their sequence.
+    if (oneRepeatedCell(&p.shown.at(row, 0), p.columns)) {
         return;
     }
     uint16_t first = 0;

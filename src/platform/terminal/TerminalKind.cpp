@@ -58,6 +58,29 @@ bool knowsCharacterEditing(const char* term) {
     return !startsWith(term, "vt52") && !startsWith(term, "vt100") && !startsWith(term, "vt102");
 }
 
+// Terminals whose entries have indn and rin (CSI n S, CSI n T): xterm's own entries but the
+// oldest and the monochrome one, rxvt-unicode (not rxvt), st, VTE, and tmux and screen, which
+// do it for the terminal outside. kitty's is not known here; the Linux console has neither.
+bool scrollsByCount(const char* term) {
+    if (startsWith(term, "xterm")) {
+        static const char* const kWithout[] = {"xterm-color", "xterm-r5", "xterm-r6",
+                                               "xterm-kitty"};
+        for (const char* name : kWithout) {
+            if (startsWith(term, name)) {
+                return false;
+            }
+        }
+        return !endsWith(term, "-mono");
+    }
+    static const char* const kPrefixes[] = {"rxvt-unicode", "stterm", "vte", "screen", "tmux"};
+    for (const char* prefix : kPrefixes) {
+        if (startsWith(term, prefix)) {
+            return true;
+        }
+    }
+    return strcmp(term, "st") == 0 || startsWith(term, "st-");
+}
+
 // ESCDELAY in milliseconds, as ncurses reads it; anything else keeps the default.
 uint32_t escapeDelayFrom(const char* text) {
     if (text == nullptr || *text == '\0') {
@@ -96,6 +119,7 @@ bool terminalKind(const char* term, const char* noColor, const char* escapeDelay
     }
     kind.style.erasesInBackground = erasesInBackground(term);
     kind.style.editsCharacters = knowsCharacterEditing(term);
+    kind.style.scrollsByCount = scrollsByCount(term);
     kind.escapeDelayMs = escapeDelayFrom(escapeDelay);
     kind.alternateScreen = hasAlternateScreen(term);
     return true;

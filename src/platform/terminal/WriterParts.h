@@ -30,6 +30,32 @@ inline bool sameBytes(const Grid& a, uint16_t rowA, const Grid& b, uint16_t rowB
     return memcmp(&a.at(rowA, 0), &b.at(rowB, 0), sizeof(Cell) * columns) == 0;
 }
 
+// How many of the n cells from `a` and from `b` on are the same bytes before the first that is
+// not: four cells a step, as most cells compared are the same.
+inline int sameRun(const Cell* a, const Cell* b, int n) {
+    static_assert(sizeof(Cell) == 2, "cells are compared as bytes");
+    int i = 0;
+    while (i + 4 <= n) {
+        uint64_t x;
+        uint64_t y;
+        memcpy(&x, a + i, sizeof x);
+        memcpy(&y, b + i, sizeof y);
+        if (x != y) {
+            break;
+        }
+        i += 4;
+    }
+    while (i < n && a[i].character == b[i].character && a[i].attribute == b[i].attribute) {
+        ++i;
+    }
+    return i;
+}
+
+// Every cell of the row is the same bytes as its first (a row a scroll or an erase left).
+inline bool oneRepeatedCell(const Cell* cells, uint16_t columns) {
+    return columns == 0 || memcmp(cells + 1, cells, sizeof(Cell) * (columns - 1u)) == 0;
+}
+
 inline bool isBlank(uint8_t character) { return character == 0x20 || character == 0x00; }
 // Cells that look alike on this terminal (00h and 20h are both blank). Most cells compared
 // are the same bytes, or show different characters: those are answered here without a call.
@@ -55,6 +81,9 @@ void moveTo(Painter& p, uint16_t row, uint16_t column);
 // When the text rows of [top, top + count) moved by whole rows, scrolls them as a region
 // (and `shown` with them) where that is cheaper than painting; true when it did.
 bool scrollRows(Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChanged);
+// The same for rows the program moved by `shift` (> 0 up): scrolled as told where the rows it
+// keeps would cost more to paint in place; true when it did.
+bool scrollAsMoved(Painter& p, uint16_t top, uint16_t count, int shift);
 // When the cells of `row` moved sideways from some column on (a character typed or deleted,
 // the text scrolled by columns), inserts or deletes characters there (CSI n @, CSI n P)
 // where that is cheaper than painting them again.

@@ -208,8 +208,9 @@ constexpr uint8_t kAttributes[] = {0x17, 0x70, 0xF4, 0x07, 0x1F, 0x63, 0x87};
 
 // The next frame: the text rows (all but the last), or a run of them, scrolled now and then by
 // some rows, with the rows that come in blank or written; a row's cells shifted sideways from
-// a column on; then a few cells changed, or many, or none.
-void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows) {
+// a column on; then a few cells changed, or many, or none. `moved` tells the scroll made, as
+// the program tells the writer (movedBy 0: none).
+void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows, screen::Frame& moved) {
     auto blankRowOrText = [&](uint16_t row) {
         bool text = random() % 2 == 0;
         for (uint16_t c = 0; c < wanted.columns; ++c) {
@@ -232,6 +233,9 @@ void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows) {
         int shift = static_cast<int>(
             random() % 3 == 0 && limit > 1 ? 1 + random() % static_cast<unsigned>(limit) : 1);
         shift = random() % 2 == 0 ? shift : -shift;
+        moved.movedTop = static_cast<uint16_t>(first);
+        moved.movedRows = static_cast<uint16_t>(end - first);
+        moved.movedBy = shift;
         Grid before = wanted;
         for (int r = first; r < end; ++r) {
             int from = r + shift;
@@ -279,9 +283,22 @@ void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, u
     shown.resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns), screen::kBlank);
     screen::TerminalState state;
     Grid wanted = shown;
+    // Whether the writer is told of the scroll, and now and then told a wrong one: its own
+    // draw on a separate sequence, so that the frames stay those of the seed.
+    std::mt19937 telling(seed + 1);
     for (int frame = 0; frame < 400; ++frame) {
-        nextWanted(random, wanted, static_cast<uint16_t>(rows - 1));
         screen::Frame f;
+        nextWanted(random, wanted, static_cast<uint16_t>(rows - 1), f);
+        unsigned told = telling() % 8;
+        if (told < 3) {
+            f.movedBy = 0;
+        } else if (told == 3 && f.movedBy != 0) {
+            f.movedBy = -f.movedBy;
+        } else if (told == 4) {
+            f.movedTop = 0;
+            f.movedRows = static_cast<uint16_t>(rows - 1);
+            f.movedBy = 1 + static_cast<int>(telling() % 3);
+        }
         f.cursorRow = static_cast<uint16_t>(random() % static_cast<unsigned>(rows));
         f.cursorColumn = static_cast<uint16_t>(random() % static_cast<unsigned>(columns));
         f.visibleRows = static_cast<uint16_t>(rows);
@@ -319,9 +336,14 @@ TEST(WriterReadBack, RandomFramesShowAsWanted) {
     // libvterm's screen erases in the current background: it stands for xterm, VTE and the
     // Linux console, and a writer that does not count on that must also be right there.
     for (bool bce : {true, false}) {
-        SCOPED_TRACE(bce ? "bce" : "no bce");
-        ScreenEmulator emulator(8, 11);
-        checkRandomFrames(emulator, styleOf(Colours::Sixteen, bce), 8, 11, 7);
+        for (bool byCount : {false, true}) {
+            SCOPED_TRACE(bce ? "bce" : "no bce");
+            SCOPED_TRACE(byCount ? "scrolls by CSI n S and T" : "scrolls by LF and RI");
+            ScreenEmulator emulator(8, 11);
+            Style style = styleOf(Colours::Sixteen, bce);
+            style.scrollsByCount = byCount;
+            checkRandomFrames(emulator, style, 8, 11, 7);
+        }
     }
 }
 

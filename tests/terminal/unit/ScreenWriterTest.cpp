@@ -83,9 +83,8 @@ TEST(ScreenWriter, SendsOnlyChangedCells) {
         {"attribute changes within a run",
          {{0, {'a', 0x17}}, {1, {'b', 0x70}}, {2, {'c', 0x70}}},
          "a\x1b[30;47mbc\r"},
-        {"two places",
-         {{1, {'x', 0x17}}, {11, {'y', 0xF4}}},
-         "\x1b[?25lax\n\n \x1b[31;47;5my\x1b[H\x1b[?25h"},
+        // Two places in two rows, but a frame this short is shown all at once: no hiding.
+        {"two places", {{1, {'x', 0x17}}, {11, {'y', 0xF4}}}, "ax\n\n \x1b[31;47;5my\x1b[H"},
         // All of it in the row the cursor ends in: it only moves along that row.
         {"two places in the cursor's row", {{1, {'x', 0x17}}, {3, {'y', 0x17}}}, "ax y\x1b[H"},
         {"two places in one other row", {{8, {'x', 0x17}}, {10, {'y', 0x17}}}, "\n\nx y\x1b[H"},
@@ -146,7 +145,24 @@ TEST(ScreenWriter, LastColumnForcesAFullMove) {
     TerminalState state = knownState();
     std::string out;
     screen::writeFrame(out, shown, wanted, frameAt(1, 1, 2, 3), colour16(), state);
-    EXPECT_EQ(out, "\x1b[?25l  e\x1b[2Hn\x1b[?25h");
+    EXPECT_EQ(out, "  e\x1b[2Hn");
+}
+
+TEST(ScreenWriter, HidesTheCursorWhileALongFramePaintsManyRows) {
+    // Rows written afresh in more than a few hundred bytes: hidden, then shown at its place.
+    Grid shown = filled(12, 40, Cell{' ', 0x17});
+    Grid wanted = shown;
+    for (uint16_t r = 0; r < 10; ++r) {
+        for (uint16_t c = 0; c < 30; ++c) {
+            wanted.at(r, c) = Cell{static_cast<uint8_t>('a' + (r + c) % 26), 0x17};
+        }
+    }
+    TerminalState state = knownState();
+    std::string out;
+    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 12, 40), colour16(), state);
+    EXPECT_EQ(out.substr(0, 6), "\x1b[?25l");
+    EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h");
+    EXPECT_GT(out.size(), 300u);
 }
 
 TEST(ScreenWriter, NothingBeyondTheVisibleSize) {
@@ -307,6 +323,7 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         bool bce;
         int shift;  // > 0: the text moves up
         const char* bytes;
+        bool byCount = false;  // the terminal has CSI n S and CSI n T
     } cases[] = {
         // A scroll alone needs no hiding of the cursor: it is all in one write.
         {"up one, bce", true, 1, "\x1b[1;4r\x1b[4H\n\x1b[r\x1b[H"},
@@ -315,6 +332,9 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         // Without bce the rows come in default blanks, scrolled under SGR 0, then painted.
         {"up one, no bce", false, 1,
          "\x1b[0m\x1b[1;4r\x1b[4H\n\x1b[r\x1b[4H\x1b[37;44m      \x1b[H"},
+        // Where the terminal has them, CSI n S and T scroll the region wherever the cursor is.
+        {"up two, by count", true, 2, "\x1b[1;4r\x1b[2S\x1b[r\x1b[H", true},
+        {"down one, by count", true, -1, "\x1b[1;4r\x1b[T\x1b[r\x1b[H", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +355,9 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         f.scrollTop = 0;
         f.scrollRows = 4;
         std::string out;
-        screen::writeFrame(out, shown, wanted, f, withErase(c.bce), state);
+        Style style = withErase(c.bce);
+        style.scrollsByCount = c.byCount;
+        screen::writeFrame(out, shown, wanted, f, style, state);
         EXPECT_EQ(out, c.bytes);
     }
 }

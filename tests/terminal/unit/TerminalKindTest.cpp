@@ -84,20 +84,29 @@ TEST(TerminalKind, Utf8FromTheLocaleNames) {
     }
 }
 
-TEST(TerminalKind, WhichTerminalsEraseInTheBackgroundAndHaveAnAlternateScreen) {
+TEST(TerminalKind, WhichTerminalsEraseInTheBackgroundHaveAnAlternateScreenAndScrollByCount) {
     const struct {
         const char* term;
         bool erasesInBackground;
         bool editsCharacters;
         bool alternateScreen;
+        bool scrollsByCount;  // indn and rin in the terminal's entry
     } cases[] = {
-        {"xterm-256color", true, true, true}, {"xterm", true, true, true},
-        {"vte-256color", true, true, true},   {"rxvt-unicode-256color", true, true, true},
-        {"linux", true, true, false},         {"xterm-kitty", false, true, true},
-        {"tmux-256color", false, true, true}, {"screen-256color", false, true, true},
-        {"vt100", false, false, false},       {"vt220", false, true, false},
-        {"st-256color", false, true, true},   {"ansi", false, true, false},
-        {"xterm-mono", true, true, true},
+        {"xterm-256color", true, true, true, true},
+        {"xterm", true, true, true, true},
+        {"xterm-mono", true, true, true, false},
+        {"xterm-r6", true, true, true, false},
+        {"vte-256color", true, true, true, true},
+        {"rxvt-unicode-256color", true, true, true, true},
+        {"rxvt", true, true, true, false},
+        {"st-256color", false, true, true, true},
+        {"linux", true, true, false, false},
+        {"xterm-kitty", false, true, true, false},
+        {"tmux-256color", false, true, true, true},
+        {"screen-256color", false, true, true, true},
+        {"vt100", false, false, false, false},
+        {"vt220", false, true, false, false},
+        {"ansi", false, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
@@ -106,6 +115,7 @@ TEST(TerminalKind, WhichTerminalsEraseInTheBackgroundAndHaveAnAlternateScreen) {
         EXPECT_EQ(kind.style.erasesInBackground, c.erasesInBackground);
         EXPECT_EQ(kind.style.editsCharacters, c.editsCharacters);
         EXPECT_EQ(kind.alternateScreen, c.alternateScreen);
+        EXPECT_EQ(kind.style.scrollsByCount, c.scrollsByCount);
     }
 }
 
