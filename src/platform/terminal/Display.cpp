@@ -1,6 +1,8 @@
 // Video memory, the shown grid and the video services of the BIOS on a terminal.
 #include "platform/terminal/Display.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "platform/Services.h"
@@ -33,10 +35,6 @@ struct Display {
     uint16_t movedTop = 0;
     uint16_t movedBottom = 0;
     int movedBy = 0;
-    // The cells of video memory stored or moved since the last flush: [dirtyFrom, dirtyTo).
-    // Only their rows are projected and compared again.
-    uint32_t dirtyFrom = 0;
-    uint32_t dirtyTo = UINT32_MAX;
 };
 
 // At namespace scope, not inside d(): the cell stores of every drawn row reach it, and a
@@ -44,14 +42,6 @@ struct Display {
 Display gDisplay;
 
 Display& d() { return gDisplay; }
-
-void markCells(uint32_t from, uint32_t to) {
-    Display& s = d();
-    s.dirtyFrom = from < s.dirtyFrom ? from : s.dirtyFrom;
-    s.dirtyTo = to > s.dirtyTo ? to : s.dirtyTo;
-}
-
-void markAll() { markCells(0, UINT32_MAX); }
 
 uint16_t clamp(uint16_t value, uint16_t low, uint16_t high) {
     return value < low ? low : value > high ? high : value;
@@ -64,7 +54,6 @@ void sizeVideoMemory() {
     uint16_t columns = clamp(s.visible.columns, 1, kMaxColumns);
     s.video.resize(rows, columns, screen::kBlank);
     s.clearFirst = true;
-    markAll();
     s.cursorRow = clamp(s.cursorRow, 0, static_cast<uint16_t>(rows - 1));
     s.cursorColumn = clamp(s.cursorColumn, 0, static_cast<uint16_t>(columns - 1));
 }
@@ -80,33 +69,38 @@ int videoRowOf(uint16_t row, uint16_t rows, uint16_t videoRows) {
     return row + 1u < videoRows ? row : -1;
 }
 
-// The wanted grid: the video memory mapped onto the terminal's real size; the rows projected
-// afresh go into [changedTop, changedEnd).
+// The wanted grid: the video memory mapped onto the terminal's real size; the rows that may
+// have changed since the last flush are [changedTop, changedEnd).
 void project(uint16_t& changedTop, uint16_t& changedEnd) {
     Display& s = d();
     uint16_t rows = s.visible.rows;
     uint16_t columns = s.visible.columns;
-    if (s.wanted.rows != rows || s.wanted.columns != columns) {
+    bool fresh = s.wanted.rows != rows || s.wanted.columns != columns;
+    if (fresh) {
         s.wanted.resize(rows, columns, screen::kBlank);
-        markAll();
     }
     if (s.shown.rows != rows || s.shown.columns != columns) {
         s.shown.resize(rows, columns, screen::kBlank);
         s.clearFirst = true;
     }
-    // While the video memory is the terminal's size, its rows are the terminal's: only those
-    // stored into since the last flush are projected again.
+    // While the video memory is the terminal's size, its rows are the terminal's: a row is
+    // copied, and given to the writer to compare, only when the core changed it.
     changedTop = 0;
     changedEnd = rows;
-    if (!s.clearFirst && s.video.rows == rows && s.video.columns == columns) {
-        uint32_t size = static_cast<uint32_t>(rows) * columns;
-        bool none = s.dirtyFrom >= s.dirtyTo || s.dirtyFrom >= size;
-        changedTop = none ? 0 : static_cast<uint16_t>(s.dirtyFrom / columns);
-        uint32_t end = s.dirtyTo > size ? size : s.dirtyTo;
-        changedEnd = none ? 0 : static_cast<uint16_t>((end + columns - 1) / columns);
+    if (!s.clearFirst && !fresh && s.video.rows == rows && s.video.columns == columns) {
+        changedEnd = 0;
+        size_t bytes = sizeof(screen::Cell) * columns;
+        for (uint16_t r = 0; r < rows; ++r) {
+            const screen::Cell* from = &s.video.at(r, 0);
+            screen::Cell* to = &s.wanted.at(r, 0);
+            if (memcmp(from, to, bytes) != 0) {
+                memcpy(to, from, bytes);
+                changedTop = changedEnd == 0 ? r : changedTop;
+                changedEnd = static_cast<uint16_t>(r + 1);
+            }
+        }
+        return;
     }
-    s.dirtyFrom = UINT32_MAX;
-    s.dirtyTo = 0;
     // Row by row as blocks: the part the video memory has, then blanks beyond it.
     uint16_t copied = columns < s.video.columns ? columns : s.video.columns;
     for (uint16_t r = changedTop; r < changedEnd; ++r) {
@@ -215,15 +209,11 @@ void flush() {
     tty::send(out);
 }
 
-void repaintAll() {
-    d().clearFirst = true;
-    markAll();
-}
+void repaintAll() { d().clearFirst = true; }
 
 void terminalResized() {
     d().visible = tty::size();
     d().clearFirst = true;
-    markAll();
 }
 
 void takeNewGeometry() {
@@ -233,7 +223,6 @@ void takeNewGeometry() {
 
 void echo(uint8_t character) {
     Display& s = d();
-    markAll();
     s.video.at(s.cursorRow, s.cursorColumn).character = character;
     placeEchoCursor(s.cursorColumn + 1u);
 }
@@ -242,7 +231,6 @@ void startEcho() { d().echoStart = d().cursorColumn; }
 
 void echoAt(uint16_t index, uint8_t character) {
     Display& s = d();
-    markAll();
     uint32_t column = s.echoStart + index;
     if (column < s.video.columns) {
         s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = character;
@@ -252,7 +240,6 @@ void echoAt(uint16_t index, uint8_t character) {
 
 void eraseEchoed(uint16_t from, uint16_t to) {
     Display& s = d();
-    markAll();
     for (uint32_t column = s.echoStart + from; column < s.echoStart + to; ++column) {
         if (column < s.video.columns) {
             s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = ' ';
@@ -316,7 +303,6 @@ void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attr
     std::vector<screen::Cell>& cells = d().video.cells;
     if (cellIndex < cells.size()) {
         cells[cellIndex] = screen::Cell{character, attribute};
-        terminal::display::markCells(cellIndex, cellIndex + 1u);
     }
 }
 
@@ -327,8 +313,6 @@ void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_
     }
     terminal::display::moveVideoRows(top, bottom, columns, rows, attribute);
     terminal::display::noteMove(top, bottom, rows);
-    terminal::display::markCells(static_cast<uint32_t>(top) * s.video.columns,
-                                 (bottom + 1u) * s.video.columns);
 }
 
 // DOS string output, which the editor uses only for the message it ends with ("File too
