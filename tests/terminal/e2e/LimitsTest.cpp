@@ -2,7 +2,10 @@
 // that claims any size) and input that the user did not type as keys (pastes).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "PtyTerminal.h"
 
@@ -43,7 +46,27 @@ TEST(TerminalLimits, FileSizeLimitFailsTheSaveNotTheEditor) {
     ASSERT_TRUE(t.waitForText(0, "yxxx"));
 }
 
-// Too little address space for the blocks or the terminal's buffers: a message, status 1.
+// The least address space in which the program gets as far as its own first words: what the
+// binary itself needs, which depends on the build. 0 when not found.
+long leastAddressSpaceToRun() {
+    for (long limit = 1000000; limit <= 8000000; limit += 50000) {
+        std::string command = "/usr/bin/prlimit --as=" + std::to_string(limit) + " " +
+                              PCPAD_BINARY + " --version 2>/dev/null";
+        FILE* p = popen(command.c_str(), "r");
+        if (p == nullptr) {
+            return 0;
+        }
+        char line[64] = {};
+        bool said = fgets(line, sizeof line, p) != nullptr;
+        if (pclose(p) == 0 && said) {
+            return limit;
+        }
+    }
+    return 0;
+}
+
+// Too little address space for the blocks or the terminal's buffers: a message, status 1. The
+// limits go up from what the binary needs to run at all, until the editor starts.
 TEST(TerminalLimits, NotEnoughMemoryIsSaidNotThrown) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
@@ -51,18 +74,28 @@ TEST(TerminalLimits, NotEnoughMemoryIsSaidNotThrown) {
     if (!havePrlimit()) {
         GTEST_SKIP() << "needs prlimit (util-linux)";
     }
-    for (const char* limit : {"--as=1500000", "--as=1800000"}) {
+    long least = leastAddressSpaceToRun();
+    ASSERT_NE(least, 0) << "the program never ran under any limit tried";
+    int refused = 0;
+    for (long limit = least; limit <= least + 2000000; limit += 50000) {
         SCOPED_TRACE(limit);
         Folder folder;
         Options o = in(folder);
-        o.wrapper = {"/usr/bin/prlimit", limit};
+        o.wrapper = {"/usr/bin/prlimit", "--as=" + std::to_string(limit)};
         PtyTerminal t({"m.txt"}, o);
+        bool started = t.waitFor(
+            [&] { return t.row(24).find("F10UDEL L") != std::string::npos || !t.running(); });
+        if (started && t.running()) {
+            break;  // enough for the editor: every limit below it was tried
+        }
         int status = -1;
         ASSERT_TRUE(t.waitExit(status));
         EXPECT_EQ(status, 1);
         EXPECT_NE(t.output().find("Not enough memory"), std::string::npos) << t.output();
         EXPECT_EQ(t.output().find("bad_alloc"), std::string::npos);
+        ++refused;
     }
+    EXPECT_GT(refused, 0) << "no limit left the program running but short of memory";
 }
 
 // Memory that runs out while editing (here: the buffers for a larger terminal) keeps the text.
