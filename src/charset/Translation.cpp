@@ -103,19 +103,30 @@ bool pcByteOf(uint32_t codePoint, uint8_t& byte) {
 }
 
 void FileSurvey::add(const uint8_t* bytes, uint16_t count) {
-    // Line ends first, in a loop with no branches; most files are ASCII and need nothing more.
+    // Line ends first, eight bytes a step; most files are ASCII and need nothing more. Once a
+    // CR is seen the line feeds no longer count: a file with a CR keeps its line ends.
     uint32_t feeds = 0;
-    unsigned cr = 0;
-    unsigned high = 0;
-    for (uint16_t i = 0; i < count; ++i) {
-        uint8_t b = bytes[i];
+    uint64_t cr = 0;
+    uint64_t high = 0;
+    uint16_t at = 0;
+    for (; at + 8u <= count; at = static_cast<uint16_t>(at + 8)) {
+        uint64_t w = wordAt(bytes + at);
+        high |= w;
+        if (cr == 0 && !carriageReturn) {
+            // The marked bytes counted: one in each byte of the product's top byte.
+            feeds += static_cast<uint32_t>(((matches(w, kLF) >> 7) * kOnes) >> 56);
+            cr = matches(w, kCR);
+        }
+    }
+    for (; at < count; ++at) {
+        uint8_t b = bytes[at];
         feeds += static_cast<uint32_t>(b == kLF);
-        cr |= static_cast<unsigned>(b == kCR);
+        cr |= static_cast<uint64_t>(b == kCR);
         high |= b;
     }
     lineFeeds += feeds;
     carriageReturn = carriageReturn || cr != 0;
-    if (!utf8Valid || ((high & 0x80) == 0 && decoder.expected == 0)) {
+    if (!utf8Valid || ((high & kHighs) == 0 && decoder.expected == 0)) {
         return;
     }
     for (uint16_t i = 0; i < count && utf8Valid; ++i) {
