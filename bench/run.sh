@@ -1,15 +1,15 @@
 #!/bin/sh
-# Measures pcpad against nano, vim, mg, micro and ne in pseudo-terminals: installs the peers
-# (apt) and the harness's packages when missing, builds pcpad (Release) and the harness in
-# build-bench/, runs every scenario under TERM=xterm-256color and TERM=linux, and prints the
-# table and the targets. Takes a few minutes. Not part of the tests.
+# Measures pcpad against nano, vim, mg, micro and ne in pseudo-terminals: installs the peers,
+# valgrind and strace (for --measure) and the harness's packages (apt) when missing, builds
+# pcpad (Release) and the harness in build-bench/, runs every scenario under
+# TERM=xterm-256color and TERM=linux, and prints the table and the targets. Takes a few minutes. Not part of the tests.
 # Usage: bench/run.sh [--rounds N] [--scenarios S1,..] [--terms T,..] [--editors pcpad,nano,..]
 #        PCPAD=/path/to/pcpad bench/run.sh ...   measures that binary instead of building one
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build-bench
 
-wanted="nano vim mg micro ne $(sed 's/#.*//' "$top/scripts/packages/bench.txt" | tr -s ' \n' ' ')"
+wanted="nano vim mg micro ne valgrind strace $(sed 's/#.*//' "$top/scripts/packages/bench.txt" | tr -s ' \n' ' ')"
 "$top/scripts/install-packages.sh" $wanted
 
 mkdir -p "$out"

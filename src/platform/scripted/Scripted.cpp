@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/hosted/HostedMemory.h"
@@ -288,6 +289,11 @@ void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_
     size_t stride = s.machine.columns;
     int count = bottom - top + 1;
     int magnitude = rows > 0 ? rows : -rows;
+    // A move of no rows (a BIOS blanks the window for it) or of the whole window is the core's
+    // fault: the test fails on it.
+    if (rows == 0 || magnitude >= count || columns > stride) {
+        throw std::logic_error("scrollWindow outside its contract");
+    }
     for (int i = 0; i < count; ++i) {
         int to = rows > 0 ? top + i : bottom - i;
         int from = rows > 0 ? to + magnitude : to - magnitude;

@@ -130,6 +130,12 @@ const SurveyCase kSurveys[] = {
     {"binary with LF and no CR", std::string("\x00\xff\xfe\n\x01", 5), kLf, 6},
     {"PC bytes from a DOS file", "\x82t\x82\r\n", kExact, 5},
     {"PC bytes on one line", "\x82t\x82", kExact, 3},
+    // Long enough to be surveyed eight bytes at a time: line feeds in any byte of a word, a
+    // CR or a character above ASCII late in the file.
+    {"LF lines in words", "0123456\n012\n45\n7\n\n\n3456789abcdef\nxyz", kLf, 43, true},
+    {"a CR after words of LF lines", "0123456\n012\n4567\n9abcdef\n0123456789\r\n", kExact, 37},
+    {"accents after a long ASCII run", "0123456789abcdefghijklmnopqrstu\xc3\xa9\n", kBoth, 34},
+    {"a cut character after whole words", "0123456789abcdef\xe2\x94", kExact, 18},
 };
 
 TEST(Translation, SurveyTellsTheFormAndTheTextLength) {
