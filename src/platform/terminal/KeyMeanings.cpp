@@ -59,35 +59,35 @@ bool tildeKey(uint32_t number, Family family, Named& key, uint8_t& modifiers) {
     return true;
 }
 
-// The finals that name a key the same way after CSI and SS3.
-bool letterKey(uint8_t final, Named& key) {
-    switch (final) {
-        case 'A': key = Named::Up; return true;
-        case 'B': key = Named::Down; return true;
-        case 'C': key = Named::Right; return true;
-        case 'D': key = Named::Left; return true;
-        case 'H': key = Named::Home; return true;
-        case 'F': key = Named::End; return true;
-        case 'E': key = Named::KeypadCentre; return true;
-        case 'P': key = Named::F1; return true;
-        case 'Q': key = Named::F2; return true;
-        case 'R': key = Named::F3; return true;
-        case 'S': key = Named::F4; return true;
-        case 'Z': key = Named::ShiftTab; return true;
-        default: return false;
+// A final byte that names a key by itself.
+struct FinalKey {
+    uint8_t final;
+    Named key;
+};
+
+// The key that `final` names in `table`; false when it names none there.
+template <size_t N>
+bool finalKey(const FinalKey (&table)[N], uint8_t final, Named& key) {
+    const FinalKey* e = table;
+    while (e != table + N && e->final != final) {
+        ++e;
     }
+    if (e == table + N) {
+        return false;
+    }
+    key = e->key;
+    return true;
 }
 
+// The finals that name a key the same way after CSI and SS3.
+constexpr FinalKey kLetterKeys[] = {
+    {'A', Named::Up},   {'B', Named::Down}, {'C', Named::Right},        {'D', Named::Left},
+    {'H', Named::Home}, {'F', Named::End},  {'E', Named::KeypadCentre}, {'P', Named::F1},
+    {'Q', Named::F2},   {'R', Named::F3},   {'S', Named::F4},           {'Z', Named::ShiftTab},
+};
 // rxvt's lower-case finals: Shift (after CSI) or Ctrl (after SS3) with an arrow key.
-bool rxvtArrow(uint8_t final, Named& key) {
-    switch (final) {
-        case 'a': key = Named::Up; return true;
-        case 'b': key = Named::Down; return true;
-        case 'c': key = Named::Right; return true;
-        case 'd': key = Named::Left; return true;
-        default: return false;
-    }
-}
+constexpr FinalKey kRxvtArrows[] = {
+    {'a', Named::Up}, {'b', Named::Down}, {'c', Named::Right}, {'d', Named::Left}};
 
 // st with its keypad in numeric mode (another program may have left it so) sends editing
 // strings for the editing keys: \E[P Del, \E[4h Ins, \E[M Ctrl-Del, \E[L Ctrl-Ins,
@@ -122,22 +122,11 @@ bool stEditingKey(const uint32_t* params, size_t paramCount, uint8_t final, Name
 }
 
 // The keypad's keys other than its operators, as NumLock off gives them.
-bool keypadEditingKey(uint8_t final, Named& key) {
-    switch (final) {
-        case 'p': key = Named::Ins; return true;
-        case 'q': key = Named::End; return true;
-        case 'r': key = Named::Down; return true;
-        case 's': key = Named::PgDn; return true;
-        case 't': key = Named::Left; return true;
-        case 'u': key = Named::KeypadCentre; return true;
-        case 'v': key = Named::Right; return true;
-        case 'w': key = Named::Home; return true;
-        case 'x': key = Named::Up; return true;
-        case 'y': key = Named::PgUp; return true;
-        case 'n': key = Named::Del; return true;
-        default: return false;
-    }
-}
+constexpr FinalKey kKeypadEditingKeys[] = {
+    {'p', Named::Ins},  {'q', Named::End},          {'r', Named::Down},  {'s', Named::PgDn},
+    {'t', Named::Left}, {'u', Named::KeypadCentre}, {'v', Named::Right}, {'w', Named::Home},
+    {'x', Named::Up},   {'y', Named::PgUp},         {'n', Named::Del},
+};
 
 // kitty's number for a keypad operator (Enter, =, * + , - /) after SS3; 0 for another final.
 uint32_t keypadOperator(uint8_t final) {
@@ -158,7 +147,7 @@ uint32_t keypadOperator(uint8_t final) {
 // \EOx for keypad Up then; with NumLock on they send the digits themselves).
 void keypadKey(uint8_t final, uint8_t modifiers, Event& event) {
     Named key = Named::F1;
-    if (keypadEditingKey(final, key)) {
+    if (finalKey(kKeypadEditingKeys, final, key)) {
         event = named(key, modifiers);
         return;
     }
@@ -249,10 +238,10 @@ Event csiKey(const uint32_t* params, size_t paramCount, uint8_t final, Family fa
         // answered); before that it can only be st's Del under another TERM. Never Abort.
         return named(Named::Del, 0);
     }
-    if (letterKey(final, key)) {
+    if (finalKey(kLetterKeys, final, key)) {
         return named(key, modifiers);
     }
-    if (rxvtArrow(final, key)) {
+    if (finalKey(kRxvtArrows, final, key)) {
         return named(key, pckeys::kShift);
     }
     if (final == 'u') {
@@ -284,10 +273,10 @@ Event ss3Key(uint8_t final, bool hasValue, uint32_t value, Family family) {
     if (family == Family::Linux && !hasValue && consoleKeypadKey(final, event)) {
         return event;
     }
-    if (letterKey(final, key)) {
+    if (finalKey(kLetterKeys, final, key)) {
         return named(key, modifiers);
     }
-    if (rxvtArrow(final, key)) {
+    if (finalKey(kRxvtArrows, final, key)) {
         return named(key, pckeys::kCtrl);
     }
     keypadKey(final, modifiers, event);
