@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "charset/Translation.h"
 #include "platform/terminal/PcKeys.h"
 
 namespace keys {
@@ -92,29 +93,6 @@ size_t otherEscapeLength(const uint8_t* bytes, size_t count) {
         return 0;
     }
     return bytes[i] >= 0x30 && bytes[i] <= 0x7E ? i + 1 : i;
-}
-
-// The bytes of a UTF-8 character by its first byte; 0 for a byte that cannot begin one.
-size_t utf8Length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    return lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-}
-
-// Whether `c` may follow as the `k`th byte of the character begun by `lead`: the second byte
-// admits no overlong forms, no surrogates, nothing past U+10FFFF.
-bool continues(uint8_t lead, size_t k, uint8_t c) {
-    uint8_t low = 0x80;
-    uint8_t high = 0xBF;
-    if (k == 1) {
-        low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : high;
-    }
-    return c >= low && c <= high;
 }
 
 }  // namespace
@@ -350,28 +328,24 @@ size_t KeyDecoder::escapeInPaste() const {
     return otherEscapeLength(bytes_, count_);
 }
 
+// A character typed as UTF-8. Bytes that are not one are refused up to the first that cannot
+// belong to it, which is looked at again.
 KeyDecoder::Parse KeyDecoder::parseUtf8() const {
-    uint8_t lead = bytes_[0];
-    size_t need = utf8Length(lead);
-    if (need == 0) {
-        return {Parse::Complete, 1, kRefused, 0};
-    }
-    uint32_t code = lead & (0x7Fu >> need);  // 5, 4 or 3 bits
-    for (size_t k = 1; k < need; ++k) {
-        if (k >= count_) {
-            return {Parse::Incomplete, count_, kRefused, kSequenceTimeoutMs};
+    Utf8Decoder decoder;
+    for (size_t k = 0; k < count_; ++k) {
+        Utf8Decoder::Step step = decoder.feed(bytes_[k]);
+        if (step == Utf8Decoder::Invalid) {
+            return {Parse::Complete, k > 0 ? k : 1, kRefused, 0};
         }
-        uint8_t c = bytes_[k];
-        if (!continues(lead, k, c)) {
-            return {Parse::Complete, k, kRefused, 0};
+        if (step == Utf8Decoder::Complete) {
+            uint32_t code = decoder.codePoint;
+            platform::KeyCode pc{0, 0};
+            Event event = pckeys::characterKey(code, 0, pc) ? Event{Event::Key, pc, code}
+                                                            : Event{Event::Refused, {0, 0}, code};
+            return {Parse::Complete, k + 1, event, 0};
         }
-        code = code << 6 | (c & 0x3Fu);
     }
-    platform::KeyCode pc{0, 0};
-    if (pckeys::characterKey(code, 0, pc)) {
-        return {Parse::Complete, need, Event{Event::Key, pc, code}, 0};
-    }
-    return {Parse::Complete, need, Event{Event::Refused, {0, 0}, code}, 0};
+    return {Parse::Incomplete, count_, kRefused, kSequenceTimeoutMs};
 }
 
 }  // namespace keys
