@@ -8,8 +8,8 @@
 
 #include "platform/Services.h"
 #include "platform/hosted/LineInput.h"
-#include "platform/terminal/Cp437.h"
 #include "platform/terminal/Display.h"
+#include "platform/terminal/Glyphs.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
 
@@ -122,7 +122,7 @@ bool typedKey(const Typed& typed, Want want, platform::KeyCode& key) {
     Keyboard& k = keyboard();
     platform::Typing typing = want == Want::Plain ? platform::Typing::PcBytes : k.typing;
     uint8_t bytes[4];
-    size_t n = cp437::typedBytes(typed.codePoint, typing, bytes);
+    size_t n = glyphs::typedBytes(typed.codePoint, typing, bytes);
     if (n == 0) {
         tty::send("\a");
         return false;
