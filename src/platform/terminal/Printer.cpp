@@ -15,9 +15,9 @@ namespace terminal {
 namespace {
 
 // A printer that is a plain file takes the bytes of a print a buffer at a time, the last part
-// once the print has ended (the key loop asks for posted redraws after every command); any
-// other printer gets each byte when it is printed. The buffer is small on purpose: it is part
-// of the program's fixed memory, which must stay small for a tight address-space limit.
+// before the editor waits for a key, once the print has ended; any other printer gets each
+// byte when it is printed. The buffer is small on purpose: it is part of the program's fixed
+// memory, which must stay small for a tight address-space limit.
 struct Printer {
     int fd = -1;  // the open printer, or -1
     bool plainFile = false;

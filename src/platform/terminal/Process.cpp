@@ -90,11 +90,7 @@ void setVector(uint8_t, Hook hook, FarAddress) {
     }
 }
 
-// The key loop asks once after every command: a print that has ended reaches its file here.
-bool takeHookRedraw() {
-    terminal::flushPrinter();
-    return tty::takeBreak() && process().breakHook;
-}
+bool takeHookRedraw() { return tty::takeBreak() && process().breakHook; }
 
 const uint8_t* commandTail(uint16_t& count) {
     const std::string& tail = process().tail;
