@@ -316,7 +316,7 @@ void paintRow(Painter& p, uint16_t row) {
 // only scroll at the bottom row (where it is never sent), whatever a program before left.
 void clearScreen(Painter& p) {
     p.out += "\x1b[r";
-    p.state = TerminalState{};
+    p.state.forget();
     uint8_t pen = 0x07;
     if (p.style.erasesInBackground) {
         unsigned counts[256] = {};
@@ -425,7 +425,7 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
     std::string body;
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
-    static std::vector<uint8_t> rowChanged;
+    std::vector<uint8_t>& rowChanged = state.rowChanged;
     rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
     uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
     // The rows that may have changed since the last frame; the others stay unchanged.
