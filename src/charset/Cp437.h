@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "charset/Translation.h"
+
 namespace cp437 {
 
 // The code point of the glyph the PC shows for each byte (00h shows blank, as U+0020).
@@ -18,21 +20,6 @@ extern const uint32_t kHighUtf8[128];
 
 // Writes the UTF-8 of the glyph of `byte` to `out` (room for 3 bytes: every glyph is below
 // U+10000) and returns its length.
-inline uint16_t glyphUtf8(uint8_t byte, uint8_t* out) {
-    uint16_t codePoint = kGlyphs[byte];
-    if (codePoint < 0x80) {
-        out[0] = static_cast<uint8_t>(codePoint);
-        return 1;
-    }
-    if (codePoint < 0x800) {
-        out[0] = static_cast<uint8_t>(0xC0 | (codePoint >> 6));
-        out[1] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<uint8_t>(0xE0 | (codePoint >> 12));
-    out[1] = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
-    return 3;
-}
+inline uint16_t glyphUtf8(uint8_t byte, uint8_t* out) { return encodeUtf8(kGlyphs[byte], out); }
 
 }  // namespace cp437

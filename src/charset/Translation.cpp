@@ -113,9 +113,10 @@ uint16_t tableCharacter(const uint8_t* in, uint16_t i, uint16_t count, uint8_t& 
     return 0;
 }
 
-// The length of the valid character of two or three bytes that starts at in[i] and ends within
-// the run, with its code point; 0 for anything else, which the strict decoder then takes a
-// byte at a time. Most characters of a text take this way.
+// The decoder's fast path: the length of the valid character of two or three bytes that starts
+// at in[i] and ends within the run, with its code point; 0 for anything else, which
+// Utf8Decoder::feed then takes a byte at a time (the two agree on every such character). Most
+// characters of a text take this way.
 uint16_t shortSequence(const uint8_t* in, uint16_t i, uint16_t count, uint32_t& codePoint) {
     uint8_t lead = in[i];
     if (lead >= 0xC2 && lead <= 0xDF && i + 1u < count && isContinuation(in[i + 1])) {
@@ -131,26 +132,36 @@ uint16_t shortSequence(const uint8_t* in, uint16_t i, uint16_t count, uint32_t& 
     return 0;
 }
 
-// The smallest code point each sequence length may carry; anything less is overlong.
-constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+// The range of the second byte of a character of `length` bytes whose lead byte left
+// `leadBits`: narrower after E0h, EDh, F0h and F4h, where it rules out overlong forms,
+// surrogates and code points past U+10FFFF.
+void secondByteRange(uint8_t length, uint32_t leadBits, uint8_t& low, uint8_t& high) {
+    low = 0x80;
+    high = 0xBF;
+    if (length == 3) {
+        low = leadBits == 0x0 ? 0xA0 : low;    // E0h
+        high = leadBits == 0xD ? 0x9F : high;  // EDh
+    } else if (length == 4) {
+        low = leadBits == 0x0 ? 0x90 : low;    // F0h
+        high = leadBits == 0x4 ? 0x8F : high;  // F4h
+    }
+}
 
 }  // namespace
 
 Utf8Decoder::Step Utf8Decoder::feed(uint8_t byte) {
     if (expected > 0) {
-        if (!isContinuation(byte)) {
+        uint8_t low = 0x80;
+        uint8_t high = 0xBF;
+        if (expected + 1u == length) {
+            secondByteRange(length, codePoint, low, high);
+        }
+        if (byte < low || byte > high) {
             expected = 0;
             return Invalid;
         }
         codePoint = codePoint << 6 | (byte & 0x3Fu);
-        if (--expected > 0) {
-            return More;
-        }
-        bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-        if (codePoint < kSmallest[length] || surrogate || codePoint > 0x10FFFF) {
-            return Invalid;
-        }
-        return Complete;
+        return --expected > 0 ? More : Complete;
     }
     if (byte < 0x80) {
         codePoint = byte;

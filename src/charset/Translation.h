@@ -24,7 +24,10 @@ struct FileForm {
 
 // Decodes UTF-8 a byte at a time, strictly: overlong forms, surrogates (U+D800..DFFF), code
 // points past U+10FFFF, stray continuation bytes and a lead byte inside a sequence are
-// invalid. A sequence may be split across runs.
+// invalid. A sequence may be split across runs. The first byte that cannot belong to the
+// character begun is found Invalid at once (after E0h a byte below A0h, say): the bytes before
+// it are the one bad part, and that byte may begin the next character. The program's one UTF-8
+// decoder: files, names, typed keys and the text it escapes all go through it.
 struct Utf8Decoder {
     enum Step : uint8_t { More, Complete, Invalid };
 

@@ -5,31 +5,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/Services.h"
+#include "platform/terminal/KeyMeanings.h"
 
 namespace keys {
-
-// Which terminal family settles the few sequences that families send for different keys.
-enum class Family : uint8_t {
-    Xterm,  // and everything else: \E[32~ is Shift-F6, \E[34~ Shift-F8
-    Rxvt,   // Shift adds 10 to the function-key number: \E[32~ is Shift-F8
-    Linux,  // the console, with or without Debian's keymap: both mean Shift-F8; \E\t Shift-Tab
-    St,     // st, whose keypad in numeric mode sends \E[P for Del (F1 elsewhere), \E[4h for Ins
-};
-
-struct Event {
-    enum Kind : uint8_t {
-        None,              // nothing decided yet: more bytes, or more quiet time, are needed
-        Key,               // `key` holds the PC key
-        Refused,           // a typed character the PC cannot show: the caller beeps
-        KittyFlags,        // the terminal answered the keyboard-protocol query
-        DeviceAttributes,  // the terminal answered the device-attributes query
-    } kind;
-    platform::KeyCode key;
-    // A Key or Refused typed as a character above U+007F without Alt or Ctrl: the character,
-    // for a text that takes it otherwise than as its PC byte. 0 for everything else.
-    uint32_t codePoint = 0;
-};
 
 class KeyDecoder {
 public:
@@ -79,16 +57,12 @@ private:
     Parse parseCsi() const;
     Parse parseConsoleFunctionKey() const;
     Parse parseSs3() const;
-    // The key of SS3 with its final byte, after the number (the modifier) if it has one.
-    Event ss3Key(uint8_t final, bool hasValue, uint32_t value) const;
     Parse parseUtf8() const;
     bool startsPaste() const;
     Parse parsePaste() const;
     size_t escapeInPaste() const;
     Parse csiMeaning(size_t length, uint8_t prefix, const uint32_t* params, size_t paramCount,
                      uint8_t final) const;
-    // The key of a CSI sequence without a private prefix, from its parameters and final byte.
-    Event csiKey(const uint32_t* params, size_t paramCount, uint8_t final) const;
     void consume(size_t n);
 
     Family family_;

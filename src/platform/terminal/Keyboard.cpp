@@ -1,6 +1,6 @@
 // The keyboard services on a terminal: bytes from the terminal through the key decoder, the
-// screen brought up to date whenever the editor is about to wait, and the signals that reach
-// the editor as keys (resize, hang-up).
+// screen and the printer brought up to date whenever the editor is about to wait, and the signals
+// that reach the editor as keys (resize, hang-up).
 #include "platform/terminal/Keyboard.h"
 
 #include <deque>
@@ -8,8 +8,9 @@
 
 #include "platform/Services.h"
 #include "platform/hosted/LineInput.h"
-#include "platform/terminal/Cp437.h"
 #include "platform/terminal/Display.h"
+#include "platform/terminal/Glyphs.h"
+#include "platform/terminal/Printer.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
 
@@ -33,7 +34,8 @@ struct Keyboard {
     uint8_t raised = 0;          // the scan code of the event just handed out, or 0
     // The last look at the terminal left nothing there: its read took less than it had room
     // for, or found nothing. Until the next look, "is a key waiting?" is answered from the
-    // queue alone; the wait for input asks the terminal again in any case.
+    // queue alone, and the editor waits for a key without a look of its own first; the wait
+    // asks the terminal again in any case.
     bool drained = false;
 };
 
@@ -99,10 +101,26 @@ void serviceSignals() {
     }
 }
 
-// Sends the screen, then waits for input, a signal, or the end of an Esc's wait.
+// Before the editor waits for a key, whichever service it waits in: a look at the terminal
+// without waiting, unless the last one left it drained, so that keys typed ahead are served
+// before anything is sent; then, with no key there, everything the editor has put out reaches
+// its place: the print so far its printer, the screen the terminal. True when a key came.
+bool keyBeforeWaiting() {
+    Keyboard& k = keyboard();
+    if (!k.drained) {
+        gather(0);
+    }
+    if (!k.keys.empty()) {
+        return true;
+    }
+    flushPrinter();
+    display::flush();
+    return false;
+}
+
+// Waits for input, a signal, or the end of an Esc's wait.
 void waitForInput() {
     Keyboard& k = keyboard();
-    display::flush();
     int timeout = -1;
     if (!k.decoder->empty()) {
         uint64_t quiet = tty::nowMs() - k.lastByteMs;
@@ -122,7 +140,7 @@ bool typedKey(const Typed& typed, Want want, platform::KeyCode& key) {
     Keyboard& k = keyboard();
     platform::Typing typing = want == Want::Plain ? platform::Typing::PcBytes : k.typing;
     uint8_t bytes[4];
-    size_t n = cp437::typedBytes(typed.codePoint, typing, bytes);
+    size_t n = glyphs::typedBytes(typed.codePoint, typing, bytes);
     if (n == 0) {
         tty::send("\a");
         return false;
@@ -160,13 +178,7 @@ platform::KeyCode nextKey(Want want) {
                 }
                 continue;
             }
-            // When the last read drained the terminal (microseconds ago, in the same pass of
-            // the key loop), it is not asked again before the screen is sent and the wait
-            // begins: the wait's own poll sees what came since.
-            if (!k.drained) {
-                gather(0);
-            }
-            if (k.keys.empty()) {
+            if (!keyBeforeWaiting()) {
                 waitForInput();
             }
         } catch (const std::bad_alloc&) {

@@ -2,7 +2,7 @@
 // keyboard BIOS (US layout).
 #include "platform/terminal/PcKeys.h"
 
-#include "platform/terminal/Cp437.h"
+#include "charset/Translation.h"
 
 namespace pckeys {
 namespace {
@@ -170,7 +170,7 @@ bool characterKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
         return true;
     }
     uint8_t byte = 0;
-    if (c >= 0x80 && !alt && !ctrl && cp437::byteOf(c, byte)) {
+    if (c >= 0x80 && !alt && !ctrl && pcCharacterOf(c, byte)) {
         key = {byte, 0x00};
         return true;
     }

@@ -1,7 +1,7 @@
 // The screen writer: the difference between two grids as ANSI/ECMA-48 bytes.
 #include "platform/terminal/ScreenWriter.h"
 
-#include "platform/terminal/Cp437.h"
+#include "platform/terminal/Glyphs.h"
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
 
@@ -83,7 +83,7 @@ bool rewriteGap(const Painter& p, uint16_t row, uint16_t from, uint16_t to, size
             return false;
         }
         char glyph[3];
-        text.append(glyph, cp437::encodeGlyph(cell.character, p.style.utf8, glyph));
+        text.append(glyph, glyphs::encodeGlyph(cell.character, p.style.utf8, glyph));
     }
     return text.size() < limit;
 }
@@ -138,7 +138,7 @@ bool shortRewrite(Painter& p, uint16_t row, uint16_t column) {
         Cell cell = p.shown.at(row, c);
         char glyph[3];
         if (look(cell.attribute, p.style) != pen ||
-            cp437::encodeGlyph(cell.character, p.style.utf8, glyph) != 1) {
+            glyphs::encodeGlyph(cell.character, p.style.utf8, glyph) != 1) {
             return false;
         }
         text[n++] = glyph[0];
@@ -217,7 +217,7 @@ void putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
         setAttribute(p, want.attribute);
     }
     char glyph[3];
-    p.out.append(glyph, cp437::encodeGlyph(want.character, p.style.utf8, glyph));
+    p.out.append(glyph, glyphs::encodeGlyph(want.character, p.style.utf8, glyph));
     p.shown.at(row, column) = want;
     // In the last column the cursor stays put or waits to wrap, depending on the terminal:
     // the next move is made in full.
@@ -277,7 +277,7 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     uint16_t c = column;
     while (c + 1u < p.columns && want[c].attribute == attribute && !isBlank(want[c].character) &&
            !sameOnScreen(want[c], have[c], p.style)) {
-        n += cp437::encodeGlyph(want[c].character, p.style.utf8, glyphs + n);
+        n += glyphs::encodeGlyph(want[c].character, p.style.utf8, glyphs + n);
         have[c] = want[c];
         ++c;
     }
@@ -316,7 +316,7 @@ void paintRow(Painter& p, uint16_t row) {
 // only scroll at the bottom row (where it is never sent), whatever a program before left.
 void clearScreen(Painter& p) {
     p.out += "\x1b[r";
-    p.state = TerminalState{};
+    p.state.forget();
     uint8_t pen = 0x07;
     if (p.style.erasesInBackground) {
         unsigned counts[256] = {};
@@ -425,7 +425,7 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
     std::string body;
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
-    static std::vector<uint8_t> rowChanged;
+    std::vector<uint8_t>& rowChanged = state.rowChanged;
     rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
     uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
     // The rows that may have changed since the last frame; the others stay unchanged.

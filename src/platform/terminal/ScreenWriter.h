@@ -65,13 +65,26 @@ struct Grid {
     }
 };
 
-// What the writer knows of the terminal beyond its cells.
+// What the writer keeps of the terminal between frames beyond its cells: what it knows of the
+// cursor and the colours, and its own scratch.
 struct TerminalState {
     bool cursorKnown = false;
     uint16_t row = 0;
     uint16_t column = 0;
     bool attributeKnown = false;
     uint8_t attribute = 0;
+    // Which rows of the frame being written differ from what is shown; kept here, with the
+    // rest of the display, so that a frame allocates nothing once the first has.
+    std::vector<uint8_t> rowChanged;
+
+    // Nothing is known of the cursor or the colours any more (the screen was cleared).
+    void forget() {
+        cursorKnown = false;
+        row = 0;
+        column = 0;
+        attributeKnown = false;
+        attribute = 0;
+    }
 };
 
 struct Frame {

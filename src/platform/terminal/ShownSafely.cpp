@@ -3,44 +3,20 @@
 
 #include <stdint.h>
 
+#include "charset/Translation.h"
+
 namespace terminal {
 namespace {
 
-// The bytes of a UTF-8 character by its first byte; 0 for a byte that cannot begin one.
-size_t utf8Length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    return lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-}
-
-// Whether `c` may follow as the `k`th byte of the character begun by `lead`: the second byte
-// admits no overlong forms, no surrogates, nothing past U+10FFFF.
-bool continues(uint8_t lead, size_t k, uint8_t c) {
-    uint8_t low = 0x80;
-    uint8_t high = 0xBF;
-    if (k == 1) {
-        low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : high;
-    }
-    return c >= low && c <= high;
-}
-
 // The length of the valid UTF-8 character at `p` (`left` bytes there), or 0.
 size_t utf8CharacterAt(const uint8_t* p, size_t left) {
-    size_t need = utf8Length(p[0]);
-    if (need == 0 || need > left) {
-        return 0;
+    Utf8Decoder decoder;
+    Utf8Decoder::Step step = Utf8Decoder::More;
+    size_t n = 0;
+    while (step == Utf8Decoder::More && n < left) {
+        step = decoder.feed(p[n++]);
     }
-    for (size_t k = 1; k < need; ++k) {
-        if (!continues(p[0], k, p[k])) {
-            return 0;
-        }
-    }
-    return need;
+    return step == Utf8Decoder::Complete ? n : 0;
 }
 
 // The letter of a control's escape (\n, \r, \t, \\), or 0 for none.

@@ -1,4 +1,5 @@
-// The terminal platform's start: what the program's entry hands it before the editor runs.
+// The terminal platform's start: what the program's entry hands it before the editor runs
+// (Process.cpp).
 #pragma once
 
 #include <string>

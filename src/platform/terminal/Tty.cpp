@@ -51,16 +51,35 @@ constexpr uint16_t kMaxRows = 255;
 constexpr uint16_t kMaxColumns = 255;
 
 const char kCancel[] = "\x18";  // CAN: ends an escape sequence that was cut off
-const char kKittyPop[] = "\x1b[<u";
-const char kKeypadNumeric[] = "\x1b>";
-const char kResetModes[] = "\x1b[0m\x1b[?25h\x1b[?7h";
-const char kPasteOff[] = "\x1b[?2004l";
-const char kPasteOn[] = "\x1b[?2004h";  // a paste comes marked, never as keys
-const char kAlternateOn[] = "\x1b[?1049h";
-const char kAlternateOff[] = "\x1b[?1049l";
-// Without an alternate screen the rows the editor used are cleared, in the terminal's own
-// colours, and the shell's prompt comes at the top.
-const char kClearRows[] = "\x1b[H\x1b[2J";
+const char kKittyPush[] = "\x1b[>1u";
+
+// A mode the editor sets on the terminal: what sets it, and what puts the terminal back.
+struct Mode {
+    const char* set;      // nullptr: nothing (the terminal is only put back)
+    const char* reset;    // on every way out
+    const char* instead;  // on the way out when the mode was not set; nullptr: nothing
+    // Set only while this is non-zero; nullptr: always.
+    volatile sig_atomic_t* when;
+    // Pushed on a stack of the terminal's: set again only after it was put back.
+    bool stacked;
+};
+
+// Every mode the editor sets, besides raw mode, in the order they are set at the start and
+// after a continue; every way out puts them back in the reverse order.
+const Mode kModes[] = {
+    // Without an alternate screen the rows the editor used are cleared at the end, in the
+    // terminal's own colours, and the shell's prompt comes at the top.
+    {"\x1b[?1049h", "\x1b[?1049l", "\x1b[H\x1b[2J", &gAlternateScreen, false},
+    {"\x1b[?7l", "\x1b[?7h", nullptr, nullptr, false},  // autowrap off: the last cell never scrolls
+    {nullptr, "\x1b[?25h", nullptr, nullptr, false},    // the cursor, which a frame may hide
+    {nullptr, "\x1b[0m", nullptr, nullptr, false},      // the colours, the terminal's own again
+    // The keypad in application mode (DECKPAM): st then sends Del and Ins as every other
+    // terminal does (\E[3~, \E[2~), not as \E[P and \E[4h.
+    {"\x1b=", "\x1b>", nullptr, &gKeypad, false},
+    {"\x1b[?2004h", "\x1b[?2004l", nullptr, nullptr, false},  // a paste comes marked, never as keys
+    // The keyboard protocol's "disambiguate" flag, once the terminal said it knows it.
+    {kKittyPush, "\x1b[<u", nullptr, &gKittyPushed, true},
+};
 
 // Only async-signal-safe calls from here on to the end of the handlers.
 uint64_t monotonicMs() {
@@ -129,6 +148,14 @@ void writeTo(int fd, volatile sig_atomic_t& gone, volatile sig_atomic_t& stalled
 
 void writeRaw(const char* bytes, size_t n) { writeTo(gOut, gOutputGone, gOutputStalled, bytes, n); }
 
+void writeRaw(const char* bytes) {
+    size_t n = 0;
+    while (bytes[n] != '\0') {
+        ++n;
+    }
+    writeRaw(bytes, n);
+}
+
 // The terminal as it was found, its own screen back. An emergency end (a hang-up, a
 // termination, a fatal signal) first discards the output the terminal has not taken, so that
 // a terminal that stopped reading gets these bytes and the last message when it reads again;
@@ -142,18 +169,12 @@ void restoreTerminal() {
         gOutputStalled = 0;
         writeRaw(kCancel, sizeof kCancel - 1);
     }
-    if (gKittyPushed != 0) {
-        writeRaw(kKittyPop, sizeof kKittyPop - 1);
-    }
-    writeRaw(kPasteOff, sizeof kPasteOff - 1);
-    if (gKeypad != 0) {
-        writeRaw(kKeypadNumeric, sizeof kKeypadNumeric - 1);
-    }
-    writeRaw(kResetModes, sizeof kResetModes - 1);
-    if (gAlternateScreen != 0) {
-        writeRaw(kAlternateOff, sizeof kAlternateOff - 1);
-    } else {
-        writeRaw(kClearRows, sizeof kClearRows - 1);
+    for (size_t i = sizeof kModes / sizeof *kModes; i-- > 0;) {
+        const Mode& mode = kModes[i];
+        const char* bytes = mode.when == nullptr || *mode.when != 0 ? mode.reset : mode.instead;
+        if (bytes != nullptr) {
+            writeRaw(bytes);
+        }
     }
     tcsetattr(kIn, TCSANOW, &gSaved);
     gEntered = 0;
@@ -267,7 +288,19 @@ void makeRaw() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(kIn, TCSANOW, &raw);
+}
+
+// Raw mode, then every mode of kModes that is wanted. `afresh`: the terminal was put back since
+// they were last set (or never had them), so the stacked ones are set again too.
+void setModes(bool afresh) {
+    makeRaw();
     gEntered = 1;
+    for (const Mode& mode : kModes) {
+        bool wanted = mode.when == nullptr || *mode.when != 0;
+        if (mode.set != nullptr && wanted && (afresh || !mode.stacked)) {
+            writeRaw(mode.set);
+        }
+    }
 }
 
 void setNonBlocking(int fd) {
@@ -276,14 +309,6 @@ void setNonBlocking(int fd) {
         fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     }
     fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
-// The keypad in application mode (DECKPAM): st then sends Del and Ins as every other
-// terminal does (\E[3~, \E[2~), not as \E[P and \E[4h.
-void sendKeypadMode() {
-    if (gKeypad != 0) {
-        writeRaw("\x1b=", 2);
-    }
 }
 
 bool take(volatile sig_atomic_t& flag) {
@@ -312,17 +337,11 @@ bool enter(bool keypadMode, bool alternateScreen) {
         close(own);
     }
     installHandlers();
-    makeRaw();
     gAlternateScreen = alternateScreen ? 1 : 0;
-    if (alternateScreen) {
-        send(kAlternateOn);
-    }
-    // Autowrap off, so that the bottom-right cell cannot scroll the screen; then the
-    // keyboard-protocol query, with the device attributes that every terminal answers.
-    send("\x1b[?7l\x1b[?u\x1b[c");
-    send(kPasteOn);
     gKeypad = keypadMode ? 1 : 0;
-    sendKeypadMode();
+    setModes(true);
+    // The keyboard-protocol query, with the device attributes that every terminal answers.
+    send("\x1b[?u\x1b[c");
     return true;
 }
 
@@ -330,7 +349,7 @@ void leave() { restoreTerminal(); }
 
 void pushKittyFlags() {
     if (gEntered != 0 && gKittyPushed == 0) {
-        send("\x1b[>1u");
+        send(kKittyPush);
         gKittyPushed = 1;
     }
 }
@@ -417,27 +436,17 @@ bool takeStopAndContinue() {
     if (!stop && !continued) {
         return false;
     }
-    bool kitty = gKittyPushed != 0;
     if (stop) {
         restoreTerminal();  // the shell's screen while the editor is stopped
-        gKittyPushed = 0;
         install(SIGTSTP, SIG_DFL, 0);
         raise(SIGTSTP);  // stops here until SIGCONT
         install(SIGTSTP, onSignal, 0);
         take(gContinued);
     }
     // The shell may have changed the modes while the editor was stopped; the modes to restore
-    // at the end stay those found at the start.
-    makeRaw();
-    if (gAlternateScreen != 0) {
-        send(kAlternateOn);
-    }
-    send("\x1b[?7l");
-    send(kPasteOn);
-    sendKeypadMode();
-    if (kitty) {
-        pushKittyFlags();
-    }
+    // at the end stay those found at the start. A stack's entry is pushed again only when the
+    // stop popped it.
+    setModes(gEntered == 0);
     return true;
 }
 

@@ -53,8 +53,8 @@ void askToEnd();
 bool takeResize();  // SIGWINCH
 bool takeBreak();   // SIGINT
 // SIGTSTP or SIGCONT seen: when a stop was asked for, restores the terminal (the shell's
-// screen back), stops the process and re-enters raw mode and the alternate screen once it
-// continues. True when the screen must be painted afresh.
+// screen back) and stops the process; once it continues, sets raw mode and every other mode
+// of the editor's again. True when the screen must be painted afresh.
 bool takeStopAndContinue();
 
 }  // namespace tty

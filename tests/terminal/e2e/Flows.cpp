@@ -1,7 +1,7 @@
 // The reference flows and their scripted runs.
 #include "Flows.h"
 
-#include "platform/terminal/Cp437.h"
+#include "platform/terminal/Glyphs.h"
 #include "support/Harness.h"
 
 namespace e2e {
@@ -46,7 +46,7 @@ std::string glyphRow(unsigned r) {
     std::string out;
     for (unsigned c = 0; c < scripted::screenColumns(); ++c) {
         char bytes[3];
-        out.append(bytes, cp437::encodeGlyph(scripted::cell(r, c).character, true, bytes));
+        out.append(bytes, glyphs::encodeGlyph(scripted::cell(r, c).character, true, bytes));
     }
     return out;
 }

@@ -2,6 +2,7 @@
 // on the scripted platform and in the real program, whose screens and files must agree; and
 // the keys only the terminal platform has (kitty's protocol, typed Unicode, a lone Esc).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "Flows.h"
 #include "PtyTerminal.h"
@@ -192,6 +193,43 @@ TEST(TerminalKeys, KittyProtocolTellsCtrlHFromCtrlBackspace) {
     int status = -1;
     ASSERT_TRUE(t.waitExit(status));
     EXPECT_NE(t.output().find("\x1b[<u"), std::string::npos);  // popped on the way out
+}
+
+// How often `part` stands in `out`.
+size_t occurrences(const std::string& out, const char* part) {
+    size_t n = 0;
+    for (size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The keyboard protocol's flag is an entry on a stack of the terminal's: a stop pops it and
+// the continue after it pushes it again, a continue with no stop before it leaves it alone,
+// and the end pops every push.
+TEST(TerminalKeys, KittyFlagsArePoppedAsOftenAsPushed) {
+    Folder folder;
+    folder.write("k.txt", "ab\r\n");
+    Options o;
+    o.folder = folder.path();
+    o.term = "xterm-kitty";
+    o.answerKittyQuery = true;
+    PtyTerminal t({"k.txt"}, o);
+    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.waitFor([&] { return occurrences(t.output(), "\x1b[>1u") == 1; }));
+    size_t seen = t.output().size();
+    t.signal(SIGCONT);
+    ASSERT_TRUE(t.waitFor([&] { return t.output().find("\x1b[2J", seen) != std::string::npos; }));
+    seen = t.output().size();
+    t.signal(SIGTSTP);
+    ASSERT_TRUE(t.waitFor([&] { return t.output().find("\x1b[2J", seen) != std::string::npos; }));
+    t.send("\x1b[P");  // F1
+    ASSERT_TRUE(t.waitForText(24, "Lose Changes"));
+    t.send("y");
+    int status = -1;
+    ASSERT_TRUE(t.waitExit(status));
+    EXPECT_EQ(occurrences(t.output(), "\x1b[>1u"), 2u);
+    EXPECT_EQ(occurrences(t.output(), "\x1b[<u"), 2u);
 }
 
 TEST(TerminalKeys, TypedUnicodeBecomesThePcsByteOrABeep) {

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/terminal/Cp437.h"
+#include "charset/Cp437.h"
 #include "platform/terminal/ScreenWriter.h"
 
 namespace {

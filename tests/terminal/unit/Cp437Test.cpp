@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "platform/terminal/Cp437.h"
+#include "charset/Cp437.h"
+#include "charset/Translation.h"
+#include "platform/terminal/Glyphs.h"
 
 namespace {
 
@@ -26,11 +28,11 @@ TEST(Cp437, EveryByteRoundTrips) {
     for (unsigned b = 0; b < 256; ++b) {
         SCOPED_TRACE(b);
         char out[3];
-        size_t n = cp437::encodeGlyph(static_cast<uint8_t>(b), true, out);
+        size_t n = glyphs::encodeGlyph(static_cast<uint8_t>(b), true, out);
         uint32_t cp = decodeUtf8(out, n);
         ASSERT_EQ(cp, cp437::kGlyphs[b]);
         uint8_t back = 0;
-        ASSERT_TRUE(cp437::byteOf(cp, back));
+        ASSERT_TRUE(pcCharacterOf(cp, back));
         EXPECT_EQ(back, b == 0 ? 0x20 : b);  // 00h shows blank; typing a blank gives 20h
     }
 }
@@ -54,7 +56,7 @@ TEST(Cp437, CharactersThePcDoesNotHave) {
     uint8_t byte = 0;
     for (uint32_t cp : {0x20ACu, 0x1F600u, 0x3B2u, 0x0u + 0x100u, 0x110000u}) {
         SCOPED_TRACE(cp);
-        EXPECT_FALSE(cp437::byteOf(cp, byte));
+        EXPECT_FALSE(pcCharacterOf(cp, byte));
     }
 }
 
@@ -68,17 +70,17 @@ TEST(Cp437, TypedCharactersAsEachTextTakesThem) {
         }
         SCOPED_TRACE(b);
         uint8_t out[4];
-        ASSERT_EQ(cp437::typedBytes(cp, Typing::PcBytes, out), 1u);
+        ASSERT_EQ(glyphs::typedBytes(cp, Typing::PcBytes, out), 1u);
         EXPECT_EQ(out[0], b);
         bool control = b < 0x20 || b == 0x7F;
-        size_t n = cp437::typedBytes(cp, Typing::PcCharacters, out);
+        size_t n = glyphs::typedBytes(cp, Typing::PcCharacters, out);
         EXPECT_EQ(n, control ? 0u : 1u);  // a glyph of a control code is refused
         if (n == 1) {
             EXPECT_EQ(out[0], b);
         }
         char glyph[3];
-        size_t length = cp437::encodeGlyph(static_cast<uint8_t>(b), true, glyph);
-        ASSERT_EQ(cp437::typedBytes(cp, Typing::Utf8, out), length);
+        size_t length = glyphs::encodeGlyph(static_cast<uint8_t>(b), true, glyph);
+        ASSERT_EQ(glyphs::typedBytes(cp, Typing::Utf8, out), length);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), std::string(glyph, length));
     }
     const struct {
@@ -89,9 +91,9 @@ TEST(Cp437, TypedCharactersAsEachTextTakesThem) {
     for (const auto& c : lacking) {
         SCOPED_TRACE(c.utf8);
         uint8_t out[4];
-        EXPECT_EQ(cp437::typedBytes(c.codePoint, platform::Typing::PcBytes, out), 0u);
-        EXPECT_EQ(cp437::typedBytes(c.codePoint, platform::Typing::PcCharacters, out), 0u);
-        size_t n = cp437::typedBytes(c.codePoint, platform::Typing::Utf8, out);
+        EXPECT_EQ(glyphs::typedBytes(c.codePoint, platform::Typing::PcBytes, out), 0u);
+        EXPECT_EQ(glyphs::typedBytes(c.codePoint, platform::Typing::PcCharacters, out), 0u);
+        size_t n = glyphs::typedBytes(c.codePoint, platform::Typing::Utf8, out);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), c.utf8);
     }
 }
@@ -108,7 +110,7 @@ TEST(Cp437, AsciiStandIns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.byte);
         char out[3];
-        ASSERT_EQ(cp437::encodeGlyph(c.byte, false, out), 1u);
+        ASSERT_EQ(glyphs::encodeGlyph(c.byte, false, out), 1u);
         EXPECT_EQ(out[0], c.standIn);
     }
 }

@@ -160,6 +160,8 @@ const DecodeCase kCases[] = {
     {"euro sign refused", X, "\xe2\x82\xac", "beep"},
     {"emoji refused", X, "\xf0\x9f\x98\x80x", "beep 78/2D"},
     {"stray continuation", X, "\x80" "a", "beep 61/1E"},
+    {"overlong: the lead refused, then the byte after it", X, "\xe0\x80" "a", "beep beep 61/1E"},
+    {"surrogate", X, "\xed\xa0\x80", "beep beep beep"},
     {"broken sequence", X, "\xc3" "a", "beep 61/1E"},
     {"overlong form", X, "\xc0\xaf", "beep beep"},
     // Esc followed by other keys; replies; sequences nobody asked for.

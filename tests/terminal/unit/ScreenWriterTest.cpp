@@ -30,7 +30,7 @@ Frame frameAt(uint16_t row, uint16_t column, uint16_t rows, uint16_t columns) {
 }
 
 // A terminal whose cursor is at the top-left corner in attribute 17h.
-TerminalState knownState() { return TerminalState{true, 0, 0, true, 0x17}; }
+TerminalState knownState() { return TerminalState{true, 0, 0, true, 0x17, {}}; }
 
 TEST(ScreenWriter, AttributesAsSgr) {
     const struct {
@@ -214,7 +214,7 @@ TEST(ScreenWriter, TheShortestMove) {
         for (uint16_t i = 0; i < 4; ++i) {
             shown.at(1, i) = Cell{static_cast<uint8_t>(text[i]), 0x17};
         }
-        TerminalState state{true, c.fromRow, c.fromColumn, true, 0x17};
+        TerminalState state{true, c.fromRow, c.fromColumn, true, 0x17, {}};
         std::string out;
         screen::writeFrame(out, shown, shown, frameAt(c.toRow, c.toColumn, 4, 12), colour16(),
                            state);

@@ -294,4 +294,18 @@ TEST(Translation, StrictDecoderSteps) {
     EXPECT_EQ(d.codePoint, 0x10FFFFu);
 }
 
+// A second byte that no valid character has after its lead (an overlong form, a surrogate,
+// past U+10FFFF) is invalid at once, not once the sequence has its length: it may begin the
+// next character, and the key decoder refuses only the lead before it.
+TEST(Translation, StrictDecoderRefusesABadSecondByteAtOnce) {
+    const uint8_t kCases[][2] = {{0xE0, 0x9F}, {0xED, 0xA0}, {0xF0, 0x8F}, {0xF4, 0x90}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << int{c[0]} << " " << int{c[1]});
+        Utf8Decoder d;
+        EXPECT_EQ(d.feed(c[0]), Utf8Decoder::More);
+        EXPECT_EQ(d.feed(c[1]), Utf8Decoder::Invalid);
+        EXPECT_EQ(d.feed('x'), Utf8Decoder::Complete);
+    }
+}
+
 }  // namespace

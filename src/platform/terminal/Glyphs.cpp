@@ -1,9 +1,10 @@
 // Glyph encoding for the screen writer and the reverse lookup for typed characters.
-#include "platform/terminal/Cp437.h"
+#include "platform/terminal/Glyphs.h"
 
+#include "charset/Cp437.h"
 #include "charset/Translation.h"
 
-namespace cp437 {
+namespace glyphs {
 namespace {
 
 // A box-drawing byte (B3h..DAh) as an ASCII line: vertical, horizontal, or a corner/joint.
@@ -40,17 +41,15 @@ size_t encodeGlyph(uint8_t byte, bool utf8, char* out) {
         out[0] = asciiStandIn(byte);
         return 1;
     }
-    return glyphUtf8(byte, reinterpret_cast<uint8_t*>(out));
+    return cp437::glyphUtf8(byte, reinterpret_cast<uint8_t*>(out));
 }
-
-bool byteOf(uint32_t codePoint, uint8_t& byte) { return pcCharacterOf(codePoint, byte); }
 
 size_t typedBytes(uint32_t codePoint, platform::Typing typing, uint8_t* out) {
     if (typing == platform::Typing::Utf8) {
         return encodeUtf8(codePoint, out);
     }
     uint8_t byte = 0;
-    if (!byteOf(codePoint, byte)) {
+    if (!pcCharacterOf(codePoint, byte)) {
         return 0;
     }
     bool control = byte < 0x20 || byte == 0x7F;
@@ -61,4 +60,4 @@ size_t typedBytes(uint32_t codePoint, platform::Typing typing, uint8_t* out) {
     return 1;
 }
 
-}  // namespace cp437
+}  // namespace glyphs
