@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "Figures.h"
-#include "Pty.h"
+#include "Measure.h"
+#include "shared/TempFolder.h"
 
 namespace {
 
@@ -138,24 +139,6 @@ void writeWhole(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-std::string freshFolder(const std::string& base) {
-    std::string pattern = base + "/run-XXXXXX";
-    std::vector<char> p(pattern.begin(), pattern.end());
-    p.push_back('\0');
-    if (mkdtemp(p.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(2);
-    }
-    return p.data();
-}
-
-void removeFolder(const std::string& folder) {
-    std::string cmd = "rm -rf '" + folder + "'";
-    if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "could not remove %s\n", folder.c_str());
-    }
-}
-
 std::string dumpFolder;  // --dump: the terminal output of every run goes there
 
 // How the one-key scenarios are measured: CPU from schedstat; or, with the editor started under
@@ -170,21 +153,21 @@ constexpr int kToolQuietMs = 150;
 Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const std::string& term,
                    const Workload& w, const std::string& scratch) {
     Result r;
-    std::string home = freshFolder(scratch);
+    shared::TempFolder folder("run-", scratch);
+    const std::string& home = folder.path();
     bool empty = scenario == "S4";
     std::string file = empty ? "empty.txt" : "text.txt";
     writeWhole(home + "/" + file, empty ? std::string() : w.text);
 
-    Session s;
-    s.keepLog = !dumpFolder.empty();
     double t0 = now();
-    if (!pty::start(s, {ed.program, file}, term, home)) {
+    Session s({ed.program, file}, pty::benchOptions(term, home));
+    if (!s.started()) {
         r.why = "no pty";
-        removeFolder(home);
         return r;
     }
     auto firstScreen = [&] {
-        return empty ? s.bytesOut > 0 : pty::screenHas(s, tagOf(1)) && pty::screenHas(s, tagOf(18));
+        return empty ? s.bytesOut() > 0
+                     : pty::screenHas(s, tagOf(1)) && pty::screenHas(s, tagOf(18));
     };
     // S1 is the start-up itself; the others start measuring once the first screen is up.
     double readyAt = 0;
@@ -194,10 +177,10 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const
     long readsBefore = 0;
     double phaseStart = t0;
     if (up && scenario != "S1") {
-        before = pty::snapshot(s.pid);
-        s.log.clear();
-        bytesBefore = s.bytesOut;
-        readsBefore = s.readsOut;
+        before = pty::snapshot(s.pid());
+        s.forgetOutput();
+        bytesBefore = s.bytesOut();
+        readsBefore = s.readsOut();
         phaseStart = now();
     }
     bool done = up;
@@ -246,26 +229,25 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const
             readyAt);
     }
     if (done) {
-        Snapshot after = pty::snapshot(s.pid);
+        Snapshot after = pty::snapshot(s.pid());
         r.ok = true;
         // Until the expected state was there and the last byte of output had come, whichever
         // was later.
-        r.wallMs = (std::max(s.lastOutput, readyAt) - phaseStart) * 1000;
+        r.wallMs = (std::max(s.lastOutput(), readyAt) - phaseStart) * 1000;
         r.cpuMs = after.cpuMs - before.cpuMs;
         r.peakRssKb = after.peakRssKb;
-        r.bytes = s.bytesOut - bytesBefore;
+        r.bytes = s.bytesOut() - bytesBefore;
         r.writeCalls = after.writeCalls - before.writeCalls;
-        r.masterReads = s.readsOut - readsBefore;
+        r.masterReads = s.readsOut() - readsBefore;
     } else {
-        r.why = s.ended ? "the editor ended" : up ? "no settled screen" : "no first screen";
+        r.why = s.ended() ? "the editor ended" : up ? "no settled screen" : "no first screen";
         std::fprintf(stderr, "%s %s %s: %s; the screen:\n%s", term.c_str(), scenario.c_str(),
                      ed.name.c_str(), r.why.c_str(), pty::screenDump(s).c_str());
     }
-    if (s.keepLog) {
-        writeWhole(dumpFolder + "/" + term + "-" + scenario + "-" + ed.name + ".out", s.log);
+    if (!dumpFolder.empty()) {
+        writeWhole(dumpFolder + "/" + term + "-" + scenario + "-" + ed.name + ".out", s.output());
     }
-    pty::finish(s);
-    removeFolder(home);
+    s.finish();
     return r;
 }
 
@@ -419,7 +401,8 @@ std::vector<std::string> tracedCalls(const std::string& home) {
 KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const std::string& term,
                          const Workload& w, const std::string& scratch) {
     KeyResult r;
-    std::string home = freshFolder(scratch);
+    shared::TempFolder folder("run-", scratch);
+    const std::string& home = folder.path();
     // Counted instructions take every byte of a 64 KiB move as one, though the move costs well
     // under a microsecond: there the keys that move the rest of the text (K1, K5) edit a text
     // of 2,000 bytes.
@@ -429,8 +412,6 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
     writeWhole(home + "/text.txt", k.longLine  ? longLineText()
                                    : smallText ? benchText(2000, lines)
                                                : w.text);
-    Session s;
-    s.keepLog = !dumpFolder.empty();
     double t0 = now();
     std::vector<std::string> command = {ed.program, ed.name == "echo+poll" ? "poll" : "text.txt"};
     if (k.longLine && ed.name == "pcpad") {
@@ -440,13 +421,13 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
     std::vector<std::string> argv = underTool(command, home);
     int keys = measure == Measure::Cpu ? k.keys : std::min(k.keys, kToolKeys);
     int quietMs = measure == Measure::Cpu ? kKeyQuietMs : kToolQuietMs;
-    if (!pty::start(s, argv, term, home)) {
-        removeFolder(home);
+    Session s(argv, pty::benchOptions(term, home));
+    if (!s.started()) {
         return r;
     }
     double readyAt = 0;
     bool isEcho = ed.name.rfind("echo", 0) == 0;
-    auto firstScreen = [&] { return s.bytesOut > 0 || isEcho; };
+    auto firstScreen = [&] { return s.bytesOut() > 0 || isEcho; };
     bool ok = pty::settle(s, firstScreen, t0, readyAt);
     if (ok) {
         k.setup(s, ed.modal);
@@ -454,35 +435,35 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
             s, [] { return true; }, now(), readyAt);
     }
     if (ok && measure == Measure::Instructions) {
-        ok = runQuietly("callgrind_control -i on " + std::to_string(s.pid));
+        ok = runQuietly("callgrind_control -i on " + std::to_string(s.pid()));
     }
     size_t callsBefore = measure == Measure::SystemCalls ? tracedCalls(home).size() : 0;
     size_t lastKeyFrom = callsBefore;
-    Snapshot before = pty::snapshot(s.pid);
-    long bytesBefore = s.bytesOut;
+    Snapshot before = pty::snapshot(s.pid());
+    long bytesBefore = s.bytesOut();
     double start = now();
-    s.log.clear();
+    s.forgetOutput();
     for (int i = 0; i < keys && ok; ++i) {
-        long sentAt = s.bytesOut;
+        long sentAt = s.bytesOut();
         if (i + 1 == keys && measure == Measure::SystemCalls) {
             lastKeyFrom = tracedCalls(home).size();
         }
         k.press(s, i);
         // On the long line a key may change nothing on the screen: all input read and quiet.
         ok = pty::settle(
-            s, [&] { return k.longLine || s.bytesOut > sentAt; }, now(), readyAt, quietMs);
+            s, [&] { return k.longLine || s.bytesOut() > sentAt; }, now(), readyAt, quietMs);
     }
     // The last key's work done before the figures are taken.
     ok = ok && pty::settle(
                    s, [] { return true; }, now(), readyAt);
     if (ok) {
-        Snapshot after = pty::snapshot(s.pid);
+        Snapshot after = pty::snapshot(s.pid());
         r.ok = true;
         r.cpuUsPerKey = (after.cpuMs - before.cpuMs) * 1000 / keys;
-        r.bytesPerKey = static_cast<double>(s.bytesOut - bytesBefore) / keys;
-        r.wallMsPerKey = (s.lastOutput - start) * 1000 / keys;
+        r.bytesPerKey = static_cast<double>(s.bytesOut() - bytesBefore) / keys;
+        r.wallMsPerKey = (s.lastOutput() - start) * 1000 / keys;
         if (measure == Measure::Instructions) {
-            r.instructionsPerKey = dumpedInstructions(s.pid, home) / keys;
+            r.instructionsPerKey = dumpedInstructions(s.pid(), home) / keys;
             r.ok = !std::isnan(r.instructionsPerKey);
             if (!dumpFolder.empty()) {  // for callgrind_annotate
                 writeWhole(dumpFolder + "/" + term + "-" + k.id + "-" + ed.name + ".callgrind",
@@ -499,11 +480,10 @@ KeyResult runKeyScenario(const KeyScenario& k, const EditorUnderTest& ed, const 
         std::fprintf(stderr, "%s %s %s: no settled screen; the screen:\n%s", term.c_str(), k.id,
                      ed.name.c_str(), pty::screenDump(s).c_str());
     }
-    if (s.keepLog) {
-        writeWhole(dumpFolder + "/" + term + "-" + k.id + "-" + ed.name + ".out", s.log);
+    if (!dumpFolder.empty()) {
+        writeWhole(dumpFolder + "/" + term + "-" + k.id + "-" + ed.name + ".out", s.output());
     }
-    pty::finish(s);
-    removeFolder(home);
+    s.finish();
     return r;
 }
 
@@ -585,7 +565,8 @@ struct ActionFigure {
 
 std::string visible(const std::string& bytes) {
     std::string out;
-    for (unsigned char c : bytes) {
+    for (char byte : bytes) {
+        auto c = static_cast<unsigned char>(byte);
         if (c == 0x1b) {
             out += "\\e";
         } else if (c == '\n') {
@@ -619,16 +600,16 @@ ActionFigure measureAction(Session& s, const std::string& name, const std::funct
         s, [] { return true; }, now(), readyAt);
     Before b;
     pty::cursorAt(s, b.row, b.column);
-    size_t start = s.log.size();
+    size_t start = s.output().size();
     press();
     pty::settle(
         s, [] { return true; }, now(), readyAt);
-    f.pcpad = static_cast<long>(s.log.size() - start);
-    f.pcpadText = visible(s.log.substr(start));
+    f.pcpad = static_cast<long>(s.output().size() - start);
+    f.pcpadText = visible(s.output().substr(start));
     std::string hand = minimum(b);
     f.minimum = static_cast<long>(hand.size());
     f.minimumText = visible(hand);
-    f.checked = pty::sameScreenWith(s, s.log.size() - start, hand, f.why);
+    f.checked = pty::sameScreenWith(s, s.output().size() - start, hand, f.why);
     return f;
 }
 
@@ -636,19 +617,16 @@ std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workloa
                                          const std::string& scratch) {
     std::vector<ActionFigure> out;
     constexpr int kBottom = kRows - 2;  // the last text row; the status row is below
-    auto session = [&](Session& s, std::string& home) {
-        home = freshFolder(scratch);
-        writeWhole(home + "/text.txt", w.text);
-        s.keepLog = true;
+    auto up = [&](Session& s) {
         double readyAt = 0;
-        return pty::start(s, {pcpad, "text.txt"}, "xterm-256color", home) &&
-               pty::settle(
-                   s, [&] { return pty::screenHas(s, tagOf(18)); }, now(), readyAt);
+        return s.started() && pty::settle(
+                                  s, [&] { return pty::screenHas(s, tagOf(18)); }, now(), readyAt);
     };
     {
-        Session s;
-        std::string home;
-        if (session(s, home)) {
+        shared::TempFolder home("run-", scratch);
+        home.write("text.txt", w.text);
+        Session s({pcpad, "text.txt"}, pty::benchOptions("xterm-256color", home.path()));
+        if (up(s)) {
             pty::key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 5);
             pty::key(s, VTERM_KEY_END);
             out.push_back(measureAction(
@@ -683,13 +661,13 @@ std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workloa
                 s, "Up within the screen", [&] { pty::key(s, VTERM_KEY_UP); },
                 [](const Before&) { return std::string("\x1bM"); }));
         }
-        pty::finish(s);
-        removeFolder(home);
+        s.finish();
     }
     {
-        Session s;
-        std::string home;
-        if (session(s, home)) {
+        shared::TempFolder home("run-", scratch);
+        home.write("text.txt", w.text);
+        Session s({pcpad, "text.txt"}, pty::benchOptions("xterm-256color", home.path()));
+        if (up(s)) {
             pty::key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, kBottom);
             out.push_back(measureAction(
                 s, "Down on the bottom row", [&] { pty::key(s, VTERM_KEY_DOWN); },
@@ -710,13 +688,13 @@ std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workloa
                     return region(0, kBottom) + "\x1b[S\x1b[r" + cup(kBottom, 0) + text + back;
                 }));
         }
-        pty::finish(s);
-        removeFolder(home);
+        s.finish();
     }
     {
-        Session s;
-        std::string home;
-        if (session(s, home)) {
+        shared::TempFolder home("run-", scratch);
+        home.write("text.txt", w.text);
+        Session s({pcpad, "text.txt"}, pty::benchOptions("xterm-256color", home.path()));
+        if (up(s)) {
             pty::key(s, VTERM_KEY_RIGHT, VTERM_MOD_NONE, 10);
             out.push_back(measureAction(
                 s, "Enter mid-line (line 1, col 10)", [&] { pty::key(s, VTERM_KEY_ENTER); },
@@ -772,8 +750,7 @@ std::vector<ActionFigure> runByteActions(const std::string& pcpad, const Workloa
                     return hand + cup(row, column);
                 }));
         }
-        pty::finish(s);
-        removeFolder(home);
+        s.finish();
     }
     return out;
 }
@@ -850,22 +827,21 @@ int compareScreens(const std::string& ours, const std::string& theirs, const Wor
     std::printf("\n== The same screens as %s after every key (libvterm, TERM=xterm-256color)\n",
                 theirs.c_str());
     for (auto& [name, steps] : sequences) {
-        Session a;
-        Session b;
-        std::string homeA = freshFolder(scratch);
-        std::string homeB = freshFolder(scratch);
-        writeWhole(homeA + "/text.txt", w.text);
-        writeWhole(homeB + "/text.txt", w.text);
+        shared::TempFolder homeA("run-", scratch);
+        shared::TempFolder homeB("run-", scratch);
+        homeA.write("text.txt", w.text);
+        homeB.write("text.txt", w.text);
+        Session a({ours, "text.txt"}, pty::benchOptions("xterm-256color", homeA.path()));
+        Session b({theirs, "text.txt"}, pty::benchOptions("xterm-256color", homeB.path()));
         double readyAt = 0;
         auto up = [&](Session& s) {
             return pty::settle(
                 s, [&] { return pty::screenHas(s, tagOf(18)); }, now(), readyAt);
         };
-        bool ok = pty::start(a, {ours, "text.txt"}, "xterm-256color", homeA) &&
-                  pty::start(b, {theirs, "text.txt"}, "xterm-256color", homeB) && up(a) && up(b);
+        bool ok = a.started() && b.started() && up(a) && up(b);
         std::string why;
         size_t step = 0;
-        bool same = ok && pty::sameScreens(a.vt, b.vt, why);
+        bool same = ok && pty::sameScreens(a.emulator(), b.emulator(), why);
         for (; ok && same && step < steps.size(); ++step) {
             steps[step](a);
             steps[step](b);
@@ -873,7 +849,7 @@ int compareScreens(const std::string& ours, const std::string& theirs, const Wor
                      a, [] { return true; }, now(), readyAt, 30) &&
                  pty::settle(
                      b, [] { return true; }, now(), readyAt, 30);
-            same = ok && pty::sameScreens(a.vt, b.vt, why);
+            same = ok && pty::sameScreens(a.emulator(), b.emulator(), why);
             ++compared;
         }
         differing += same ? 0 : 1;
@@ -885,10 +861,8 @@ int compareScreens(const std::string& ours, const std::string& theirs, const Wor
             std::printf("this build:\n%sthe other:\n%s", pty::screenDump(a).c_str(),
                         pty::screenDump(b).c_str());
         }
-        pty::finish(a);
-        pty::finish(b);
-        removeFolder(homeA);
-        removeFolder(homeB);
+        a.finish();
+        b.finish();
     }
     std::printf("  %zu screens compared, %d sequence(s) differ\n", compared, differing);
     return differing;
@@ -902,8 +876,10 @@ int printByteActions(const std::vector<ActionFigure>& figures) {
     std::printf("%-32s | %6s | %7s | %6s | %-10s | %s\n", "action", "pcpad", "minimum", "ratio",
                 "libvterm", "the minimum");
     for (const ActionFigure& f : figures) {
-        double ratio = f.minimum > 0 ? static_cast<double>(f.pcpad) / f.minimum : 0;
-        bool met = f.checked && f.pcpad <= 1.05 * static_cast<double>(f.minimum);
+        double ratio =
+            f.minimum > 0 ? static_cast<double>(f.pcpad) / static_cast<double>(f.minimum) : 0;
+        bool met =
+            f.checked && static_cast<double>(f.pcpad) <= 1.05 * static_cast<double>(f.minimum);
         missed += met || !f.checked ? 0 : 1;
         std::printf("%-32s | %6ld | %7ld | %6.2f | %-10s | %s  %s\n", f.name.c_str(), f.pcpad,
                     f.minimum, ratio, f.checked ? "same cells" : f.why.c_str(),
@@ -1177,8 +1153,12 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     Workload w;
     w.text = benchText(64000, w.lines);
-    char scratchPattern[] = "/tmp/pcpad-bench-XXXXXX";
-    std::string scratch = mkdtemp(scratchPattern);
+    shared::TempFolder scratchFolder("pcpad-bench-");
+    const std::string& scratch = scratchFolder.path();
+    if (scratch.empty()) {
+        std::perror("pty_bench: a temporary folder");
+        return 2;
+    }
 
     // results[term][scenario][editor]
     std::map<std::string, std::map<std::string, std::map<std::string, Series>>> results;
@@ -1242,7 +1222,6 @@ int main(int argc, char** argv) {
     if (!sameScreensAs.empty() && !pcpad.empty()) {
         screensDiffer = compareScreens(pcpad, sameScreensAs, w, scratch);
     }
-    removeFolder(scratch);
 
     const Metric metrics[] = {
         {"wall ms", [](const Series& s) { return values(s, &Result::wallMs); }, 1},

@@ -86,10 +86,9 @@ int onBell(void* user) {
     return 1;
 }
 
+// What the emulator sends: typed keys, and its answers to the program's queries.
 void toProgram(const char* bytes, size_t n, void* user) {
-    auto* t = static_cast<Terminal*>(user);
-    t->toProgram_.append(bytes, n);
-    t->writeQueued();
+    static_cast<Terminal*>(user)->toProgram_.append(bytes, n);
 }
 
 Terminal::Terminal(const std::vector<std::string>& command, const Options& options)
@@ -164,7 +163,10 @@ void Terminal::writeQueued() {
     }
 }
 
-void Terminal::send(const std::string& bytes) { toProgram(bytes.data(), bytes.size(), this); }
+void Terminal::send(const std::string& bytes) {
+    toProgram_ += bytes;
+    writeQueued();
+}
 
 void Terminal::key(VTermKey k, VTermModifier mod, int times) {
     for (int i = 0; i < times; ++i) {
@@ -223,6 +225,7 @@ void Terminal::pump(int timeoutMs) {
         send("\x1b[?0u");
     }
     vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+    writeQueued();  // the emulator's answers, at once
 }
 
 bool Terminal::outputPending() const {

@@ -54,7 +54,8 @@ public:
     // Bytes for the program, written as fast as its side takes them (the rest at each pump).
     void send(const std::string& bytes);
     // Keys typed through the emulator, so that they come in the form the program asked for
-    // (application cursor keys and the like).
+    // (application cursor keys and the like); written together at the next pump, as keys typed
+    // ahead.
     void key(VTermKey k, VTermModifier mod = VTERM_MOD_NONE, int times = 1);
     void text(const std::string& t);
     void ctrl(char letter);
