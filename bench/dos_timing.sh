@@ -14,7 +14,7 @@ for f in "$pcpad" "$feeder"; do
     [ -f "$f" ] || { echo "dos_timing: $f is missing (run scripts/setup.sh)" >&2; exit 2; }
 done
 command -v dosbox >/dev/null || { echo "dos_timing: dosbox is not installed" >&2; exit 2; }
-work=$(mktemp -d /tmp/pcpad-dos-timing-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/pcpad-dos-timing-XXXXXX")
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 cp "$pcpad" "$work/PCPAD.COM"
 cp "$feeder" "$work/KEYFEED.COM"

@@ -21,9 +21,8 @@ for variant in journal nojournal; do
         -DPCPAD_TESTS=OFF -DPCPAD_JOURNAL=$journal >/dev/null
     cmake --build "$out/pcpad-$variant" --target pcpad >/dev/null
 done
-# shellcheck disable=SC2046
-g++ -std=c++17 -O2 -Wall -Wextra -o "$out/pty_bench" "$top/bench/pty_bench.cpp" \
-    "$top/bench/Pty.cpp" "$top/bench/Figures.cpp" $(pkg-config --cflags --libs vterm) -lutil
+cmake --build "$out/pcpad-journal" --target pty_bench >/dev/null
+bench=$out/pcpad-journal/bench/pty_bench
 
 figures=$out/journal.csv
 : >"$figures"
@@ -33,7 +32,7 @@ while [ "$round" -le "$rounds" ]; do
     order="journal nojournal"
     [ $((round % 2)) -eq 0 ] && order="nojournal journal"
     for variant in $order; do
-        "$out/pty_bench" --pcpad "$out/pcpad-$variant/pcpad" --editors pcpad --rounds 1 \
+        "$bench" --pcpad "$out/pcpad-$variant/pcpad" --editors pcpad --rounds 1 \
             --terms "$term" --scenarios "$scenarios" --csv "$out/journal-round.csv" >/dev/null
         awk -F, -v v="$variant" 'NR > 1 && $4 == "pcpad" && $5 == 1 { print v "," $3 "," $7 }' \
             "$out/journal-round.csv" >>"$figures"

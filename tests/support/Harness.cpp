@@ -16,20 +16,12 @@
 
 namespace harness {
 
-TempFolder::TempFolder() {
-    char pattern[] = "/tmp/pcpad-test-XXXXXX";
-    path_ = mkdtemp(pattern);
+TempFolder::TempFolder() : folder_("pcpad-test-") {
     previous_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(path_);
+    std::filesystem::current_path(folder_.path());
 }
 
-TempFolder::~TempFolder() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
+TempFolder::~TempFolder() { std::filesystem::current_path(previous_); }
 
 void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);

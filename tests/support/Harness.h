@@ -10,6 +10,7 @@
 
 #include "editor/Editor.h"
 #include "platform/scripted/Scripted.h"
+#include "shared/TempFolder.h"
 
 namespace harness {
 
@@ -20,10 +21,10 @@ public:
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_.path(); }
 
 private:
-    std::string path_;
+    shared::TempFolder folder_;
     std::string previous_;
 };
 

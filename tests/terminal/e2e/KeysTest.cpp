@@ -15,14 +15,6 @@ using e2e::Folder;
 using e2e::Options;
 using e2e::PtyTerminal;
 
-void typeKeys(PtyTerminal& t, const std::vector<std::string>& keys) {
-    for (const std::string& k : keys) {
-        t.send(k);
-        // A lone Esc must not run into the next key: wait for the screen to answer it.
-        t.settle(k == "\x1b" ? 150 : 20);
-    }
-}
-
 // The colours of every cell as the scripted platform has them: the background everywhere
 // (erased and scrolled-in blanks included), the foreground where there is a glyph. The Linux
 // console shows a bright foreground as bold.
@@ -66,7 +58,7 @@ TEST_P(EveryFamily, AgreesWithTheScriptedPlatform) {
     o.term = e2e::termFor(encoding);
     PtyTerminal t({"T.TXT"}, o);
     ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-    typeKeys(t, e2e::keyBytes(flow.keys, encoding));
+    t.typeKeys(e2e::keyBytes(flow.keys, encoding));
     auto sameRows = [&] {
         for (int r = 0; r < 25; ++r) {
             if (t.row(r) != want.rows[static_cast<size_t>(r)]) {
@@ -135,7 +127,7 @@ TEST(TerminalKeys, TheKeysScreenThePositionAndAltBackspace) {
         o.folder = folder.path();
         PtyTerminal t({"T.TXT"}, o);
         ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        typeKeys(t, e2e::keyBytes(flow.keys, Encoding::Xterm));
+        t.typeKeys(e2e::keyBytes(flow.keys, Encoding::Xterm));
         t.waitFor([&] {
             for (int r = 0; r < 25; ++r) {
                 if (t.row(r) != want.rows[static_cast<size_t>(r)]) {
@@ -158,7 +150,7 @@ TEST(TerminalKeys, SaveKeepsTheOldTextAsBackup) {
     o.folder = folder.path();
     PtyTerminal t({"notes.txt"}, o);
     ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-    typeKeys(t, {"n", "e", "w", " ", "\x1b[18~"});
+    t.typeKeys({"n", "e", "w", " ", "\x1b[18~"});
     ASSERT_TRUE(t.waitForText(24, "E-Save as: notes.txt"));
     t.send("\r");
     int status = -1;
@@ -180,8 +172,8 @@ TEST(TerminalKeys, KittyProtocolTellsCtrlHFromCtrlBackspace) {
     ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
     ASSERT_TRUE(t.waitFor([&] { return t.output().find("\x1b[>1u") != std::string::npos; }));
     // kitty's F1..F4 are CSI, not SS3, once the flag is pushed.
-    typeKeys(t, {"\x1b[C", "\x1b[104;5u", "\x1b[127;5u", "\x1b[127;5u", "\x1b[104;5u",
-                 "\x1b[57414u", "\x1b[27u", "\x1b[18;5~", "\r"});
+    t.typeKeys({"\x1b[C", "\x1b[104;5u", "\x1b[127;5u", "\x1b[127;5u", "\x1b[104;5u", "\x1b[57414u",
+                "\x1b[27u", "\x1b[18;5~", "\r"});
     ASSERT_TRUE(t.waitFor([&] { return folder.exists("k.BAK"); }));
     // Ctrl-H typed 08h; Ctrl-Backspace erased it and the "a"; keypad Enter typed a bare CR,
     // as the PC's keypad Enter (0Dh with scan E0h) does; Esc typed 1Bh.
@@ -255,10 +247,10 @@ TEST(TerminalKeys, TypedUnicodeBecomesThePcsByteOrABeep) {
         o.folder = folder.path();
         PtyTerminal t({c.name}, o);
         ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        typeKeys(t, {"\xc3\xa9", "\xe2\x82\xac", "\xe2\x96\x91", "\xe2\x98\xba"});
+        t.typeKeys({"\xc3\xa9", "\xe2\x82\xac", "\xe2\x96\x91", "\xe2\x98\xba"});
         ASSERT_TRUE(t.waitFor([&] { return t.bells() == c.bells; }));
         ASSERT_TRUE(t.waitForText(0, c.shown));
-        typeKeys(t, {"\x1b[18~", "\r"});
+        t.typeKeys({"\x1b[18~", "\r"});
         int status = -1;
         ASSERT_TRUE(t.waitExit(status));
         EXPECT_EQ(folder.read(c.name), c.saved);

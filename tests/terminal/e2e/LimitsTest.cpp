@@ -106,8 +106,11 @@ TEST(TerminalLimits, MemoryRunningOutWhileEditingKeepsTheText) {
     if (!havePrlimit()) {
         GTEST_SKIP() << "needs prlimit (util-linux)";
     }
-    // The least address space the editor starts in depends on the build: try upwards.
-    for (int limit = 1600000; limit <= 4000000; limit += 100000) {
+    // Upwards from what the binary needs to run at all (which depends on the build), until the
+    // editor starts and a larger screen is more than its memory holds.
+    long least = leastAddressSpaceToRun();
+    ASSERT_NE(least, 0) << "the program never ran under any limit tried";
+    for (long limit = least; limit <= least + 2400000; limit += 100000) {
         SCOPED_TRACE(limit);
         Folder folder;
         folder.write("o.txt", "kept");

@@ -17,13 +17,6 @@ const char kCtrlF7[] = "\x1b[18;5~";
 const char kEnd[] = "\x1b[F";
 const char kStatus[] = "F10UDEL L";
 
-void typeKeys(PtyTerminal& t, const std::vector<std::string>& keys) {
-    for (const std::string& k : keys) {
-        t.send(k);
-        t.settle(20);
-    }
-}
-
 // Saves with Ctrl-F7 under the name the prompt holds, and waits for the status row again.
 void saveAndStay(PtyTerminal& t) {
     t.send(kCtrlF7);
@@ -46,7 +39,7 @@ TEST(LinuxTexts, AnAccentTypedIntoAnAsciiFileIsUtf8) {
     folder.write("stats.py", "print(1)\n");
     PtyTerminal t({"stats.py"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
-    typeKeys(t, {kEnd, " Caf", "\xc3\xa9"});
+    t.typeKeys({kEnd, " Caf", "\xc3\xa9"});
     ASSERT_TRUE(t.waitForText(0, "print(1) Caf\u00e9"));
     saveAndStay(t);
     EXPECT_EQ(folder.read("stats.py"), "print(1) Caf\xc3\xa9\n");
@@ -72,7 +65,7 @@ TEST(LinuxTexts, ANewFileIsLfAndUtf8AndExactKeepsDos) {
         Folder folder;
         PtyTerminal t(c.arguments, in(folder));
         ASSERT_TRUE(t.waitForText(24, kStatus));
-        typeKeys(t, {"#!/bin/sh", "\r", "echo \"Gr", "\xc3\xbc", "\xc3\x9f", "e\"", "\r", kF7});
+        t.typeKeys({"#!/bin/sh", "\r", "echo \"Gr", "\xc3\xbc", "\xc3\x9f", "e\"", "\r", kF7});
         ASSERT_TRUE(t.waitForText(24, "E-Save as: hello.sh"));
         t.send("\r");
         int status = -1;
@@ -89,9 +82,9 @@ TEST(LinuxTexts, AUtf8TextRefusesGlyphsOfControlCodes) {
     ASSERT_TRUE(t.waitForText(24, kStatus));
     // A note (0Dh), a section sign (15h) and a bullet (07h): three beeps, nothing typed; Tab
     // and Ctrl-letters are keys and still type their bytes.
-    typeKeys(t, {"\xe2\x99\xaa", "\xc2\xa7", "\xe2\x80\xa2"});
+    t.typeKeys({"\xe2\x99\xaa", "\xc2\xa7", "\xe2\x80\xa2"});
     ASSERT_TRUE(t.waitFor([&] { return t.bells() == 3; }));
-    typeKeys(t, {"\t", "\x01"});
+    t.typeKeys({"\t", "\x01"});
     saveAndStay(t);
     EXPECT_EQ(t.bells(), 3);
     EXPECT_EQ(folder.read("u.txt"),
@@ -105,7 +98,7 @@ TEST(LinuxTexts, AUtf8FileKeptAsBytesTakesCharactersAsUtf8) {
     PtyTerminal t({"dash.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
     // Each byte shows as its PC glyph, what is typed as well: é is ├⌐.
-    typeKeys(t, {"\xc3\xa9", "\xe2\x82\xac", " "});
+    t.typeKeys({"\xc3\xa9", "\xe2\x82\xac", " "});
     ASSERT_TRUE(t.waitForText(0, "\u251c\u2310\u0393\u00e9\u00bc a \u0393\u00c7\u00f6 b"));
     EXPECT_EQ(t.bells(), 0);
     saveAndStay(t);
@@ -120,14 +113,14 @@ TEST(LinuxTexts, SearchAndReplacementTextsAreTypedAsTheTextTakesThem) {
     {
         PtyTerminal t({"kept.txt"}, in(folder));
         ASSERT_TRUE(t.waitForText(24, kStatus));
-        typeKeys(t, {"\x1b[19~", "caf", "\xc3\xa9", "\r"});  // F8
+        t.typeKeys({"\x1b[19~", "caf", "\xc3\xa9", "\r"});  // F8
         ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 0 && t.cursorColumn() == 6; }))
             << t.cursorRow() << "," << t.cursorColumn();
     }
     folder.write("tea.txt", "tea\n");
     PtyTerminal t({"tea.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
-    typeKeys(t, {"\x1b[19;2~", "e", "\r", "\xe2\x99\xaa", "\xc2\xa7", "\xc3\xa9", "\r"});
+    t.typeKeys({"\x1b[19;2~", "e", "\r", "\xe2\x99\xaa", "\xc2\xa7", "\xc3\xa9", "\r"});
     ASSERT_TRUE(t.waitFor([&] { return t.bells() == 2; }));
     ASSERT_TRUE(t.waitForText(24, "REPLACE STRING (Y/N)"));
     t.send("y");
@@ -143,7 +136,7 @@ TEST(LinuxTexts, ANameTypedAtThePromptIsUtf8OnDisk) {
     {
         PtyTerminal t({}, in(folder));
         ASSERT_TRUE(t.waitForText(24, kStatus));
-        typeKeys(t, {"un caf", "\xc3\xa9", kF7, "caf", "\xc3\xa9", ".txt"});
+        t.typeKeys({"un caf", "\xc3\xa9", kF7, "caf", "\xc3\xa9", ".txt"});
         ASSERT_TRUE(t.waitForText(24, "E-Save as: caf\u00e9.txt"));
         t.send("\r");
         int status = -1;
@@ -153,7 +146,7 @@ TEST(LinuxTexts, ANameTypedAtThePromptIsUtf8OnDisk) {
     EXPECT_FALSE(folder.exists("caf\x82.txt"));
     PtyTerminal t({"other.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
-    typeKeys(t, {kCtrlF1, "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", "caf", "\xc3\xa9", ".txt", "\r"});
+    t.typeKeys({kCtrlF1, "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", "caf", "\xc3\xa9", ".txt", "\r"});
     ASSERT_TRUE(t.waitForText(0, "un caf\u00e9"));
     // A name from the command line is shown in the prompt as its PC characters.
     PtyTerminal given({"caf\xc3\xa9.txt"}, in(folder));

@@ -71,7 +71,7 @@ TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
     Folder folder;
     folder.write("r.txt", "first\r\nsecond\r\nthird\r\n");
     PtyTerminal t({"r.txt"}, in(folder));
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.ready());
     t.send("\x1b[B\x1b[B");  // the cursor to "third", row 2
     t.settle();
 
@@ -97,7 +97,7 @@ TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
     t.settle();
     EXPECT_TRUE(t.running());
     t.resize(25, 80);
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.ready());
     t.settle();
     EXPECT_EQ(t.trimmedRow(0), "third");
     t.send("!");
@@ -108,7 +108,7 @@ TEST(TerminalSignals, ResizeDuringAPromptWaitsForItsEnd) {
     Folder folder;
     folder.write("r.txt", "text\r\n");
     PtyTerminal t({"r.txt"}, in(folder));
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.ready());
     t.send("\x1b[18~");  // F7: the name prompt reads keys itself
     ASSERT_TRUE(t.waitForText(24, "E-Save as: r.txt"));
     t.resize(20, 60);
@@ -130,7 +130,7 @@ TEST(TerminalSignals, BreakOnlyRedraws) {
     Folder folder;
     folder.write("b.txt", "text\r\n");
     PtyTerminal t({"b.txt"}, in(folder));
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.ready());
     t.signal(SIGINT);
     t.send("\x03");  // Ctrl-C in raw mode is an ordinary key: it types 03h
     ASSERT_TRUE(t.waitForText(0, "\u2665text"));
@@ -147,17 +147,8 @@ TEST(TerminalSignals, HangUpAndTerminationKeepTheText) {
         Folder folder;
         folder.write("h.txt", "kept\r\n");
         PtyTerminal t({"h.txt"}, in(folder));
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        t.send("un");
-        ASSERT_TRUE(t.waitForText(0, "unkept"));
-        if (c.signal != 0) {
-            t.signal(c.signal);
-        } else {
-            t.hangUp();
-        }
-        int status = -1;
-        ASSERT_TRUE(t.waitExit(status));
-        EXPECT_EQ(status, 1);
+        ASSERT_TRUE(t.readyAndTyped("un", "unkept"));
+        EXPECT_EQ(t.endBy(c.signal), 1);
         EXPECT_EQ(folder.read("h.SAV"), "unkept\r\n");
         EXPECT_EQ(folder.read("h.txt"), "kept\r\n");
         EXPECT_FALSE(folder.exists("h.$$$"));
@@ -173,14 +164,9 @@ TEST(TerminalSignals, HangUpGivesTheShellItsScreenAndSaysWhereTheTextWent) {
         Folder folder;
         folder.write("h.txt", "kept\r\n");
         PtyTerminal t({"h.txt"}, underShellScreen(folder));
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        t.send("un");
-        ASSERT_TRUE(t.waitForText(0, "unkept"));
-        t.signal(signal);
-        int status = -1;
-        ASSERT_TRUE(t.waitExit(status));
+        ASSERT_TRUE(t.readyAndTyped("un", "unkept"));
+        EXPECT_EQ(t.endBy(signal), 1);
         t.settle();
-        EXPECT_EQ(status, 1);
         expectShellScreen(t, "pcpad: the text was kept in h.SAV");
         EXPECT_EQ(folder.read("h.SAV"), "unkept\r\n");
     }
@@ -205,9 +191,7 @@ TEST(TerminalSignals, EveryEndingSignalKeepsTheText) {
         Folder folder;
         folder.write("s.txt", "kept\r\n");
         PtyTerminal t({"s.txt"}, in(folder));
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        t.send("un");
-        ASSERT_TRUE(t.waitForText(0, "unkept"));
+        ASSERT_TRUE(t.readyAndTyped("un", "unkept"));
         t.signal(number);
         int status = -1;
         if (notEnding.count(number) != 0) {
@@ -233,14 +217,11 @@ TEST(TerminalSignals, HangUpsNeverReplaceAnEarlierRescue) {
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         PtyTerminal t({"h.txt"}, in(folder));
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        ASSERT_TRUE(t.ready());
         std::string typed(1, static_cast<char>('1' + i));
         t.send(typed);
         ASSERT_TRUE(t.waitForText(0, typed + "kept"));
-        t.signal(SIGHUP);
-        int status = -1;
-        ASSERT_TRUE(t.waitExit(status));
-        EXPECT_EQ(status, 1);
+        EXPECT_EQ(t.endBy(SIGHUP), 1);
         EXPECT_EQ(folder.read(rescues[i]), typed + "kept\r\n");
         // Said once the terminal is itself again, after its modes are restored.
         std::string said = std::string("pcpad: the text was kept in ") + rescues[i];
@@ -256,12 +237,10 @@ TEST(TerminalSignals, HangUpAtAnExitPromptKeepsTheTextUnderItsOwnName) {
     Folder folder;
     folder.write("n.txt", "kept");
     PtyTerminal t({"n.txt"}, in(folder));
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.ready());
     t.send("un\x1b[18~\x7f\x7f\x7f\x7f\x7f/nonexistent/new.txt");
     ASSERT_TRUE(t.waitForText(24, "E-Save as: /nonexistent/new.txt"));
-    t.signal(SIGTERM);
-    int status = -1;
-    ASSERT_TRUE(t.waitExit(status));
+    ASSERT_NE(t.endBy(SIGTERM), -2);
     EXPECT_EQ(folder.read("n.SAV"), "unkept");
 }
 
@@ -286,13 +265,8 @@ TEST(TerminalSignals, RescueGoesToHomeThenTmpWhenItsFolderFails) {
         Options o = in(folder);
         o.environment = {"HOME=" + c.home, "TMPDIR=" + c.tmp};
         PtyTerminal t({"gone/m.txt"}, o);
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        t.send("lost?");
-        ASSERT_TRUE(t.waitForText(0, "lost?"));
-        t.hangUp();
-        int status = -1;
-        ASSERT_TRUE(t.waitExit(status));
-        EXPECT_EQ(status, 1);
+        ASSERT_TRUE(t.readyAndTyped("lost?", "lost?"));
+        EXPECT_EQ(t.endBy(0), 1);
         if (*c.kept != '\0') {
             EXPECT_EQ(folder.read(c.kept), "lost?");
             std::remove(folder.file(c.kept).c_str());
@@ -304,12 +278,8 @@ TEST(TerminalSignals, RescueGoesToHomeThenTmpWhenItsFolderFails) {
         o.environment = {"HOME=" + (anywhere ? folder.file("home") : std::string("/nonexistent")),
                          "TMPDIR=/nonexistent"};
         PtyTerminal t({"gone/m.txt"}, o);
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        t.send("x");
-        ASSERT_TRUE(t.waitForText(0, "x"));
-        t.signal(SIGTERM);
-        int status = -1;
-        ASSERT_TRUE(t.waitExit(status));
+        ASSERT_TRUE(t.readyAndTyped("x", "x"));
+        ASSERT_NE(t.endBy(SIGTERM), -2);
         EXPECT_NE(t.output().find(anywhere ? "pcpad: the text was kept in " + folder.file("home") +
                                                  "/m.SAV\r\n"
                                            : std::string("pcpad: the text could not be kept")),
@@ -338,14 +308,9 @@ TEST(TerminalSignals, OutsideTextInTheMessageIsEscaped) {
             file = "gone/m.txt";
         }
         PtyTerminal t({file}, o);
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        t.send("typed");
-        ASSERT_TRUE(t.waitForText(0, "typed"));
-        t.signal(SIGHUP);
-        int status = -1;
-        ASSERT_TRUE(t.waitExit(status));
+        ASSERT_TRUE(t.readyAndTyped("typed", "typed"));
+        EXPECT_EQ(t.endBy(SIGHUP), 1);
         t.settle();
-        EXPECT_EQ(status, 1);
         std::string kept = c.inHome ? folder.file(shown) + "/m.SAV" : "e" + shown + ".SAV";
         EXPECT_EQ(folder.read(c.inHome ? evil + "/m.SAV" : "e" + evil + ".SAV"), "typed");
         const std::string& out = t.output();
@@ -380,13 +345,8 @@ TEST(TerminalSignals, RescueLeavesAFullFolderForHome) {
     o.environment = {"HOME=" + folder.file("home")};
     {
         PtyTerminal t({"full/f.txt"}, o);
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        t.send("y");
-        ASSERT_TRUE(t.waitForText(0, "yxxx"));
-        t.signal(SIGHUP);
-        int status = -1;
-        ASSERT_TRUE(t.waitExit(status));
-        EXPECT_EQ(status, 1);
+        ASSERT_TRUE(t.readyAndTyped("y", "yxxx"));
+        EXPECT_EQ(t.endBy(SIGHUP), 1);
     }
     EXPECT_EQ(folder.read("home/f.SAV"), "y" + text);
     EXPECT_FALSE(folder.exists("full/f.SAV"));  // what was begun there was removed
@@ -413,13 +373,8 @@ TEST(TerminalSignals, RescueLeavesAReadOnlyFolderForHome) {
     o.environment = {"HOME=" + folder.file("home")};
     {
         PtyTerminal t({"ro/r.txt"}, o);
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-        t.send("typed");
-        ASSERT_TRUE(t.waitForText(0, "typed"));
-        t.signal(SIGHUP);
-        int status = -1;
-        ASSERT_TRUE(t.waitExit(status));
-        EXPECT_EQ(status, 1);
+        ASSERT_TRUE(t.readyAndTyped("typed", "typed"));
+        EXPECT_EQ(t.endBy(SIGHUP), 1);
     }
     EXPECT_EQ(folder.read("home/r.SAV"), "typed");
     EXPECT_FALSE(folder.exists("ro/r.SAV"));
@@ -440,9 +395,7 @@ TEST(TerminalSignals, TerminationWhileTheTerminalDoesNotRead) {
     }
     folder.write("z.txt", text);
     PtyTerminal t({"z.txt"}, in(folder));
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
-    t.send("!");
-    ASSERT_TRUE(t.waitForText(0, "!aaa"));
+    ASSERT_TRUE(t.readyAndTyped("!", "!aaa"));
     // From here nothing is read: each new size is drawn whole and fills the terminal's buffer.
     for (int i = 0; i < 150; ++i) {
         t.claimSize(i % 2 == 0 ? 24 : 25, 80);  // each a new size, drawn whole
@@ -473,12 +426,10 @@ TEST(TerminalSignals, TerminationWhileTheTerminalDoesNotRead) {
 TEST(TerminalSignals, HangUpDuringAPromptStillKeepsTheText) {
     Folder folder;
     PtyTerminal t({"p.txt"}, in(folder));
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.ready());
     t.send("abc\x1b[19~");  // F8: the find prompt reads a line
     ASSERT_TRUE(t.waitForText(24, "SEARCH STRING>"));
-    t.signal(SIGHUP);
-    int status = -1;
-    ASSERT_TRUE(t.waitExit(status));
+    ASSERT_NE(t.endBy(SIGHUP), -2);
     EXPECT_EQ(folder.read("p.SAV"), "abc");
 }
 
@@ -501,7 +452,7 @@ TEST(TerminalSignals, ExitRestoresTheTerminalAndGivesTheShellItsScreen) {
         folder.write("x.txt", "stays on screen\r\n");
         PtyTerminal t({"x.txt"}, underShellScreen(folder));
         struct termios before = t.modesAtStart();
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        ASSERT_TRUE(t.ready());
         t.send(c.keys);
         t.settle(200);
         t.send(c.answer);
@@ -530,7 +481,7 @@ TEST(TerminalSignals, ExitWithoutAnAlternateScreenClearsTheRows) {
         Folder folder;
         folder.write("x.txt", "gone from the screen\r\n");
         PtyTerminal t({"x.txt"}, underShellScreen(folder, "linux"));
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        ASSERT_TRUE(t.ready());
         if (hangUp) {
             t.send("un");
             ASSERT_TRUE(t.waitForText(0, "ungone"));
@@ -557,7 +508,7 @@ TEST(TerminalSignals, ExitWithoutAnAlternateScreenClearsTheRows) {
 TEST(TerminalSignals, FatalSignalRestoresTheTerminal) {
     Folder folder;
     PtyTerminal t({"f.txt"}, underShellScreen(folder));
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.ready());
     EXPECT_FALSE(cooked(t.modes()));
     t.signal(SIGTRAP);
     int status = 0;
@@ -573,7 +524,7 @@ TEST(TerminalSignals, StopAndContinueRepaint) {
     Folder folder;
     folder.write("s.txt", "before\r\n");
     PtyTerminal t({"s.txt"}, in(folder));
-    ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+    ASSERT_TRUE(t.ready());
     size_t seen = t.output().size();
     t.signal(SIGTSTP);
     // The shell's screen comes back for the stop, the editor's once it goes on. (Here the
@@ -611,7 +562,7 @@ TEST(TerminalSignals, Printing) {
         std::string printer = *c.printer == '\0' ? folder.file("printer.out") : c.printer;
         o.environment = {"PCPAD_PRINTER=" + printer};
         PtyTerminal t({"p.txt"}, o);
-        ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
+        ASSERT_TRUE(t.ready());
         t.send("\x1bOS");  // F4: mark
         t.settle();
         t.send("\x1b[B");                                                      // Down

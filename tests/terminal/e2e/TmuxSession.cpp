@@ -9,8 +9,10 @@
 
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/scripted/Scripted.h"
+#include "shared/TempFolder.h"
 
 namespace e2e {
 namespace {
@@ -33,13 +35,15 @@ long long nowMs() {
 
 TmuxSession::TmuxSession(const std::string& command, const std::string& folder, int columns,
                          int rows, int escapeTimeMs) {
-    char pattern[] = "/tmp/pcpad-tmux-XXXXXX";
-    int fd = mkstemp(pattern);
+    std::string name = shared::temporaryBase() + "/pcpad-tmux-XXXXXX";
+    std::vector<char> pattern(name.begin(), name.end());
+    pattern.push_back('\0');
+    int fd = mkstemp(pattern.data());
     if (fd >= 0) {
         close(fd);
-        unlink(pattern);
+        unlink(pattern.data());
     }
-    socket_ = pattern;
+    socket_ = pattern.data();
     std::string inner = "cd " + quoted(folder) + " && LANG=C.UTF-8 " + command;
     tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " -s t " + quoted(inner) + " \\; set -g remain-on-exit on" +

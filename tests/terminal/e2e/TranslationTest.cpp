@@ -14,13 +14,6 @@ using e2e::PtyTerminal;
 const char kF8[] = "\x1b[19~";
 const char kCtrlF7[] = "\x1b[18;5~";
 
-void typeKeys(PtyTerminal& t, const std::vector<std::string>& keys) {
-    for (const std::string& k : keys) {
-        t.send(k);
-        t.settle(20);
-    }
-}
-
 TEST(TerminalTranslation, LfAndUtf8FilesOpenAsLinesAndSaveAsTheyCame) {
     Folder folder;
     const std::string notes =
@@ -33,11 +26,11 @@ TEST(TerminalTranslation, LfAndUtf8FilesOpenAsLinesAndSaveAsTheyCame) {
     EXPECT_EQ(t.trimmedRow(1), "caf\u00e9 cr\u00e8me");
     EXPECT_EQ(t.trimmedRow(2), "\u250c\u2500\u2510");
     // F8 café finds it; the cursor stands on its first letter.
-    typeKeys(t, {kF8, "caf", "\xc3\xa9", "\r"});
+    t.typeKeys({kF8, "caf", "\xc3\xa9", "\r"});
     ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 1 && t.cursorColumn() == 0; }))
         << t.cursorRow() << "," << t.cursorColumn();
     // An edit and Save: only the edited bytes differ on disk.
-    typeKeys(t, {"\x1b[F", "s", kCtrlF7});
+    t.typeKeys({"\x1b[F", "s", kCtrlF7});
     ASSERT_TRUE(t.waitForText(24, " Save to : notes.txt"));
     t.send("\r");
     ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
@@ -57,7 +50,7 @@ TEST(TerminalTranslation, ExactKeepsTheBytes) {
         t.settle();
         // Each LF shows as the PC shows 0Ah, and the UTF-8 as two PC characters.
         EXPECT_EQ(t.trimmedRow(0), "caf\u251c\u2310\u25d9noir\u25d9");
-        typeKeys(t, {"x", kCtrlF7});
+        t.typeKeys({"x", kCtrlF7});
         ASSERT_TRUE(t.waitForText(24, " Save to : u.txt"));
         t.send("\r");
         ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));

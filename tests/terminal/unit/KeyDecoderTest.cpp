@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Drain.h"
 #include "platform/terminal/KeyDecoder.h"
 
 namespace {
@@ -31,16 +32,7 @@ std::string describe(const Event& e) {
     }
 }
 
-std::string drain(KeyDecoder& d, uint32_t quietMs) {
-    std::string out;
-    for (;;) {
-        Event e = d.next(quietMs);
-        if (e.kind == Event::None) {
-            return out;
-        }
-        out += (out.empty() ? "" : " ") + describe(e);
-    }
-}
+const unit::Drain drain{describe, " "};
 
 // All bytes in one read, then quiet.
 std::string decodeWhole(Family family, const std::string& bytes) {

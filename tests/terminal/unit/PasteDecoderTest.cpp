@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Drain.h"
 #include "platform/terminal/KeyDecoder.h"
 
 namespace {
@@ -18,24 +19,22 @@ const std::string kEnd = "\x1b[201~";
 
 // Typed characters as themselves ('\r' for Enter), "{F7}"-like codes for other keys, '!' for a
 // refused character.
-std::string drain(KeyDecoder& d, uint32_t quietMs) {
-    std::string out;
-    for (;;) {
-        Event e = d.next(quietMs);
-        if (e.kind == Event::None) {
-            return out;
-        }
-        if (e.kind == Event::Refused) {
-            out += '!';
-        } else if (e.kind == Event::Key && e.key.character != 0 && e.key.character != 0xE0) {
-            out += static_cast<char>(e.key.character);
-        } else if (e.kind == Event::Key) {
-            char code[16];
-            snprintf(code, sizeof code, "{%02X}", e.key.scan);
-            out += code;
-        }
+std::string describe(const Event& e) {
+    if (e.kind == Event::Refused) {
+        return "!";
     }
+    if (e.kind == Event::Key && e.key.character != 0 && e.key.character != 0xE0) {
+        return std::string(1, static_cast<char>(e.key.character));
+    }
+    if (e.kind == Event::Key) {
+        char code[16];
+        snprintf(code, sizeof code, "{%02X}", e.key.scan);
+        return code;
+    }
+    return "";
 }
+
+const unit::Drain drain{describe, ""};
 
 void push(KeyDecoder& d, const std::string& bytes) {
     d.push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

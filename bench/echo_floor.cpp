@@ -1,8 +1,8 @@
-/* The floor of the one-key scenarios: a program that only echoes each byte it reads, in raw
-   mode, so that the cost of the pseudo-terminal itself (a read and a write per key) is measured
-   in the same run as the editors. With the argument "poll" it makes the system calls pcpad
-   makes for a key instead: a wait in poll on the terminal and a signal pipe, the read, then
-   the write. */
+// The floor of the one-key scenarios: a program that only echoes each byte it reads, in raw
+// mode, so that the cost of the pseudo-terminal itself (a read and a write per key) is measured
+// in the same run as the editors. With the argument "poll" it makes the system calls pcpad
+// makes for a key instead: a wait in poll on the terminal and a signal pipe, the read, then
+// the write.
 #include <poll.h>
 #include <string.h>
 #include <termios.h>
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         if (n <= 0) {
             return 0;
         }
-        if (write(1, buf, (size_t)n) != n) {
+        if (write(1, buf, static_cast<size_t>(n)) != n) {
             return 1;
         }
     }

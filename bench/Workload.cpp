@@ -1,0 +1,88 @@
+// The text the scenarios open, the editors they run with their own save keys, the files.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Scenarios.h"
+
+namespace bench {
+
+std::string benchText(size_t size, int& lines) {
+    std::string text;
+    unsigned x = 12345;
+    auto rnd = [&x](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % n;
+    };
+    lines = 0;
+    while (text.size() < size) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "L%04d ", lines + 1);
+        std::string line = tag;
+        size_t length = 10 + rnd(70);
+        while (line.size() < length) {
+            line += rnd(6) == 0 ? ' ' : static_cast<char>('a' + rnd(26));
+        }
+        line += "\r\n";
+        if (text.size() + line.size() > size) {
+            // The last line takes what is left (at least 12 bytes stay for it).
+            size_t room = size - text.size();
+            if (room < 14) {
+                text.replace(text.size() - 2, 2, std::string(room, 'z') + "\r\n");
+                break;
+            }
+            line = line.substr(0, room - 2) + "\r\n";
+        }
+        text += line;
+        ++lines;
+    }
+    return text;
+}
+
+std::string tagOf(int line) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "L%04d ", line);
+    return tag;
+}
+
+// ---- The editors -----------------------------------------------------------------------
+
+std::vector<EditorUnderTest> allEditors(const std::string& pcpad) {
+    return {
+        {"pcpad", pcpad, false,
+         [](Session& s) {
+             pty::key(s, static_cast<VTermKey>(VTERM_KEY_FUNCTION(7)), VTERM_MOD_CTRL);
+             pty::key(s, VTERM_KEY_ENTER);
+         }},
+        {"nano", "nano", false, [](Session& s) { pty::ctrl(s, 's'); }},
+        {"vim", "vim", true,
+         [](Session& s) {
+             pty::text(s, ":w");
+             pty::key(s, VTERM_KEY_ENTER);
+         }},
+        {"mg", "mg", false,
+         [](Session& s) {
+             pty::ctrl(s, 'x');
+             pty::ctrl(s, 's');
+         }},
+        {"micro", "micro", false, [](Session& s) { pty::ctrl(s, 's'); }},
+        {"ne", "ne", false, [](Session& s) { pty::ctrl(s, 's'); }},
+    };
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void writeWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string dumpFolder;
+Measure measure = Measure::Cpu;
+
+}  // namespace bench
