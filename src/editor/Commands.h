@@ -105,15 +105,3 @@ uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
 void Find(Editor& e, uint8_t scan);
 inline void FindReplace(Editor& e, uint8_t scan) { Find(e, scan); }
 inline void FindNext(Editor& e, uint8_t scan) { Find(e, scan); }
-
-// Scan codes the commands tell apart.
-constexpr uint8_t kScanF1 = 0x3B;
-constexpr uint8_t kScanF7 = 0x41;
-constexpr uint8_t kScanF8 = 0x42;
-constexpr uint8_t kScanShiftF8 = 0x5B;
-constexpr uint8_t kScanCtrlF2 = 0x5F;
-constexpr uint8_t kScanCtrlF5 = 0x62;
-constexpr uint8_t kScanCtrlF7 = 0x64;
-constexpr uint8_t kScanCtrlF8 = 0x65;
-constexpr uint8_t kScanEnter = 0x1C;
-constexpr uint8_t kScanBackspace = 0x0E;

@@ -87,8 +87,8 @@ using Command = void (*)(Editor&, uint8_t scan);
 // them (tried first, in their order), and the events a hosted platform raises. The loop only
 // looks them up; the characters, Enter and Backspace go to TypeChar and Backspace without a
 // table.
-constexpr uint8_t kFirstBoundScan = 0x3B;
-constexpr uint8_t kBindingSlots = 45;
+constexpr uint8_t kFirstBoundScan = platform::kScanF1;
+constexpr uint8_t kBindingSlots = platform::kScanCtrlF10 - kFirstBoundScan + 1;
 constexpr uint8_t kOtherBoundKeys = 5;
 struct ScanBinding {
     uint8_t scan;

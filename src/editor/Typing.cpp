@@ -50,7 +50,7 @@ void drawAroundBreak(Editor& e, int n) {
 }  // namespace
 
 void TypeChar(Editor& e, uint8_t ch, uint8_t scan) {
-    if (ch == kCR && scan == kScanEnter) {
+    if (ch == kCR && scan == platform::kScanEnter) {
         SplitLine(e, scan);
         return;
     }

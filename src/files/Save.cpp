@@ -13,10 +13,10 @@ struct SaveMode {
 };
 
 SaveMode modeOf(uint8_t scan) {
-    if (scan == kScanCtrlF7) {
+    if (scan == platform::kScanCtrlF7) {
         return {" Save to : ", false, false};
     }
-    if (scan == kScanCtrlF5) {
+    if (scan == platform::kScanCtrlF5) {
         return {" Copy to : ", true, false};
     }
     return {"E-Save as: ", false, true};
