@@ -15,7 +15,10 @@ void Abort(Editor& e, uint8_t scan);  // F1 and Ctrl-F2 (NewFile): after "Lose C
 inline void NewFile(Editor& e, uint8_t scan) { Abort(e, scan); }
 // The display changed size: take the new geometry and draw everything again.
 void AdaptToScreenSize(Editor& e, uint8_t scan);
-// Restores the start-up colours on the status row and ends the process with exit code 0.
+// The screen as every way out leaves it: the status row cleared in the start-up colours, the
+// cursor at the start of the last text row, the text rows as they are.
+void leaveScreen(Editor& e);
+// leaveScreen, then the end of the process with exit code 0.
 [[noreturn]] void exitEditor(Editor& e);
 
 // ---- Shared helpers -----------------------------------------------------------------------

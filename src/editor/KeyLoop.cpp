@@ -199,10 +199,14 @@ void AdaptToScreenSize(Editor& e, uint8_t) {
     backToStatusLine(e);
 }
 
-void exitEditor(Editor& e) {
+void leaveScreen(Editor& e) {
     e.screen.normalAttribute = e.screen.startupAttribute;
     setHardwareCursor(e.screen, e.screen.lastTextRow, 0);
     clearToEndOfRow(e.screen, e.screen.statusRow(), 0);
+}
+
+void exitEditor(Editor& e) {
+    leaveScreen(e);
     platform::endProcess(0);
 }
 

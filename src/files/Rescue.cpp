@@ -133,9 +133,6 @@ void KeepTextAndEnd(Editor& e, uint8_t) {
         }
         platform::sayAtEnd(line);
     }
-    // The screen is left as on leaving: the status row cleared, the cursor on it.
-    e.screen.normalAttribute = e.screen.startupAttribute;
-    setHardwareCursor(e.screen, e.screen.lastTextRow, 0);
-    clearToEndOfRow(e.screen, e.screen.statusRow(), 0);
+    leaveScreen(e);
     platform::endProcess(1);
 }
