@@ -148,7 +148,7 @@ void keyLoop(Editor& e, const Bindings& bindings) {
         e.previousRow = e.view.row;
         setHardwareCursor(e.screen, e.view.row, e.view.column);
         drawPending(e);
-        platform::typeCharactersAs(typingOf(e.characters));
+        platform::typeCharactersAs(typingOf(e.form.characters));
         platform::KeyCode key = platform::readKeyExtended();
         // A line typed into ahead of the screen is drawn once, after its last typed key: before
         // any other key's command, which may leave the line or show a prompt.
@@ -185,9 +185,7 @@ void Abort(Editor& e, uint8_t scan) {
     e.journal.clear();
     e.text.replaced();
     e.savedVersion = e.text.version;  // an empty new text is an unchanged one
-    FileForm fresh = newTextForm();
-    e.lineEnds = fresh.lineEnds;
-    e.characters = fresh.characters;
+    e.form = newTextForm();
     resetView(e);
     drawStatus(e);
 }

@@ -44,8 +44,7 @@ const char* whyUnreadable(const char* name) {
 void takeText(Editor& e, Offset length, FileForm form, const platform::FileStamp& stamp) {
     e.text.length = length;
     e.text.replaced();
-    e.lineEnds = form.lineEnds;
-    e.characters = form.characters;
+    e.form = form;
     textIsOnDisk(e, stamp);
 }
 
@@ -54,10 +53,10 @@ void takeText(Editor& e, Offset length, FileForm form, const platform::FileStamp
 // characters the PC lacks, which it would save as other characters: false then, as when the
 // UTF-8 does not fit.
 bool takesCharacters(Editor& e, Characters merged) {
-    if (e.characters == Characters::Utf8Kept && merged != Characters::Utf8Kept) {
+    if (e.form.characters == Characters::Utf8Kept && merged != Characters::Utf8Kept) {
         return pcBytesToUtf8(e.paste.block, e.paste.pasteLength);
     }
-    return !(e.characters == Characters::Utf8 && merged == Characters::Utf8Kept);
+    return !(e.form.characters == Characters::Utf8 && merged == Characters::Utf8Kept);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ Outcome keepUnder(const Editor& e, const char* name) {
     if (error != platform::kOk) {
         return Outcome::PlaceFailed;  // a folder missing or read-only
     }
-    bool complete = writeTextBytes(file, e.text.block, 0, e.text.length, e.fileForm());
+    bool complete = writeTextBytes(file, e.text.block, 0, e.text.length, e.form);
     bool closed = platform::closeFile(file) == platform::kOk;
     if (complete && closed) {
         return Outcome::Kept;
