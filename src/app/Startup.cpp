@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint16_t kProgramParagraphs = 0x168;  // the program, its buffers and its stack
-constexpr uint16_t kBlockParagraphs = 0x1000;   // 64 KiB
 constexpr uint8_t kCriticalErrorVector = 0x24;
 constexpr uint8_t kBreakVector = 0x23;
 
@@ -33,8 +32,8 @@ void takeNameFromTail(Editor& e) {
 void runEditor(Editor& e) {
     screenInit(e.screen);
     platform::shrinkProgramBlock(kProgramParagraphs);
-    if (platform::allocateBlock(kBlockParagraphs, e.text.block) != platform::kOk ||
-        platform::allocateBlock(kBlockParagraphs, e.paste.block) != platform::kOk) {
+    if (platform::allocateBlock(platform::kBlockParagraphs, e.text.block) != platform::kOk ||
+        platform::allocateBlock(platform::kBlockParagraphs, e.paste.block) != platform::kOk) {
         platform::writeString("Not enough memory$");
         platform::endProcess(1);
     }

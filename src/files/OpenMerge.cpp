@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint16_t kBlockParagraphs = 0x1000;  // 64 KiB
-
 [[noreturn]] void fail(const char* message) {
     platform::writeString(message);
     platform::endProcess(1);
@@ -95,7 +93,7 @@ namespace {
 // Failed when there is no memory for it, and Failed for a file that is there but cannot be read.
 FileRead readIntoSpare(Editor& e, Offset& length, FileForm& form, platform::FileStamp& stamp) {
     if (e.spareBlock == 0 &&
-        platform::allocateBlock(kBlockParagraphs, e.spareBlock) != platform::kOk) {
+        platform::allocateBlock(platform::kBlockParagraphs, e.spareBlock) != platform::kOk) {
         e.spareBlock = 0;
         return FileRead::Failed;
     }

@@ -117,6 +117,9 @@ uint8_t printByte(uint8_t byte);  // returns the status after the byte
 
 // ---- Memory (DOS 4Ah, 48h) and far blocks ---------------------------------------------------
 
+// A paragraph is 16 bytes; a whole 64 KiB block, as the text and the paste buffer each take,
+// is kBlockParagraphs of them.
+constexpr uint16_t kBlockParagraphs = 0x1000;
 DosError shrinkProgramBlock(uint16_t paragraphs);
 DosError allocateBlock(uint16_t paragraphs, Segment& block);
 
