@@ -91,14 +91,6 @@ bool keepBeside(const Editor& e, const char* base, const char* own, char* kept) 
 
 }  // namespace
 
-void rememberName(Editor& e, const char* name) {
-    uint16_t i = 0;
-    for (; name[i] != '\0' && i + 1 < kNameSize; ++i) {
-        e.diskName[i] = name[i];
-    }
-    e.diskName[i] = '\0';
-}
-
 void textIsOnDisk(Editor& e, const platform::FileStamp& stamp) {
     e.diskStamp = stamp;
     e.savedVersion = e.text.version;
