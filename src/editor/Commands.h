@@ -45,9 +45,6 @@ inline void place(Editor& e, Offset p, uint8_t wantedRow) {
 void resetView(Editor& e);
 // Switches marking off: the block becomes empty, the anchor 0, RedrawAll.
 void markOff(Editor& e);
-// Opens a gap of n bytes at the cursor and fills it; the cursor stays at their start and on its
-// row. When the gap cannot be opened nothing at all happens.
-void insertBytes(Editor& e, const uint8_t* bytes, uint16_t n);
 
 // ---- Movement -----------------------------------------------------------------------------
 
@@ -71,6 +68,9 @@ void SplitLine(Editor& e, uint8_t scan);
 void DeleteChar(Editor& e, uint8_t scan);
 void Backspace(Editor& e, uint8_t scan);
 void ToggleInsert(Editor& e, uint8_t scan);
+// Opens a gap of n bytes at the cursor and fills it; the cursor stays at their start and on its
+// row. When the gap cannot be opened nothing at all happens.
+void insertBytes(Editor& e, const uint8_t* bytes, uint16_t n);
 
 // ---- Blocks, printing, lines --------------------------------------------------------------
 
