@@ -2,6 +2,7 @@
 // the break and critical-error hooks, then the key loop.
 #include "app/Startup.h"
 
+#include "app/Bindings.h"
 #include "editor/Commands.h"
 #include "files/FileCommands.h"
 
