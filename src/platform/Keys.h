@@ -129,12 +129,12 @@ constexpr uint8_t kScanAltEquals = 0x83;
 
 // The scan codes of the main block's character keys, a row at a time: the US layout's
 // characters of each row, unshifted and shifted, and the scan code of the row's first key.
-struct KeyRow {
+struct KeyboardRow {
     const char* plain;
     const char* shifted;
     uint8_t firstScan;
 };
-constexpr KeyRow kKeyRows[] = {
+constexpr KeyboardRow kKeyboardRows[] = {
     {"1234567890-=", "!@#$%^&*()_+", 0x02},
     {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
     {"asdfghjkl;'", "ASDFGHJKL:\"", 0x1E},
@@ -145,7 +145,7 @@ constexpr KeyRow kKeyRows[] = {
 };
 // The scan code of a printable ASCII character's key, either case; 0 for any other code.
 constexpr uint8_t scanOfCharacter(uint32_t c) {
-    for (const KeyRow& row : kKeyRows) {
+    for (const KeyboardRow& row : kKeyboardRows) {
         for (uint8_t i = 0; row.plain[i] != '\0'; ++i) {
             if (static_cast<uint8_t>(row.plain[i]) == c ||
                 static_cast<uint8_t>(row.shifted[i]) == c) {
@@ -158,20 +158,26 @@ constexpr uint8_t scanOfCharacter(uint32_t c) {
 
 // ---- Key pairs ----------------------------------------------------------------------------
 
-constexpr KeyCode kKeyEnter = {0x0D, kScanEnter};
-constexpr KeyCode kKeyCtrlEnter = {0x0A, kScanEnter};
-constexpr KeyCode kKeyAltEnter = {0x00, kScanEnter};
-constexpr KeyCode kKeyKeypadEnter = {0x0D, kScanKeypadEnter};
-constexpr KeyCode kKeyTab = {0x09, kScanTab};
-constexpr KeyCode kKeyShiftTab = {0x00, kScanTab};
-constexpr KeyCode kKeyCtrlTab = {0x00, kScanCtrlTab};
-constexpr KeyCode kKeyAltTab = {0x00, kScanAltTab};
-constexpr KeyCode kKeyEsc = {0x1B, kScanEsc};
-constexpr KeyCode kKeyAltEsc = {0x00, kScanEsc};
-constexpr KeyCode kKeyBackspace = {0x08, kScanBackspace};
-constexpr KeyCode kKeyCtrlBackspace = {0x7F, kScanBackspace};
-constexpr KeyCode kKeyAltBackspace = {0x00, kScanBackspace};
-constexpr KeyCode kKeyCtrlAt = {0x00, 0x03};  // Ctrl-2, Ctrl-@: the NUL character
-constexpr KeyCode kKeyCtrlH = {0x08, 0x23};   // Ctrl-H, which is not Backspace
+// A key of the main block as it comes alone and with each modifier (Alt wins over Ctrl, Ctrl
+// over Shift).
+struct KeyVariants {
+    KeyCode plain, shift, ctrl, alt;
+};
+constexpr KeyVariants kEnterKey = {
+    {0x0D, kScanEnter}, {0x0D, kScanEnter}, {0x0A, kScanEnter}, {0x00, kScanEnter}};
+constexpr KeyVariants kTabKey = {
+    {0x09, kScanTab}, {0x00, kScanTab}, {0x00, kScanCtrlTab}, {0x00, kScanAltTab}};
+constexpr KeyVariants kEscKey = {
+    {0x1B, kScanEsc}, {0x1B, kScanEsc}, {0x1B, kScanEsc}, {0x00, kScanEsc}};
+constexpr KeyVariants kBackspaceKey = {  // Ctrl-Backspace is DEL
+    {0x08, kScanBackspace},
+    {0x08, kScanBackspace},
+    {0x7F, kScanBackspace},
+    {0x00, kScanBackspace}};
+
+constexpr KeyCode kKeyKeypadEnter = {0x0D, kScanKeypadEnter};  // 0Ah with Ctrl, as Enter
+// The two control characters whose key is not their letter's.
+constexpr KeyCode kKeyCtrlAt = {0x00, scanOfCharacter('2')};  // Ctrl-2, Ctrl-@: NUL
+constexpr KeyCode kKeyCtrlH = {0x08, scanOfCharacter('h')};   // not Backspace
 
 }  // namespace platform

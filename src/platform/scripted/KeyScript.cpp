@@ -69,13 +69,13 @@ std::vector<NamedKey> makeNamedKeys() {
     for (const auto& g : gray) {
         keys.push_back({g.name, {kGrayCharacter, g.scan}});
     }
-    keys.insert(keys.end(), {{"Enter", kKeyEnter},
+    keys.insert(keys.end(), {{"Enter", kEnterKey.plain},
                              {"KpEnter", kKeyKeypadEnter},
-                             {"Tab", kKeyTab},
-                             {"Esc", kKeyEsc},
-                             {"BS", kKeyBackspace},
-                             {"C-BS", kKeyCtrlBackspace},
-                             {"A-BS", kKeyAltBackspace},
+                             {"Tab", kTabKey.plain},
+                             {"Esc", kEscKey.plain},
+                             {"BS", kBackspaceKey.plain},
+                             {"C-BS", kBackspaceKey.ctrl},
+                             {"A-BS", kBackspaceKey.alt},
                              {"lt", {'<', scanOfCharacter('<')}}});
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         keys.push_back(

@@ -14,18 +14,25 @@ struct NamedCodes {
     uint8_t plain, shift, ctrl, alt;  // scan codes
 };
 
+// F1..F10: four runs of ten codes.
+constexpr NamedCodes functionKey(uint8_t n) {
+    return {kExtendedCharacter, static_cast<uint8_t>(kScanF1 + n),
+            static_cast<uint8_t>(kScanShiftF1 + n), static_cast<uint8_t>(kScanCtrlF1 + n),
+            static_cast<uint8_t>(kScanAltF1 + n)};
+}
+
 // Indexed by Named. Gray keys carry E0h; the keypad centre and the function keys 00h.
 constexpr NamedCodes kNamed[] = {
-    {0x00, kScanF1, kScanShiftF1, kScanCtrlF1, kScanAltF1},
-    {0x00, kScanF2, kScanShiftF2, kScanCtrlF2, kScanAltF2},
-    {0x00, kScanF3, kScanShiftF3, kScanCtrlF3, kScanAltF3},
-    {0x00, kScanF4, kScanShiftF4, kScanCtrlF4, kScanAltF4},
-    {0x00, kScanF5, kScanShiftF5, kScanCtrlF5, kScanAltF5},
-    {0x00, kScanF6, kScanShiftF6, kScanCtrlF6, kScanAltF6},
-    {0x00, kScanF7, kScanShiftF7, kScanCtrlF7, kScanAltF7},
-    {0x00, kScanF8, kScanShiftF8, kScanCtrlF8, kScanAltF8},
-    {0x00, kScanF9, kScanShiftF9, kScanCtrlF9, kScanAltF9},
-    {0x00, kScanF10, kScanShiftF10, kScanCtrlF10, kScanAltF10},
+    functionKey(0),
+    functionKey(1),
+    functionKey(2),
+    functionKey(3),
+    functionKey(4),
+    functionKey(5),
+    functionKey(6),
+    functionKey(7),
+    functionKey(8),
+    functionKey(9),
     {0x00, kScanF11, kScanShiftF11, kScanCtrlF11, kScanAltF11},
     {0x00, kScanF12, kScanShiftF12, kScanCtrlF12, kScanAltF12},
     {kGrayCharacter, kScanHome, kScanHome, kScanCtrlHome, kScanAltHome},
@@ -116,21 +123,24 @@ KeyCode ctrlCharacter(uint32_t c) {
     }
 }
 
+KeyCode variantOf(const KeyVariants& k, uint8_t modifiers) {
+    if ((modifiers & kAlt) != 0) {
+        return k.alt;
+    }
+    if ((modifiers & kCtrl) != 0) {
+        return k.ctrl;
+    }
+    return (modifiers & kShift) != 0 ? k.shift : k.plain;
+}
+
 // Esc, Enter, Tab and Backspace (8 or 127) with their modifiers; false for another code.
 bool controlKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
-    bool alt = (modifiers & kAlt) != 0;
-    bool ctrl = (modifiers & kCtrl) != 0;
-    bool shift = (modifiers & kShift) != 0;
     switch (c) {
-        case 27: key = alt ? kKeyAltEsc : kKeyEsc; return true;
-        case 13: key = alt ? kKeyAltEnter : ctrl ? kKeyCtrlEnter : kKeyEnter; return true;
-        case 9:
-            key = alt ? kKeyAltTab : ctrl ? kKeyCtrlTab : shift ? kKeyShiftTab : kKeyTab;
-            return true;
+        case 27: key = variantOf(kEscKey, modifiers); return true;
+        case 13: key = variantOf(kEnterKey, modifiers); return true;
+        case 9: key = variantOf(kTabKey, modifiers); return true;
         case 8:
-        case 127:
-            key = alt ? kKeyAltBackspace : ctrl ? kKeyCtrlBackspace : kKeyBackspace;
-            return true;
+        case 127: key = variantOf(kBackspaceKey, modifiers); return true;
         default: return false;
     }
 }
@@ -192,11 +202,11 @@ KeyCode byteKey(uint8_t b) {
     switch (b) {
         case 0x00: return kKeyCtrlAt;
         case 0x08: return kKeyCtrlH;  // Backspace is 7Fh
-        case 0x09: return kKeyTab;
+        case 0x09: return kTabKey.plain;
         case 0x0A:  // keypad Enter inside tmux and in some terminals
-        case 0x0D: return kKeyEnter;
-        case 0x1B: return kKeyEsc;
-        case 0x7F: return kKeyBackspace;
+        case 0x0D: return kEnterKey.plain;
+        case 0x1B: return kEscKey.plain;
+        case 0x7F: return kBackspaceKey.plain;
         default: break;
     }
     if (b < 0x1B) {
