@@ -144,35 +144,31 @@ ScriptItem event(uint8_t scan) {
     return item;
 }
 
-// The keys a byte below 40h stands for; the last few take their details from the next bytes.
+// The keys a byte below 3Ah stands for, by their names in the key notation (fuzz/seed.py
+// numbers them the same way); the last few are a pause, Ctrl-Break, a reply to a question and
+// the platform's events.
+// clang-format off
+const char* const kNames[] = {
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+    "S-F1", "S-F2", "S-F3", "S-F4", "S-F5", "S-F6", "S-F7", "S-F8", "S-F9", "S-F10",
+    "C-F1", "C-F2", "C-F3", "C-F4", "C-F5", "C-F6", "C-F7", "C-F8", "C-F9", "C-F10",
+    "Home", "Up", "PgUp", "Left", "Right", "End", "Down", "PgDn", "Ins", "Del",
+    "C-PgUp", "C-PgDn", "C-Left", "C-Right", "C-Home", "C-End",
+    "Enter", "KpEnter", "Tab", "Esc", "BS", "C-BS",
+    "pause", "break", "y", "n", "resize", "hangup",
+};
+// clang-format on
+
 std::vector<ScriptItem> namedKeys() {
     std::vector<ScriptItem> k;
-    for (uint8_t f = 0; f < 10; ++f) {
-        k.push_back(key(0, static_cast<uint8_t>(0x3B + f)));  // F1..F10
+    for (const char* name : kNames) {
+        std::string n = name;
+        if (n == "resize") {
+            k.push_back(event(platform::kResizeScan));  // the display keeps its size
+        } else {
+            k.push_back(scripted::parseKeys(n.size() == 1 ? n : "<" + n + ">").front());
+        }
     }
-    for (uint8_t f = 0; f < 10; ++f) {
-        k.push_back(key(0, static_cast<uint8_t>(0x54 + f)));  // Shift-F1..F10
-    }
-    for (uint8_t f = 0; f < 10; ++f) {
-        k.push_back(key(0, static_cast<uint8_t>(0x5E + f)));  // Ctrl-F1..F10
-    }
-    const uint8_t grey[] = {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51,
-                            0x52, 0x53, 0x84, 0x76, 0x73, 0x74, 0x77, 0x75};
-    for (uint8_t scan : grey) {
-        k.push_back(key(0xE0, scan));
-    }
-    k.push_back(key(0x0D, 0x1C));  // Enter
-    k.push_back(key(0x0D, 0xE0));  // keypad Enter
-    k.push_back(key(0x09, 0x0F));  // Tab
-    k.push_back(key(0x1B, 0x01));  // Esc
-    k.push_back(key(0x08, 0x0E));  // Backspace
-    k.push_back(key(0x7F, 0x0E));  // Ctrl-Backspace
-    k.push_back({ScriptItem::Pause, {0, 0}});
-    k.push_back({ScriptItem::Break, {0, 0}});
-    k.push_back(key('y', 0x15));
-    k.push_back(key('n', 0x31));
-    k.push_back(event(platform::kResizeScan));
-    k.push_back(event(platform::kHangUpScan));
     return k;  // 58 keys; 3Ah..3Fh are the escapes below
 }
 
@@ -189,7 +185,7 @@ bool acceptable(const Decoded& d, uint8_t character, uint8_t scan) {
     if (character == '/') {
         return false;
     }
-    if (d.strict && (character == 0x0A || (character == 0x0D && scan != 0x1C))) {
+    if (d.strict && (character == 0x0A || (character == 0x0D && scan != platform::kScanEnter))) {
         return false;
     }
     return true;
@@ -294,39 +290,37 @@ Decoded decode(const uint8_t* data, size_t size) {
     return d;
 }
 
+namespace {
+
+// One step of a run in the key notation.
+void showItem(const ScriptItem& item) {
+    uint8_t c = item.key.character;
+    const char* name = scripted::nameOfKey(item.key);
+    if (item.kind == ScriptItem::Pause) {
+        std::fputs("<pause>", stderr);
+    } else if (item.kind == ScriptItem::Break) {
+        std::fputs("<break>", stderr);
+    } else if (item.hosted) {
+        std::fputs(item.key.scan == platform::kHangUpScan ? "<hangup>" : "<resize>", stderr);
+    } else if (name != nullptr) {
+        std::fprintf(stderr, "<%s>", name);
+    } else if (item.key.scan == 0x02 && c > 0x20 && c < 0x7F && c != '<') {
+        std::fputc(c, stderr);
+    } else {
+        std::fprintf(stderr, "<k%02X:%02X>", c, item.key.scan);
+    }
+}
+
+}  // namespace
+
 // The decoded run in the key notation of the tests, for looking into a finding
 // (PCPAD_FUZZ_SHOW=1 prints it before the run).
 void show(const Decoded& d) {
-    static const std::vector<ScriptItem> kNamed = namedKeys();
-    static const char* const kNames[] = {
-        "F1",    "F2",    "F3",      "F4",    "F5",     "F6",     "F7",     "F8",      "F9",
-        "F10",   "S-F1",  "S-F2",    "S-F3",  "S-F4",   "S-F5",   "S-F6",   "S-F7",    "S-F8",
-        "S-F9",  "S-F10", "C-F1",    "C-F2",  "C-F3",   "C-F4",   "C-F5",   "C-F6",    "C-F7",
-        "C-F8",  "C-F9",  "C-F10",   "Home",  "Up",     "PgUp",   "Left",   "Right",   "End",
-        "Down",  "PgDn",  "Ins",     "Del",   "C-PgUp", "C-PgDn", "C-Left", "C-Right", "C-Home",
-        "C-End", "Enter", "KpEnter", "Tab",   "Esc",    "BS",     "C-BS",   "pause",   "break",
-        "y",     "n",     "resize",  "hangup"};
     std::fprintf(stderr,
                  "tail \"%s\" columns %u rows %u strict %d\nkeys: ", d.machine.commandTail.c_str(),
                  d.machine.columns, d.machine.rowsMinusOne + 1u, d.strict ? 1 : 0);
     for (const ScriptItem& item : d.items) {
-        const char* name = nullptr;
-        for (size_t n = 0; n < kNamed.size() && name == nullptr; ++n) {
-            const ScriptItem& k = kNamed[n];
-            if (k.kind == item.kind && k.hosted == item.hosted &&
-                (item.kind != ScriptItem::Key ||
-                 (k.key.character == item.key.character && k.key.scan == item.key.scan))) {
-                name = kNames[n];
-            }
-        }
-        uint8_t c = item.key.character;
-        if (name != nullptr) {
-            std::fprintf(stderr, "<%s>", name);
-        } else if (item.key.scan == 0x02 && c > 0x20 && c < 0x7F && c != '<') {
-            std::fputc(c, stderr);
-        } else {
-            std::fprintf(stderr, "<k%02X:%02X>", c, item.key.scan);
-        }
+        showItem(item);
     }
     std::fputc('\n', stderr);
 }

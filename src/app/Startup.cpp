@@ -2,13 +2,13 @@
 // the break and critical-error hooks, then the key loop.
 #include "app/Startup.h"
 
+#include "app/Bindings.h"
 #include "editor/Commands.h"
 #include "files/FileCommands.h"
 
 namespace {
 
 constexpr uint16_t kProgramParagraphs = 0x168;  // the program, its buffers and its stack
-constexpr uint16_t kBlockParagraphs = 0x1000;   // 64 KiB
 constexpr uint8_t kCriticalErrorVector = 0x24;
 constexpr uint8_t kBreakVector = 0x23;
 
@@ -33,14 +33,12 @@ void takeNameFromTail(Editor& e) {
 void runEditor(Editor& e) {
     screenInit(e.screen);
     platform::shrinkProgramBlock(kProgramParagraphs);
-    if (platform::allocateBlock(kBlockParagraphs, e.text.block) != platform::kOk ||
-        platform::allocateBlock(kBlockParagraphs, e.paste.block) != platform::kOk) {
+    if (platform::allocateBlock(platform::kBlockParagraphs, e.text.block) != platform::kOk ||
+        platform::allocateBlock(platform::kBlockParagraphs, e.paste.block) != platform::kOk) {
         platform::writeString("Not enough memory$");
         platform::endProcess(1);
     }
-    FileForm fresh = newTextForm();  // the text's, unless a file is read
-    e.lineEnds = fresh.lineEnds;
-    e.characters = fresh.characters;
+    e.form = newTextForm();  // the text's, unless a file is read
     takeNameFromTail(e);
     e.savedVersion = e.text.version;  // the empty text of a start is an unchanged one
     if (e.mainName[0] != '\0') {

@@ -15,7 +15,10 @@ void Abort(Editor& e, uint8_t scan);  // F1 and Ctrl-F2 (NewFile): after "Lose C
 inline void NewFile(Editor& e, uint8_t scan) { Abort(e, scan); }
 // The display changed size: take the new geometry and draw everything again.
 void AdaptToScreenSize(Editor& e, uint8_t scan);
-// Restores the start-up colours on the status row and ends the process with exit code 0.
+// The screen as every way out leaves it: the status row cleared in the start-up colours, the
+// cursor at the start of the last text row, the text rows as they are.
+void leaveScreen(Editor& e);
+// leaveScreen, then the end of the process with exit code 0.
 [[noreturn]] void exitEditor(Editor& e);
 
 // ---- Shared helpers -----------------------------------------------------------------------
@@ -42,9 +45,6 @@ inline void place(Editor& e, Offset p, uint8_t wantedRow) {
 void resetView(Editor& e);
 // Switches marking off: the block becomes empty, the anchor 0, RedrawAll.
 void markOff(Editor& e);
-// Opens a gap of n bytes at the cursor and fills it; the cursor stays at their start and on its
-// row. When the gap cannot be opened nothing at all happens.
-void insertBytes(Editor& e, const uint8_t* bytes, uint16_t n);
 
 // ---- Movement -----------------------------------------------------------------------------
 
@@ -68,6 +68,9 @@ void SplitLine(Editor& e, uint8_t scan);
 void DeleteChar(Editor& e, uint8_t scan);
 void Backspace(Editor& e, uint8_t scan);
 void ToggleInsert(Editor& e, uint8_t scan);
+// Opens a gap of n bytes at the cursor and fills it; the cursor stays at their start and on its
+// row. When the gap cannot be opened nothing at all happens.
+void insertBytes(Editor& e, const uint8_t* bytes, uint16_t n);
 
 // ---- Blocks, printing, lines --------------------------------------------------------------
 
@@ -105,15 +108,3 @@ uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
 void Find(Editor& e, uint8_t scan);
 inline void FindReplace(Editor& e, uint8_t scan) { Find(e, scan); }
 inline void FindNext(Editor& e, uint8_t scan) { Find(e, scan); }
-
-// Scan codes the commands tell apart.
-constexpr uint8_t kScanF1 = 0x3B;
-constexpr uint8_t kScanF7 = 0x41;
-constexpr uint8_t kScanF8 = 0x42;
-constexpr uint8_t kScanShiftF8 = 0x5B;
-constexpr uint8_t kScanCtrlF2 = 0x5F;
-constexpr uint8_t kScanCtrlF5 = 0x62;
-constexpr uint8_t kScanCtrlF7 = 0x64;
-constexpr uint8_t kScanCtrlF8 = 0x65;
-constexpr uint8_t kScanEnter = 0x1C;
-constexpr uint8_t kScanBackspace = 0x0E;

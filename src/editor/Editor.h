@@ -39,24 +39,23 @@ struct SearchState {
 };
 
 struct Editor {
-    TextBuffer text;                     // the edited bytes
-    Journal journal;                     // its changes, for undo and redo (text.journal)
-    PasteBuffer paste;                   // what Paste inserts
-    DeletedLine deleted;                 // what UndeleteLine inserts
-    View view;                           // top, cursor, row, column, sticky column, sideways scroll
-    Block block;                         // the marked block
-    Match match;                         // the found occurrence on show
-    RedrawRequest redraw;                // what the key loop must draw before the next key
-    Screen screen;                       // adapter, geometry, attributes
-    SearchState search;                  // search and replacement texts
-    bool insertMode = true;              // false: typed characters overwrite
-    uint8_t previousRow = 0;             // the cursor's row at the previous pass of the key loop
-    bool positionShown = false;          // the bottom row shows the position until the next key
-    char mainName[kNameSize] = {};       // the text's file name, NUL-terminated
-    char diskName[kNameSize] = {};       // the name last loaded or saved under, for a rescue
-    LineEnds lineEnds = LineEnds::CrLf;  // how the text's file ends its lines
-    Characters characters = Characters::PcBytes;  // how it holds the bytes above 7Fh
-    char otherName[kNameSize] = {};               // the file of CopyToFile and Merge, as typed
+    TextBuffer text;                 // the edited bytes
+    Journal journal;                 // its changes, for undo and redo (text.journal)
+    PasteBuffer paste;               // what Paste inserts
+    DeletedLine deleted;             // what UndeleteLine inserts
+    View view;                       // top, cursor, row, column, sticky column, sideways scroll
+    Block block;                     // the marked block
+    Match match;                     // the found occurrence on show
+    RedrawRequest redraw;            // what the key loop must draw before the next key
+    Screen screen;                   // adapter, geometry, attributes
+    SearchState search;              // search and replacement texts
+    bool insertMode = true;          // false: typed characters overwrite
+    uint8_t previousRow = 0;         // the cursor's row at the previous pass of the key loop
+    bool positionShown = false;      // the bottom row shows the position until the next key
+    char mainName[kNameSize] = {};   // the text's file name, NUL-terminated
+    char diskName[kNameSize] = {};   // the name last loaded or saved under, for a rescue
+    FileForm form;                   // how the text's file ends lines, holds bytes above 7Fh
+    char otherName[kNameSize] = {};  // the file of CopyToFile and Merge, as typed
     platform::FarAddress previousCriticalErrorHandler = 0;
     platform::Segment spareBlock = 0;  // where OpenNew reads a file before it becomes the text
     uint32_t savedVersion = 0;         // text.version when the text was last loaded or saved
@@ -66,7 +65,6 @@ struct Editor {
     // True when the bytes differ from those last loaded or saved (or from the empty start).
     bool textChanged() const { return text.version != savedVersion; }
 
-    FileForm fileForm() const { return FileForm{lineEnds, characters}; }
     TextArea area() const { return TextArea{text, view, block, match, screen}; }
     uint8_t columns() const { return screen.screenColumns; }
 };
@@ -87,8 +85,8 @@ using Command = void (*)(Editor&, uint8_t scan);
 // them (tried first, in their order), and the events a hosted platform raises. The loop only
 // looks them up; the characters, Enter and Backspace go to TypeChar and Backspace without a
 // table.
-constexpr uint8_t kFirstBoundScan = 0x3B;
-constexpr uint8_t kBindingSlots = 45;
+constexpr uint8_t kFirstBoundScan = platform::kScanF1;
+constexpr uint8_t kBindingSlots = platform::kScanCtrlF10 - kFirstBoundScan + 1;
 constexpr uint8_t kOtherBoundKeys = 5;
 struct ScanBinding {
     uint8_t scan;

@@ -65,8 +65,8 @@ void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
 // The key goes to TypeChar and stays in the cursor's line (Enter splits it).
 bool typesIntoLine(platform::KeyCode key) {
     bool extended = key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00);
-    return !extended && key.scan != kScanBackspace &&
-           !(key.character == kCR && key.scan == kScanEnter);
+    return !extended && key.scan != platform::kScanBackspace &&
+           !(key.character == kCR && key.scan == platform::kScanEnter);
 }
 
 // How a character typed on a richer keyboard goes into a text of these characters: a UTF-8 text
@@ -88,7 +88,7 @@ bool typesIntoRun(const Editor& e, platform::KeyCode key) {
     }
     bool extended = key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00);
     Offset c = e.view.cursor;
-    return !extended && key.scan == kScanBackspace && c >= 1 &&
+    return !extended && key.scan == platform::kScanBackspace && c >= 1 &&
            (c < 2 || !e.text.breakAt(static_cast<Offset>(c - 2)));
 }
 
@@ -127,7 +127,7 @@ void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
     }
     if (key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00)) {
         dispatchExtended(e, bindings, key.scan);
-    } else if (key.scan == kScanBackspace) {
+    } else if (key.scan == platform::kScanBackspace) {
         Backspace(e, key.scan);
     } else {
         TypeChar(e, key.character, key.scan);
@@ -148,7 +148,7 @@ void keyLoop(Editor& e, const Bindings& bindings) {
         e.previousRow = e.view.row;
         setHardwareCursor(e.screen, e.view.row, e.view.column);
         drawPending(e);
-        platform::typeCharactersAs(typingOf(e.characters));
+        platform::typeCharactersAs(typingOf(e.form.characters));
         platform::KeyCode key = platform::readKeyExtended();
         // A line typed into ahead of the screen is drawn once, after its last typed key: before
         // any other key's command, which may leave the line or show a prompt.
@@ -175,7 +175,7 @@ void Abort(Editor& e, uint8_t scan) {
         drawStatus(e);
         return;
     }
-    if (scan == kScanF1) {
+    if (scan == platform::kScanF1) {
         exitEditor(e);
     }
     e.mainName[0] = '\0';
@@ -185,9 +185,7 @@ void Abort(Editor& e, uint8_t scan) {
     e.journal.clear();
     e.text.replaced();
     e.savedVersion = e.text.version;  // an empty new text is an unchanged one
-    FileForm fresh = newTextForm();
-    e.lineEnds = fresh.lineEnds;
-    e.characters = fresh.characters;
+    e.form = newTextForm();
     resetView(e);
     drawStatus(e);
 }
@@ -199,10 +197,14 @@ void AdaptToScreenSize(Editor& e, uint8_t) {
     backToStatusLine(e);
 }
 
-void exitEditor(Editor& e) {
+void leaveScreen(Editor& e) {
     e.screen.normalAttribute = e.screen.startupAttribute;
     setHardwareCursor(e.screen, e.screen.lastTextRow, 0);
     clearToEndOfRow(e.screen, e.screen.statusRow(), 0);
+}
+
+void exitEditor(Editor& e) {
+    leaveScreen(e);
     platform::endProcess(0);
 }
 

@@ -1,15 +1,6 @@
 // Deleting the cursor's whole line and putting it back, as often as wanted.
 #include "editor/Commands.h"
 
-void insertBytes(Editor& e, const uint8_t* bytes, uint16_t n) {
-    if (!e.text.openGap(e.view.cursor, n)) {
-        return;
-    }
-    e.text.copyIn(e.view.cursor, bytes, n);
-    place(e, e.view.cursor, e.view.row);
-    postRedrawAll(e);
-}
-
 void DeleteLine(Editor& e, uint8_t) {
     TextBuffer& t = e.text;
     e.deleted.lineWasDeleted = true;

@@ -75,11 +75,11 @@ void offerReplacement(Editor& e) {
 
 void Find(Editor& e, uint8_t scan) {
     SearchState& s = e.search;
-    if (scan == kScanF8 || scan == kScanShiftF8) {
+    if (scan == platform::kScanF8 || scan == platform::kScanShiftF8) {
         s.findOnly = true;
         askFor(e, "SEARCH STRING> ", s.searchText, s.searchLength);
     }
-    if (scan == kScanShiftF8) {
+    if (scan == platform::kScanShiftF8) {
         askFor(e, "REPLACE STRING> ", s.replaceText, s.replaceLength);
         s.findOnly = false;
     }

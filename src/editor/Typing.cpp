@@ -49,8 +49,17 @@ void drawAroundBreak(Editor& e, int n) {
 
 }  // namespace
 
+void insertBytes(Editor& e, const uint8_t* bytes, uint16_t n) {
+    if (!e.text.openGap(e.view.cursor, n)) {
+        return;
+    }
+    e.text.copyIn(e.view.cursor, bytes, n);
+    place(e, e.view.cursor, e.view.row);
+    postRedrawAll(e);
+}
+
 void TypeChar(Editor& e, uint8_t ch, uint8_t scan) {
-    if (ch == kCR && scan == kScanEnter) {
+    if (ch == kCR && scan == platform::kScanEnter) {
         SplitLine(e, scan);
         return;
     }

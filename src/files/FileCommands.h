@@ -11,6 +11,10 @@ constexpr uint8_t kEsc = 0x1B;
 // 08h erases. Where the system's names are UTF-8 the prompt shows the name's PC characters and
 // the name becomes their UTF-8 once edited; until then it keeps its bytes.
 uint8_t promptForName(Editor& e, const char* prompt, char* name);
+// Appends `text` at `at` in `into`; false when it does not fit in `size` bytes with its NUL.
+bool appendText(char* into, uint16_t& at, uint16_t size, const char* text);
+
+// ---- The names of files (FileNames.cpp) ---------------------------------------------------
 
 // The two NUL-terminated names are the same bytes.
 bool sameName(const char* a, const char* b);
@@ -20,9 +24,11 @@ bool sameName(const char* a, const char* b);
 // folder takes, its own name is cut (at the start of a character) so that it fits. False, with
 // `into` empty, when the result does not fit in `size` bytes.
 bool derivedName(const char* name, const char* extension, char* into, uint16_t size);
+// The text is from now on under `name` (loaded, or saved): a rescue is named after it, not
+// after a name half typed at a prompt.
+void rememberName(Editor& e, const char* name);
 
-// Appends `text` at `at` in `into`; false when it does not fit in `size` bytes with its NUL.
-bool appendText(char* into, uint16_t& at, uint16_t size, const char* text);
+// ---- Loading, saving, opening, merging, rescuing ------------------------------------------
 
 // Reads `name` into the text at start-up. A name that does not exist leaves the text alone; a
 // file that exists but cannot be opened, a read failure or a file of 65,534 bytes or more ends
@@ -34,10 +40,6 @@ inline void Save(Editor& e, uint8_t scan) { Exit(e, scan); }
 inline void CopyToFile(Editor& e, uint8_t scan) { Exit(e, scan); }
 void OpenNew(Editor& e, uint8_t scan);  // Ctrl-F1: a changed text is kept (keepText) first
 void Merge(Editor& e, uint8_t scan);    // Ctrl-F6
-
-// The text is from now on under `name` (loaded, or saved): a rescue is named after it, not
-// after a name half typed at a prompt.
-void rememberName(Editor& e, const char* name);
 
 // Keeps the text in a new file, its rescue file: the first free one of NAME.SAV, NAME.SA1 ..
 // NAME.SA9, NAME-N.SAV (N the process number) beside the file the text was loaded or last

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint16_t kBlockParagraphs = 0x1000;  // 64 KiB
-
 [[noreturn]] void fail(const char* message) {
     platform::writeString(message);
     platform::endProcess(1);
@@ -44,8 +42,7 @@ const char* whyUnreadable(const char* name) {
 void takeText(Editor& e, Offset length, FileForm form, const platform::FileStamp& stamp) {
     e.text.length = length;
     e.text.replaced();
-    e.lineEnds = form.lineEnds;
-    e.characters = form.characters;
+    e.form = form;
     textIsOnDisk(e, stamp);
 }
 
@@ -54,10 +51,10 @@ void takeText(Editor& e, Offset length, FileForm form, const platform::FileStamp
 // characters the PC lacks, which it would save as other characters: false then, as when the
 // UTF-8 does not fit.
 bool takesCharacters(Editor& e, Characters merged) {
-    if (e.characters == Characters::Utf8Kept && merged != Characters::Utf8Kept) {
+    if (e.form.characters == Characters::Utf8Kept && merged != Characters::Utf8Kept) {
         return pcBytesToUtf8(e.paste.block, e.paste.pasteLength);
     }
-    return !(e.characters == Characters::Utf8 && merged == Characters::Utf8Kept);
+    return !(e.form.characters == Characters::Utf8 && merged == Characters::Utf8Kept);
 }
 
 }  // namespace
@@ -96,7 +93,7 @@ namespace {
 // Failed when there is no memory for it, and Failed for a file that is there but cannot be read.
 FileRead readIntoSpare(Editor& e, Offset& length, FileForm& form, platform::FileStamp& stamp) {
     if (e.spareBlock == 0 &&
-        platform::allocateBlock(kBlockParagraphs, e.spareBlock) != platform::kOk) {
+        platform::allocateBlock(platform::kBlockParagraphs, e.spareBlock) != platform::kOk) {
         e.spareBlock = 0;
         return FileRead::Failed;
     }

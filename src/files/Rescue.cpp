@@ -60,7 +60,7 @@ Outcome keepUnder(const Editor& e, const char* name) {
     if (error != platform::kOk) {
         return Outcome::PlaceFailed;  // a folder missing or read-only
     }
-    bool complete = writeTextBytes(file, e.text.block, 0, e.text.length, e.fileForm());
+    bool complete = writeTextBytes(file, e.text.block, 0, e.text.length, e.form);
     bool closed = platform::closeFile(file) == platform::kOk;
     if (complete && closed) {
         return Outcome::Kept;
@@ -90,14 +90,6 @@ bool keepBeside(const Editor& e, const char* base, const char* own, char* kept) 
 }
 
 }  // namespace
-
-void rememberName(Editor& e, const char* name) {
-    uint16_t i = 0;
-    for (; name[i] != '\0' && i + 1 < kNameSize; ++i) {
-        e.diskName[i] = name[i];
-    }
-    e.diskName[i] = '\0';
-}
 
 void textIsOnDisk(Editor& e, const platform::FileStamp& stamp) {
     e.diskStamp = stamp;
@@ -133,9 +125,6 @@ void KeepTextAndEnd(Editor& e, uint8_t) {
         }
         platform::sayAtEnd(line);
     }
-    // The screen is left as on leaving: the status row cleared, the cursor on it.
-    e.screen.normalAttribute = e.screen.startupAttribute;
-    setHardwareCursor(e.screen, e.screen.lastTextRow, 0);
-    clearToEndOfRow(e.screen, e.screen.statusRow(), 0);
+    leaveScreen(e);
     platform::endProcess(1);
 }

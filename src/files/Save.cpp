@@ -13,10 +13,10 @@ struct SaveMode {
 };
 
 SaveMode modeOf(uint8_t scan) {
-    if (scan == kScanCtrlF7) {
+    if (scan == platform::kScanCtrlF7) {
         return {" Save to : ", false, false};
     }
-    if (scan == kScanCtrlF5) {
+    if (scan == platform::kScanCtrlF5) {
         return {" Copy to : ", true, false};
     }
     return {"E-Save as: ", false, true};
@@ -147,10 +147,10 @@ bool saveUnder(const Editor& e, const char* typed, bool block) {
         block ? static_cast<uint16_t>(e.block.blockEnd - e.block.blockStart) : e.text.length;
     bool inPlace = exists && (attributes & platform::kOtherNames) != 0;
     platform::DosError written =
-        writeTemporary(temporary, inPlace ? nullptr : name, e.text.block, at, count, e.fileForm());
+        writeTemporary(temporary, inPlace ? nullptr : name, e.text.block, at, count, e.form);
     if (written == platform::kAccessNotKept) {
         inPlace = true;
-        written = writeTemporary(temporary, nullptr, e.text.block, at, count, e.fileForm());
+        written = writeTemporary(temporary, nullptr, e.text.block, at, count, e.form);
     }
     if (written != platform::kOk) {
         return false;

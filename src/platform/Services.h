@@ -9,6 +9,8 @@
 #include <string.h>
 #endif
 
+#include "Keys.h"  // the keyboard's codes: KeyCode and a name for each code
+
 namespace platform {
 
 // ---- Shared types ------------------------------------------------------------------------
@@ -41,13 +43,6 @@ constexpr uint16_t kMaxPath = 127;
 #else
 constexpr uint16_t kMaxPath = 4095;
 #endif
-
-// One key event: the character code and the BIOS scan code. Extended keys carry
-// character 00h or E0h.
-struct KeyCode {
-    uint8_t character;
-    uint8_t scan;
-};
 
 // Events that only a hosted platform raises, delivered as extended keys with scan codes that no
 // PC keyboard sends, so that they reach the core through the key loop like any key.
@@ -122,6 +117,9 @@ uint8_t printByte(uint8_t byte);  // returns the status after the byte
 
 // ---- Memory (DOS 4Ah, 48h) and far blocks ---------------------------------------------------
 
+// A paragraph is 16 bytes; a whole 64 KiB block, as the text and the paste buffer each take,
+// is kBlockParagraphs of them.
+constexpr uint16_t kBlockParagraphs = 0x1000;
 DosError shrinkProgramBlock(uint16_t paragraphs);
 DosError allocateBlock(uint16_t paragraphs, Segment& block);
 

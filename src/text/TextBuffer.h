@@ -68,7 +68,8 @@ struct TextBuffer {
     Found nextLineStart(Offset p) const;
     // For a line start s: the start of the line before it; 0 on the first line.
     Offset previousLineStart(Offset s) const;
-    // Display column of p within its line: one per byte, a TAB up to the next multiple of 8.
+    // Display column of p within its line: one per byte, a TAB up to the next multiple of 8, and
+    // none for the CR of a line break (p on the LF of a CR LF has the CR's column).
     uint32_t displayColumn(Offset p) const;
 
 private:

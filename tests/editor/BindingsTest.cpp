@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/Bindings.h"
 #include "support/Harness.h"
 
 namespace {

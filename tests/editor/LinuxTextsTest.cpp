@@ -58,8 +58,8 @@ TEST(LinuxTexts, EachFileAndEachNewTextTakesItsForm) {
             writeFile("F.TXT", c.file);
         }
         harness::Run run = harness::start(linuxOn("F.TXT"), "<pause>");
-        EXPECT_EQ(run.editor->lineEnds, c.lineEnds);
-        EXPECT_EQ(run.editor->characters, c.characters);
+        EXPECT_EQ(run.editor->form.lineEnds, c.lineEnds);
+        EXPECT_EQ(run.editor->form.characters, c.characters);
         EXPECT_EQ(scripted::typing(), c.typing);
     }
     // No name, and Ctrl-F2 from a DOS text: new texts both.
@@ -67,22 +67,22 @@ TEST(LinuxTexts, EachFileAndEachNewTextTakesItsForm) {
     harness::Run unnamed = harness::start(linuxOn(""), "<pause>");
     harness::Run emptied = harness::start(linuxOn("D.TXT"), "<C-F2>y<pause>");
     for (const harness::Run* run : {&unnamed, &emptied}) {
-        EXPECT_EQ(run->editor->lineEnds, LineEnds::Lf);
-        EXPECT_EQ(run->editor->characters, Characters::Utf8);
+        EXPECT_EQ(run->editor->form.lineEnds, LineEnds::Lf);
+        EXPECT_EQ(run->editor->form.characters, Characters::Utf8);
     }
     EXPECT_EQ(scripted::typing(), Typing::PcCharacters);
     // Elsewhere a new text is LF and PC bytes (another locale) or CR LF and PC bytes (exact).
     scripted::Machine otherLocale = linuxOn("N.TXT");
     otherLocale.utf8System = false;
     harness::Run other = harness::start(otherLocale, "<pause>");
-    EXPECT_EQ(other.editor->lineEnds, LineEnds::Lf);
-    EXPECT_EQ(other.editor->characters, Characters::PcBytes);
+    EXPECT_EQ(other.editor->form.lineEnds, LineEnds::Lf);
+    EXPECT_EQ(other.editor->form.characters, Characters::PcBytes);
     writeFile("A.TXT", "ascii\n");
     harness::Run ascii = harness::start(otherLocale, "<C-F1><5xBS>A.TXT<Enter><pause>");
-    EXPECT_EQ(ascii.editor->characters, Characters::PcBytes);
+    EXPECT_EQ(ascii.editor->form.characters, Characters::PcBytes);
     harness::Run exact = harness::start(harness::machineOn("N.TXT"), "<pause>");
-    EXPECT_EQ(exact.editor->lineEnds, LineEnds::CrLf);
-    EXPECT_EQ(exact.editor->characters, Characters::PcBytes);
+    EXPECT_EQ(exact.editor->form.lineEnds, LineEnds::CrLf);
+    EXPECT_EQ(exact.editor->form.characters, Characters::PcBytes);
     EXPECT_EQ(scripted::typing(), Typing::PcBytes);
 }
 
@@ -241,7 +241,7 @@ TEST(LinuxTexts, AUtf8FileLongerThanTheBlockOpensWhenItsTextFits) {
     harness::Run run = harness::start(linuxOn("shades.txt"), "<C-F7><Enter><pause>");
     EXPECT_FALSE(run.end.processEnded);
     EXPECT_EQ(run.editor->text.length, 40986);
-    EXPECT_EQ(run.editor->characters, Characters::Utf8);
+    EXPECT_EQ(run.editor->form.characters, Characters::Utf8);
     EXPECT_TRUE(readFile("shades.txt") == shades);
     // A file of 21,070 shades, its text copied and pasted once: what is saved opens again, and
     // so does the text kept when the terminal goes away.
@@ -294,7 +294,7 @@ TEST(LinuxTexts, AFileThatIsNotUtf8OfPcCharactersToTheEndKeepsItsBytes) {
         SCOPED_TRACE(c.what);
         writeFile("f.txt", c.file);
         harness::Run run = harness::start(linuxOn("f.txt"), "<C-F7><Enter><pause>");
-        EXPECT_EQ(run.editor->characters, c.characters);
+        EXPECT_EQ(run.editor->form.characters, c.characters);
         std::string text = c.file;
         text.insert(text.find('\n'), "\r");
         EXPECT_TRUE(run.text() == text);

@@ -50,6 +50,22 @@ TEST(Rescue, NeverReplacesAFileAndTakesTheNextFreeName) {
     EXPECT_EQ(readFile("PCPAD.SA1"), "two");
 }
 
+TEST(Rescue, LeavesTheScreenAsLeavingTheEditorDoes) {
+    TempFolder folder;
+    writeFile("s.txt", "text");
+    // Kept or unchanged, the hang-up ends as F1 does: the status row cleared in the start-up
+    // colours, the cursor on the last text row, the text rows as they were.
+    for (auto [keys, firstRow] : {std::pair{"<pause>x<pause>", "xtext"}, {"<pause>", "text"}}) {
+        SCOPED_TRACE(keys);
+        Hung h = hangUp("s.txt", keys);
+        EXPECT_EQ(h.run.end.exitCode, 1);
+        EXPECT_EQ(h.run.row(24), std::string(80, ' '));
+        EXPECT_EQ(scripted::cell(24, 0).attribute, 0x07);
+        EXPECT_EQ(scripted::hardwareCursor().row, 23);
+        EXPECT_EQ(h.run.trimmedRow(0), firstRow);
+    }
+}
+
 TEST(Rescue, NeverTakesTheTextsOwnNameNorTouchesItsTemporaryName) {
     TempFolder folder;
     writeFile("r.SAV", "earlier rescue");

@@ -73,12 +73,12 @@ TEST(TranslatedFiles, LfAndUtf8FilesBecomeLinesOfPcBytes) {
         writeFile("A.TXT", c.file);
         harness::Run run = harness::start(translating("A.TXT"), "<pause>");
         EXPECT_EQ(run.text(), c.text);
-        EXPECT_EQ(run.editor->lineEnds, c.lineEnds);
-        EXPECT_EQ(run.editor->characters, c.characters);
+        EXPECT_EQ(run.editor->form.lineEnds, c.lineEnds);
+        EXPECT_EQ(run.editor->form.characters, c.characters);
         // The same file where the platform does not translate: its bytes as they are.
         harness::Run exact = harness::start(harness::machineOn("A.TXT"), "<pause>");
         EXPECT_EQ(exact.text(), c.file);
-        EXPECT_EQ(exact.editor->lineEnds, LineEnds::CrLf);
+        EXPECT_EQ(exact.editor->form.lineEnds, LineEnds::CrLf);
     }
     writeFile("A.TXT", "one\ntwo\n");
     harness::Run lines = harness::start(translating("A.TXT"), "<pause>");
@@ -129,7 +129,7 @@ TEST(TranslatedFiles, TheTextRemembersHowItsFileCame) {
     harness::Run opened = harness::start(translating("A.TXT"),
                                          "<C-F1><BS><BS><BS><BS><BS>L.TXT<Enter><C-F1><BS><BS><BS><"
                                          "BS><BS>N.TXT<Enter>x<C-F7><Enter><pause>");
-    EXPECT_EQ(opened.editor->lineEnds, LineEnds::Lf);
+    EXPECT_EQ(opened.editor->form.lineEnds, LineEnds::Lf);
     EXPECT_EQ(readFile("N.TXT"), "xlf\n");
     // A file that grows past the limit is not taken: the text and its form stay.
     writeFile("BIG.TXT", std::string(32767, '\n'));
@@ -137,19 +137,19 @@ TEST(TranslatedFiles, TheTextRemembersHowItsFileCame) {
         harness::start(translating("U.TXT"), "<C-F1><BS><BS><BS><BS><BS>BIG.TXT<Enter><pause>");
     EXPECT_EQ(scripted::beeps(), 1u);
     EXPECT_EQ(refused.text(), "\x82\r\n");
-    EXPECT_EQ(refused.editor->characters, Characters::Utf8);
-    EXPECT_EQ(refused.editor->lineEnds, LineEnds::Lf);
+    EXPECT_EQ(refused.editor->form.characters, Characters::Utf8);
+    EXPECT_EQ(refused.editor->form.lineEnds, LineEnds::Lf);
     // Merge translates the merged file by its own form into the text, whose form stays.
     harness::Run merged =
         harness::start(translating("A.TXT"), "<C-F6>U.TXT<Enter><C-F7><Enter><pause>");
     EXPECT_EQ(merged.text(), "\x82\r\na\r\n");
-    EXPECT_EQ(merged.editor->lineEnds, LineEnds::CrLf);
-    EXPECT_EQ(merged.editor->characters, Characters::PcBytes);
+    EXPECT_EQ(merged.editor->form.lineEnds, LineEnds::CrLf);
+    EXPECT_EQ(merged.editor->form.characters, Characters::PcBytes);
     EXPECT_EQ(readFile("A.TXT"), "\x82\r\na\r\n");
     // NewFile starts a CR LF text of PC bytes.
     harness::Run fresh =
         harness::start(translating("U.TXT"), "<C-F2>y<x82><C-F7>B.TXT<Enter><pause>");
-    EXPECT_EQ(fresh.editor->characters, Characters::PcBytes);
+    EXPECT_EQ(fresh.editor->form.characters, Characters::PcBytes);
     EXPECT_EQ(readFile("B.TXT"), "\x82");
 }
 

@@ -246,7 +246,7 @@ uint32_t journalSize() { return journal.block != 0 ? 0x10000ul : 0; }
 bool growJournal(uint32_t bytes) {
     if (!journal.asked) {
         journal.asked = true;
-        if (allocateBlock(0x1000, journal.block) != kOk) {
+        if (allocateBlock(kBlockParagraphs, journal.block) != kOk) {
             journal.block = 0;
         }
     }

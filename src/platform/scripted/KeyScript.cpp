@@ -2,7 +2,6 @@
 // resizes, turned into the items the platform hands out.
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "platform/scripted/Scripted.h"
@@ -35,47 +34,91 @@ std::vector<ScriptToken> tokenizeKeys(std::string_view script) {
     return tokens;
 }
 
+namespace {
+
+// The scan code a plain character of a script comes with (the key 1's): the editor reads only
+// the character of a typed key.
+constexpr uint8_t kScanOfCharacters = 0x02;
+
+struct NamedKey {
+    std::string name;
+    platform::KeyCode key;
+};
+
+// Every named key of the notation, each name and each code once.
+std::vector<NamedKey> makeNamedKeys() {
+    using namespace platform;  // the names of the keys
+    std::vector<NamedKey> keys;
+    for (uint8_t f = 0; f < 10; ++f) {
+        std::string n = std::to_string(f + 1);
+        keys.push_back({"F" + n, {kExtendedCharacter, static_cast<uint8_t>(kScanF1 + f)}});
+        keys.push_back({"S-F" + n, {kExtendedCharacter, static_cast<uint8_t>(kScanShiftF1 + f)}});
+        keys.push_back({"C-F" + n, {kExtendedCharacter, static_cast<uint8_t>(kScanCtrlF1 + f)}});
+    }
+    const struct {
+        const char* name;
+        uint8_t scan;
+    } gray[] = {{"Home", kScanHome},       {"Up", kScanUp},
+                {"PgUp", kScanPgUp},       {"Left", kScanLeft},
+                {"Right", kScanRight},     {"End", kScanEnd},
+                {"Down", kScanDown},       {"PgDn", kScanPgDn},
+                {"Ins", kScanIns},         {"Del", kScanDel},
+                {"C-PgUp", kScanCtrlPgUp}, {"C-PgDn", kScanCtrlPgDn},
+                {"C-Left", kScanCtrlLeft}, {"C-Right", kScanCtrlRight},
+                {"C-Home", kScanCtrlHome}, {"C-End", kScanCtrlEnd}};
+    for (const auto& g : gray) {
+        keys.push_back({g.name, {kGrayCharacter, g.scan}});
+    }
+    keys.insert(keys.end(), {{"Enter", kEnterKey.plain},
+                             {"KpEnter", kKeyKeypadEnter},
+                             {"Tab", kTabKey.plain},
+                             {"Esc", kEscKey.plain},
+                             {"BS", kBackspaceKey.plain},
+                             {"C-BS", kBackspaceKey.ctrl},
+                             {"A-BS", kBackspaceKey.alt},
+                             {"lt", {'<', scanOfCharacter('<')}}});
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        keys.push_back(
+            {std::string("C-") + letter,
+             {static_cast<uint8_t>(letter - '@'), scanOfCharacter(static_cast<uint8_t>(letter))}});
+    }
+    return keys;
+}
+
+const std::vector<NamedKey>& namedKeys() {
+    static const std::vector<NamedKey> keys = makeNamedKeys();
+    return keys;
+}
+
+}  // namespace
+
+bool keyOfName(std::string_view name, platform::KeyCode& key) {
+    for (const NamedKey& k : namedKeys()) {
+        if (k.name == name) {
+            key = k.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* nameOfKey(platform::KeyCode key) {
+    for (const NamedKey& k : namedKeys()) {
+        if (k.key.character == key.character && k.key.scan == key.scan) {
+            return k.name.c_str();
+        }
+    }
+    return nullptr;
+}
+
 std::vector<ScriptItem> parseKeys(std::string_view script) {
-    using platform::KeyCode;
-    static const std::map<std::string, KeyCode> kNamed = [] {
-        std::map<std::string, KeyCode> m;
-        for (int f = 1; f <= 10; ++f) {
-            m["F" + std::to_string(f)] = {0, static_cast<uint8_t>(0x3A + f)};
-            m["S-F" + std::to_string(f)] = {0, static_cast<uint8_t>(0x53 + f)};
-            m["C-F" + std::to_string(f)] = {0, static_cast<uint8_t>(0x5D + f)};
-        }
-        const struct {
-            const char* name;
-            uint8_t scan;
-        } grey[] = {{"Home", 0x47},   {"Up", 0x48},      {"PgUp", 0x49},   {"Left", 0x4B},
-                    {"Right", 0x4D},  {"End", 0x4F},     {"Down", 0x50},   {"PgDn", 0x51},
-                    {"Ins", 0x52},    {"Del", 0x53},     {"C-PgUp", 0x84}, {"C-PgDn", 0x76},
-                    {"C-Left", 0x73}, {"C-Right", 0x74}, {"C-Home", 0x77}, {"C-End", 0x75}};
-        for (const auto& g : grey) {
-            m[g.name] = {0xE0, g.scan};
-        }
-        m["Enter"] = {0x0D, 0x1C};
-        m["KpEnter"] = {0x0D, 0xE0};
-        m["Tab"] = {0x09, 0x0F};
-        m["Esc"] = {0x1B, 0x01};
-        m["BS"] = {0x08, 0x0E};
-        m["C-BS"] = {0x7F, 0x0E};
-        m["A-BS"] = {0x00, 0x0E};
-        m["lt"] = {'<', 0x33};
-        const char* letters = "QWERTYUIOPASDFGHJKLZXCVBNM";
-        const uint8_t scans[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,
-                                 0x19, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25,
-                                 0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
-        for (int i = 0; i < 26; ++i) {
-            m[std::string("C-") + letters[i]] = {static_cast<uint8_t>(letters[i] - '@'), scans[i]};
-        }
-        return m;
-    }();
     std::vector<ScriptItem> items;
     for (const ScriptToken& token : tokenizeKeys(script)) {
         if (token.name.empty()) {
+            // A CR is the Enter key.
             uint8_t ch = static_cast<uint8_t>(token.character);
-            items.push_back({ScriptItem::Key, {ch, ch == '\r' ? uint8_t{0x1C} : uint8_t{0x02}}});
+            items.push_back(
+                {ScriptItem::Key, {ch, ch == '\r' ? platform::kScanEnter : kScanOfCharacters}});
             continue;
         }
         const std::string& name = token.name;
@@ -98,13 +141,9 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
         } else if (name.size() == 6 && name[0] == 'k' && name[3] == ':') {
             item.key = {static_cast<uint8_t>(std::stoul(name.substr(1, 2), nullptr, 16)),
                         static_cast<uint8_t>(std::stoul(name.substr(4, 2), nullptr, 16))};
-        } else {
-            auto found = kNamed.find(name);
-            if (found == kNamed.end()) {
-                std::fprintf(stderr, "unknown key <%s>\n", name.c_str());
-                std::abort();
-            }
-            item.key = found->second;
+        } else if (!keyOfName(name, item.key)) {
+            std::fprintf(stderr, "unknown key <%s>\n", name.c_str());
+            std::abort();
         }
         items.insert(items.end(), token.repeat, item);
     }

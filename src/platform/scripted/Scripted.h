@@ -76,6 +76,12 @@ struct ScriptItem {
 // <k00:FF> are keys with those scan codes, as a keyboard buffer can hold them.
 std::vector<ScriptItem> parseKeys(std::string_view script);
 
+// A named key of the notation, as written between < and >: "C-F7", "Enter", "A-BS". False for
+// a name the notation lacks (and for the events, pauses and <kHH:SS>, which are not names).
+bool keyOfName(std::string_view name, platform::KeyCode& key);
+// The name of a key in the notation, from the same table; null when the key has none.
+const char* nameOfKey(platform::KeyCode key);
+
 // The notation split into its steps before they become keys, for the tests that type the same
 // scripts into other platforms: a plain character, or a name as written between < and > (the
 // repeat taken off: <10xDown> is "Down" 10 times). An unterminated < aborts.

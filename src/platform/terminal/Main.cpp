@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KeyHelp.h"
+#include "app/Bindings.h"
 #include "app/Startup.h"
 #include "platform/Services.h"
 #include "platform/terminal/ShownSafely.h"

@@ -1,5 +1,5 @@
 // The PC keyboard's codes for named keys and character keys, from the tables of the enhanced
-// keyboard BIOS (US layout).
+// keyboard BIOS (US layout), written with the names of platform/Keys.h.
 #include "platform/terminal/PcKeys.h"
 
 #include "charset/Translation.h"
@@ -7,77 +7,100 @@
 namespace pckeys {
 namespace {
 
+using namespace platform;  // the names of the keys
+
 struct NamedCodes {
     uint8_t character;                // plain, Shift and Ctrl; Alt always gives 00h
     uint8_t plain, shift, ctrl, alt;  // scan codes
 };
 
+// F1..F10: four runs of ten codes.
+constexpr NamedCodes functionKey(uint8_t n) {
+    return {kExtendedCharacter, static_cast<uint8_t>(kScanF1 + n),
+            static_cast<uint8_t>(kScanShiftF1 + n), static_cast<uint8_t>(kScanCtrlF1 + n),
+            static_cast<uint8_t>(kScanAltF1 + n)};
+}
+
 // Indexed by Named. Gray keys carry E0h; the keypad centre and the function keys 00h.
 constexpr NamedCodes kNamed[] = {
-    {0x00, 0x3B, 0x54, 0x5E, 0x68}, {0x00, 0x3C, 0x55, 0x5F, 0x69},  // F1 F2
-    {0x00, 0x3D, 0x56, 0x60, 0x6A}, {0x00, 0x3E, 0x57, 0x61, 0x6B},  // F3 F4
-    {0x00, 0x3F, 0x58, 0x62, 0x6C}, {0x00, 0x40, 0x59, 0x63, 0x6D},  // F5 F6
-    {0x00, 0x41, 0x5A, 0x64, 0x6E}, {0x00, 0x42, 0x5B, 0x65, 0x6F},  // F7 F8
-    {0x00, 0x43, 0x5C, 0x66, 0x70}, {0x00, 0x44, 0x5D, 0x67, 0x71},  // F9 F10
-    {0x00, 0x85, 0x87, 0x89, 0x8B}, {0x00, 0x86, 0x88, 0x8A, 0x8C},  // F11 F12
-    {0xE0, 0x47, 0x47, 0x77, 0x97}, {0xE0, 0x48, 0x48, 0x8D, 0x98},  // Home Up
-    {0xE0, 0x49, 0x49, 0x84, 0x99}, {0xE0, 0x4B, 0x4B, 0x73, 0x9B},  // PgUp Left
-    {0xE0, 0x4D, 0x4D, 0x74, 0x9D}, {0xE0, 0x4F, 0x4F, 0x75, 0x9F},  // Right End
-    {0xE0, 0x50, 0x50, 0x91, 0xA0}, {0xE0, 0x51, 0x51, 0x76, 0xA1},  // Down PgDn
-    {0xE0, 0x52, 0x52, 0x92, 0xA2}, {0xE0, 0x53, 0x53, 0x93, 0xA3},  // Ins Del
-    {0x0D, 0xE0, 0xE0, 0xE0, 0xA6},                                  // keypad Enter
-    {0x00, 0x4C, 0x4C, 0x8F, 0x4C},                                  // keypad 5
-    {0x00, 0x0F, 0x0F, 0x0F, 0x0F},                                  // Shift-Tab
+    functionKey(0),
+    functionKey(1),
+    functionKey(2),
+    functionKey(3),
+    functionKey(4),
+    functionKey(5),
+    functionKey(6),
+    functionKey(7),
+    functionKey(8),
+    functionKey(9),
+    {0x00, kScanF11, kScanShiftF11, kScanCtrlF11, kScanAltF11},
+    {0x00, kScanF12, kScanShiftF12, kScanCtrlF12, kScanAltF12},
+    {kGrayCharacter, kScanHome, kScanHome, kScanCtrlHome, kScanAltHome},
+    {kGrayCharacter, kScanUp, kScanUp, kScanCtrlUp, kScanAltUp},
+    {kGrayCharacter, kScanPgUp, kScanPgUp, kScanCtrlPgUp, kScanAltPgUp},
+    {kGrayCharacter, kScanLeft, kScanLeft, kScanCtrlLeft, kScanAltLeft},
+    {kGrayCharacter, kScanRight, kScanRight, kScanCtrlRight, kScanAltRight},
+    {kGrayCharacter, kScanEnd, kScanEnd, kScanCtrlEnd, kScanAltEnd},
+    {kGrayCharacter, kScanDown, kScanDown, kScanCtrlDown, kScanAltDown},
+    {kGrayCharacter, kScanPgDn, kScanPgDn, kScanCtrlPgDn, kScanAltPgDn},
+    {kGrayCharacter, kScanIns, kScanIns, kScanCtrlIns, kScanAltIns},
+    {kGrayCharacter, kScanDel, kScanDel, kScanCtrlDel, kScanAltDel},
+    {0x0D, kScanKeypadEnter, kScanKeypadEnter, kScanKeypadEnter, kScanAltKeypadEnter},
+    {0x00, kScanKeypadCentre, kScanKeypadCentre, kScanCtrlKeypadCentre, kScanKeypadCentre},
+    {0x00, kScanTab, kScanTab, kScanTab, kScanTab},  // Shift-Tab
 };
 
-// Scan codes of the printable ASCII characters, shifted ones on the key they share.
-struct ScanTable {
-    uint8_t scan[128] = {};
-    constexpr void row(const char* plain, const char* shifted, uint8_t first) {
-        for (uint8_t i = 0; plain[i] != '\0'; ++i) {
-            scan[static_cast<uint8_t>(plain[i])] = static_cast<uint8_t>(first + i);
-            scan[static_cast<uint8_t>(shifted[i])] = static_cast<uint8_t>(first + i);
-        }
-    }
-    constexpr ScanTable() {
-        row("1234567890-=", "!@#$%^&*()_+", 0x02);
-        row("qwertyuiop[]", "QWERTYUIOP{}", 0x10);
-        row("asdfghjkl;'", "ASDFGHJKL:\"", 0x1E);
-        row("zxcvbnm,./", "ZXCVBNM<>?", 0x2C);
-        row("`", "~", 0x29);
-        row("\\", "|", 0x2B);
-        row(" ", " ", 0x39);
-    }
-};
-constexpr ScanTable kScans;
-
-uint8_t scanOf(uint32_t ascii) { return ascii < 128 ? kScans.scan[ascii] : 0; }
+uint8_t scanOf(uint32_t ascii) { return scanOfCharacter(ascii); }
 
 bool isLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The PC keys of kitty's keypad numbers, from kKittyKeypad0 to kKittyKeypadBegin.
 constexpr KeyCode kKittyKeypad[] = {
-    {'0', 0x52},  {'1', 0x4F},  {'2', 0x50},  {'3', 0x51},  {'4', 0x4B},  {'5', 0x4C},
-    {'6', 0x4D},  {'7', 0x47},  {'8', 0x48},  {'9', 0x49},  {'.', 0x53},  {'/', 0xE0},
-    {'*', 0x37},  {'-', 0x4A},  {'+', 0x4E},  {0x0D, 0xE0}, {'=', 0x0D},  {',', 0x33},
-    {0x00, 0x4B}, {0x00, 0x4D}, {0x00, 0x48}, {0x00, 0x50}, {0x00, 0x49}, {0x00, 0x51},
-    {0x00, 0x47}, {0x00, 0x4F}, {0x00, 0x52}, {0x00, 0x53}, {0x00, 0x4C},
+    {'0', kScanIns},
+    {'1', kScanEnd},
+    {'2', kScanDown},
+    {'3', kScanPgDn},
+    {'4', kScanLeft},
+    {'5', kScanKeypadCentre},
+    {'6', kScanRight},
+    {'7', kScanHome},
+    {'8', kScanUp},
+    {'9', kScanPgUp},
+    {'.', kScanDel},
+    {'/', kScanKeypadEnter},  // the gray keypad's / gives E0h like its Enter
+    {'*', kScanKeypadMultiply},
+    {'-', kScanKeypadSubtract},
+    {'+', kScanKeypadAdd},
+    kKeyKeypadEnter,
+    {'=', scanOfCharacter('=')},
+    {',', scanOfCharacter(',')},
+    {0x00, kScanLeft},
+    {0x00, kScanRight},
+    {0x00, kScanUp},
+    {0x00, kScanDown},
+    {0x00, kScanPgUp},
+    {0x00, kScanPgDn},
+    {0x00, kScanHome},
+    {0x00, kScanEnd},
+    {0x00, kScanIns},
+    {0x00, kScanDel},
+    {0x00, kScanKeypadCentre},
 };
 static_assert(sizeof kKittyKeypad / sizeof(KeyCode) == kKittyKeypadBegin - kKittyKeypad0 + 1,
               "one PC key for each of kitty's keypad numbers");
 
 KeyCode altCharacter(uint32_t c) {
     if (c >= '1' && c <= '9') {
-        return {0x00, static_cast<uint8_t>(0x78 + (c - '1'))};
+        return {0x00, static_cast<uint8_t>(kScanAlt1 + (c - '1'))};
     }
     if (c == '0') {
-        return {0x00, 0x81};
+        return {0x00, kScanAlt0};
     }
     if (c == '-') {
-        return {0x00, 0x82};
+        return {0x00, kScanAltMinus};
     }
     if (c == '=') {
-        return {0x00, 0x83};
+        return {0x00, kScanAltEquals};
     }
     return {0x00, scanOf(c)};
 }
@@ -88,38 +111,36 @@ KeyCode ctrlCharacter(uint32_t c) {
     }
     switch (c) {
         case '@':
-        case '2': return {0x00, 0x03};
-        case '[': return {0x1B, 0x1A};
-        case '\\': return {0x1C, 0x2B};
-        case ']': return {0x1D, 0x1B};
+        case '2': return kKeyCtrlAt;
+        case '[': return {0x1B, scanOf('[')};
+        case '\\': return {0x1C, scanOf('\\')};
+        case ']': return {0x1D, scanOf(']')};
         case '^':
-        case '6': return {0x1E, 0x07};
+        case '6': return {0x1E, scanOf('6')};
         case '_':
-        case '-': return {0x1F, 0x0C};
+        case '-': return {0x1F, scanOf('-')};
         default: return {static_cast<uint8_t>(c), scanOf(c)};
     }
 }
 
+KeyCode variantOf(const KeyVariants& k, uint8_t modifiers) {
+    if ((modifiers & kAlt) != 0) {
+        return k.alt;
+    }
+    if ((modifiers & kCtrl) != 0) {
+        return k.ctrl;
+    }
+    return (modifiers & kShift) != 0 ? k.shift : k.plain;
+}
+
 // Esc, Enter, Tab and Backspace (8 or 127) with their modifiers; false for another code.
 bool controlKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
-    bool alt = (modifiers & kAlt) != 0;
-    bool ctrl = (modifiers & kCtrl) != 0;
-    bool shift = (modifiers & kShift) != 0;
     switch (c) {
-        case 27: key = alt ? KeyCode{0x00, 0x01} : KeyCode{0x1B, 0x01}; return true;
-        case 13:
-            key = alt ? KeyCode{0x00, 0x1C} : ctrl ? KeyCode{0x0A, 0x1C} : KeyCode{0x0D, 0x1C};
-            return true;
-        case 9:
-            key = alt     ? KeyCode{0x00, 0xA5}
-                  : ctrl  ? KeyCode{0x00, 0x94}
-                  : shift ? KeyCode{0x00, 0x0F}
-                          : KeyCode{0x09, 0x0F};
-            return true;
+        case 27: key = variantOf(kEscKey, modifiers); return true;
+        case 13: key = variantOf(kEnterKey, modifiers); return true;
+        case 9: key = variantOf(kTabKey, modifiers); return true;
         case 8:
-        case 127:
-            key = alt ? KeyCode{0x00, 0x0E} : ctrl ? KeyCode{0x7F, 0x0E} : KeyCode{0x08, 0x0E};
-            return true;
+        case 127: key = variantOf(kBackspaceKey, modifiers); return true;
         default: return false;
     }
 }
@@ -179,13 +200,13 @@ bool characterKey(uint32_t c, uint8_t modifiers, KeyCode& key) {
 
 KeyCode byteKey(uint8_t b) {
     switch (b) {
-        case 0x00: return {0x00, 0x03};
-        case 0x08: return {0x08, 0x23};  // Ctrl-H; Backspace is 7Fh
-        case 0x09: return {0x09, 0x0F};
+        case 0x00: return kKeyCtrlAt;
+        case 0x08: return kKeyCtrlH;  // Backspace is 7Fh
+        case 0x09: return kTabKey.plain;
         case 0x0A:  // keypad Enter inside tmux and in some terminals
-        case 0x0D: return {0x0D, 0x1C};
-        case 0x1B: return {0x1B, 0x01};
-        case 0x7F: return {0x08, 0x0E};
+        case 0x0D: return kEnterKey.plain;
+        case 0x1B: return kEscKey.plain;
+        case 0x7F: return kBackspaceKey.plain;
         default: break;
     }
     if (b < 0x1B) {

@@ -119,9 +119,6 @@ std::string columnMove(const Painter& p, uint16_t row, uint16_t from, uint16_t t
 
 }  // namespace
 
-// The shortest of the moves every terminal served here understands: CUP, LF, RI, CR, BS,
-// the relative moves, and rewriting a short stretch of cells. The scrolling region is the
-// whole screen here, and LF is only sent above the bottom row, so neither scrolls.
 // A few cells on in the same row, each a one-byte glyph in the current SGR's look: writing
 // them again is the shortest move (shorter than CSI n C or CUP), found here without building
 // the other candidates. False where the full search is needed.
@@ -147,6 +144,9 @@ bool shortRewrite(Painter& p, uint16_t row, uint16_t column) {
     return true;
 }
 
+// The shortest of the moves every terminal served here understands: CUP, LF, RI, CR, BS,
+// the relative moves, and rewriting a short stretch of cells. The scrolling region is the
+// whole screen here, and LF is only sent above the bottom row, so neither scrolls.
 void moveTo(Painter& p, uint16_t row, uint16_t column) {
     TerminalState& state = p.state;
     if (state.cursorKnown && state.row == row && state.column == column) {
