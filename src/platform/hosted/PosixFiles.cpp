@@ -33,6 +33,17 @@ struct OpenFile {
 };
 OpenFile openFiles[kMaxHandles];
 
+// The folder a name is in: "." for a bare name, "/" for one at the root.
+std::string folderOf(const char* name) {
+    std::string folder(name);
+    size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    folder.resize(slash == 0 ? 1 : slash);
+    return folder;
+}
+
 // DOS tells a missing file in an existing folder (2) from a missing folder (3).
 DosError missingError(const char* name) {
     if (name[0] == '\0') {
@@ -419,13 +430,7 @@ DosError copyFile(const char* from, const char* to) {
 }
 
 DosError flushFolder(const char* name) {
-    std::string folder(name);
-    size_t slash = folder.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-    } else {
-        folder.resize(slash == 0 ? 1 : slash);
-    }
+    std::string folder = folderOf(name);
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return dosError(errno, name);
@@ -451,13 +456,7 @@ DosError fileStamp(const char* name, platform::FileStamp& stamp) {
 }
 
 uint16_t longestNamePart(const char* name) {
-    std::string folder(name);
-    size_t slash = folder.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-    } else {
-        folder.resize(slash == 0 ? 1 : slash);
-    }
+    std::string folder = folderOf(name);
     long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
     if (longest <= 0) {
         longest = NAME_MAX;  // a folder that does not exist yet: the common limit
