@@ -1,12 +1,10 @@
 // Saving and opening on real POSIX files: links (symbolic and hard), what is not a regular file
 // (folders, FIFOs, sockets, devices), and files the user may not read or write.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -166,37 +164,8 @@ std::string asOrdinaryUser(const std::function<std::string()>& body, std::string
     if (geteuid() != 0) {
         return body();
     }
-    int result[2];
-    if (pipe(result) != 0) {
-        skip = "no pipe";
-        return "";
-    }
-    pid_t child = fork();
-    if (child == 0) {
-        close(result[0]);
-        constexpr uid_t kNobody = 65534;
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 ||
-            geteuid() == 0) {
-            _exit(77);
-        }
-        std::string failed = body();
-        ssize_t ignored = write(result[1], failed.data(), failed.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(result[1]);
-    std::string failed;
-    char buffer[512];
-    for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;) {
-        failed.append(buffer, static_cast<size_t>(n));
-    }
-    close(result[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) {
-        skip = "cannot give up root for the user nobody (65534)";
-    }
-    return failed;
+    constexpr uid_t kNobody = 65534;
+    return harness::asUser(kNobody, kNobody, {}, body, skip);
 }
 
 // A file the user could not read in, or may not write, is never moved, deleted or overwritten:

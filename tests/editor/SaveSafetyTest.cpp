@@ -2,11 +2,9 @@
 // file or lose who may, leave part of a text in it, fail for a long name; and a changed text is
 // never dropped without being kept, nor an unchanged one kept.
 #include <acl/libacl.h>
-#include <grp.h>
 #include <sys/acl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -299,49 +297,9 @@ TEST(ChangedText, OpenNewKeepsAChangedTextFirst) {
 
 // ---- Who may read the file --------------------------------------------------------------------
 
-// Runs `body` in a child process as the user `uid` with primary group `gid` and the groups
-// `groups`; the body tells what failed, or nothing. Empty `skip` when it ran.
-std::string asUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
-                   const std::function<std::string()>& body, std::string& skip) {
-    if (geteuid() != 0) {
-        skip = "only root can act as other users";
-        return "";
-    }
-    int result[2];
-    if (pipe(result) != 0) {
-        skip = "no pipe";
-        return "";
-    }
-    pid_t child = fork();
-    if (child == 0) {
-        close(result[0]);
-        if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0 ||
-            geteuid() == 0) {
-            _exit(77);
-        }
-        std::string failed = body();
-        ssize_t ignored = write(result[1], failed.data(), failed.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(result[1]);
-    std::string failed;
-    char buffer[512];
-    for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;) {
-        failed.append(buffer, static_cast<size_t>(n));
-    }
-    close(result[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) {
-        skip = "cannot act as another user";
-    }
-    return failed;
-}
-
 // Saves f.txt with F7 as the user; what went wrong, or nothing.
 std::string saveAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, std::string& skip) {
-    return asUser(
+    return harness::asUser(
         uid, gid, groups,
         [] {
             harness::Run run = harness::start(harness::machineOn("f.txt"), "new <F7><Enter>");
@@ -465,7 +423,7 @@ TEST(Unreadable, AFileThatCannotBeReadEndsTheStartWithWhy) {
     chmod("secret.txt", 0600);
     chown("secret.txt", kOwner, kTeam);
     std::string skip;
-    std::string failed = asUser(
+    std::string failed = harness::asUser(
         kTeammate, kTeammate, {kTeammate},
         [] {
             harness::Run run = harness::start(harness::machineOn("secret.txt"), "x<F7><Enter>");

@@ -1,8 +1,10 @@
 // The scripted run of the editor for the tests.
 #include "support/Harness.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -137,6 +139,44 @@ TextBuffer textOf(const std::string& bytes) {
         return ::testing::AssertionFailure() << broken;
     }
     return ::testing::AssertionSuccess();
+}
+
+std::string asUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                   const std::function<std::string()>& body, std::string& skip) {
+    if (geteuid() != 0) {
+        skip = "only root can act as other users";
+        return "";
+    }
+    int result[2];
+    if (pipe(result) != 0) {
+        skip = "no pipe";
+        return "";
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(result[0]);
+        if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0 ||
+            geteuid() == 0) {
+            _exit(77);
+        }
+        std::string failed = body();
+        ssize_t ignored = write(result[1], failed.data(), failed.size());
+        (void)ignored;
+        _exit(0);
+    }
+    close(result[1]);
+    std::string failed;
+    char buffer[512];
+    for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;) {
+        failed.append(buffer, static_cast<size_t>(n));
+    }
+    close(result[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) {
+        skip = "cannot act as another user";
+    }
+    return failed;
 }
 
 }  // namespace harness

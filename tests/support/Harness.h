@@ -3,10 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/Editor.h"
 #include "platform/scripted/Scripted.h"
@@ -67,5 +69,10 @@ TextBuffer textOf(const std::string& bytes);
 // The invariants every command keeps (support/Invariants.h), on the state as it is now. Every
 // run of start() and edit() checks them before every key the key loop reads as well.
 ::testing::AssertionResult invariantsHold(const Editor& e);
+
+// Runs `body` in a child process as the user `uid` with primary group `gid` and the groups
+// `groups` (only root can): what the body says failed, or nothing. Empty `skip` when it ran.
+std::string asUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                   const std::function<std::string()>& body, std::string& skip);
 
 }  // namespace harness
