@@ -64,15 +64,24 @@ bool saveInPlace(const char* name, const char* temporary, const char* backup) {
     return true;
 }
 
-// The two stamps are of one file, as far as the platform can tell (DOS tells no identity).
+// The stamp tells which file it is of: a file is there and the platform has identities for
+// files (DOS has none).
+bool identified(const platform::FileStamp& s) {
+    return s.present && (s.device != 0 || s.inode != 0);
+}
+
+// The two stamps are of one file, as far as the platform can tell.
 bool sameIdentity(const platform::FileStamp& a, const platform::FileStamp& b) {
-    bool identified = a.device != 0 || a.inode != 0;
-    return identified && a.present && b.present && a.device == b.device && a.inode == b.inode;
+    return identified(a) && b.present && a.device == b.device && a.inode == b.inode;
 }
 
 // True when `derived` is the file of `stamp` on the disk (a file system that ignores case,
-// another name of it).
+// another name of it). A stamp without identity matches nothing: `derived` is not looked at
+// (on DOS that would be an open and a close).
 bool isTheFile(const char* derived, const platform::FileStamp& stamp) {
+    if (!identified(stamp)) {
+        return false;
+    }
     platform::FileStamp other;
     platform::fileStamp(derived, other);
     return sameIdentity(stamp, other);
