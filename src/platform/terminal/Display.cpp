@@ -221,12 +221,6 @@ void takeNewGeometry() {
     sizeVideoMemory();
 }
 
-void echo(uint8_t character) {
-    Display& s = d();
-    s.video.at(s.cursorRow, s.cursorColumn).character = character;
-    placeEchoCursor(s.cursorColumn + 1u);
-}
-
 void startEcho() { d().echoStart = d().cursorColumn; }
 
 void echoAt(uint16_t index, uint8_t character) {
