@@ -75,11 +75,9 @@ void project(uint16_t& changedTop, uint16_t& changedEnd) {
     Display& s = d();
     uint16_t rows = s.visible.rows;
     uint16_t columns = s.visible.columns;
-    bool fresh = s.wanted.rows != rows || s.wanted.columns != columns;
-    if (fresh) {
-        s.wanted.resize(rows, columns, screen::kBlank);
-    }
+    // The two grids are resized only here, together: a new size clears the screen.
     if (s.shown.rows != rows || s.shown.columns != columns) {
+        s.wanted.resize(rows, columns, screen::kBlank);
         s.shown.resize(rows, columns, screen::kBlank);
         s.clearFirst = true;
     }
@@ -87,7 +85,7 @@ void project(uint16_t& changedTop, uint16_t& changedEnd) {
     // copied, and given to the writer to compare, only when the core changed it.
     changedTop = 0;
     changedEnd = rows;
-    if (!s.clearFirst && !fresh && s.video.rows == rows && s.video.columns == columns) {
+    if (!s.clearFirst && s.video.rows == rows && s.video.columns == columns) {
         changedEnd = 0;
         size_t bytes = sizeof(screen::Cell) * columns;
         for (uint16_t r = 0; r < rows; ++r) {
@@ -219,12 +217,6 @@ void terminalResized() {
 void takeNewGeometry() {
     d().visible = tty::size();
     sizeVideoMemory();
-}
-
-void echo(uint8_t character) {
-    Display& s = d();
-    s.video.at(s.cursorRow, s.cursorColumn).character = character;
-    placeEchoCursor(s.cursorColumn + 1u);
 }
 
 void startEcho() { d().echoStart = d().cursorColumn; }

@@ -29,8 +29,6 @@ void takeNewGeometry();
 // the cursor at `from`. Positions past the row's end are accepted but not shown, and the
 // cursor stays in the row's last column, so the row never wraps.
 void startEcho();
-// The character at the cursor, the cursor one column on within the row (string output).
-void echo(uint8_t character);
 void echoAt(uint16_t index, uint8_t character);
 void eraseEchoed(uint16_t from, uint16_t to);
 

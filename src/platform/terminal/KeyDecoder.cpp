@@ -101,12 +101,16 @@ void KeyDecoder::push(const uint8_t* bytes, size_t n) {
     if (n > room()) {
         n = room();
     }
-    memcpy(bytes_ + count_, bytes, n);
+    if (start_ + count_ + n > kCapacity) {
+        memmove(buffer_, buffer_ + start_, count_);
+        start_ = 0;
+    }
+    memcpy(buffer_ + start_ + count_, bytes, n);
     count_ += n;
 }
 
 void KeyDecoder::consume(size_t n) {
-    memmove(bytes_, bytes_ + n, count_ - n);
+    start_ = count_ == n ? 0 : start_ + n;
     count_ -= n;
 }
 
@@ -124,7 +128,7 @@ Event KeyDecoder::next(uint32_t quietMs) {
             // The marks switch the mode; inside, a CR and the LF after it are one line end. The
             // start of an end mark whose rest never came ends the paste as its quiet does.
             bool ends = (p.status == Parse::Complete && p.length == sizeof kPasteEnd - 1 &&
-                         memcmp(bytes_, kPasteEnd, p.length) == 0) ||
+                         memcmp(held(), kPasteEnd, p.length) == 0) ||
                         (p.status == Parse::Incomplete && p.delay == kPasteQuietMs);
             if (!pasting_) {
                 pasting_ = true;
@@ -134,7 +138,7 @@ Event KeyDecoder::next(uint32_t quietMs) {
             } else {
                 pasted_ += p.length;
             }
-            pasteAfterCr_ = bytes_[0] == '\r';
+            pasteAfterCr_ = held()[0] == '\r';
         }
         consume(p.length);
         if (p.event.kind == Event::KittyFlags) {
@@ -148,7 +152,7 @@ Event KeyDecoder::next(uint32_t quietMs) {
 }
 
 KeyDecoder::Parse KeyDecoder::parse() const {
-    uint8_t first = bytes_[0];
+    uint8_t first = held()[0];
     if (first == kEsc) {
         return parseEscape();
     }
@@ -164,14 +168,14 @@ KeyDecoder::Parse KeyDecoder::parseEscape() const {
         // A lone Esc, or the first byte of a sequence whose rest is on its way.
         return {Parse::Incomplete, 1, esc, escapeDelay_};
     }
-    if (bytes_[1] == '[') {
+    if (held()[1] == '[') {
         return parseCsi();
     }
-    if (bytes_[1] == 'O') {
+    if (held()[1] == 'O') {
         return parseSs3();
     }
     Event pair = kNothing;
-    if (escapePairKey(bytes_[1], family_, pair)) {
+    if (escapePairKey(held()[1], family_, pair)) {
         return {Parse::Complete, 2, pair, 0};
     }
     // Esc and then another key: the editor has no other Alt bindings to make of it.
@@ -182,19 +186,19 @@ KeyDecoder::Parse KeyDecoder::parseCsi() const {
     if (count_ == 2) {
         return {Parse::Incomplete, 1, keyEvent(pckeys::byteKey(kEsc)), kSequenceTimeoutMs};
     }
-    if (bytes_[2] == '[') {
+    if (held()[2] == '[') {
         return parseConsoleFunctionKey();
     }
     size_t i = 2;
     uint8_t prefix = 0;
-    if (bytes_[2] >= 0x3C && bytes_[2] <= 0x3F) {
-        prefix = bytes_[2];
+    if (held()[2] >= 0x3C && held()[2] <= 0x3F) {
+        prefix = held()[2];
         ++i;
     }
     CsiParameters params;
     bool unknown = false;
     for (; i < count_; ++i) {
-        uint8_t c = bytes_[i];
+        uint8_t c = held()[i];
         if (i >= kMaxSequence) {
             return {Parse::Complete, i, kNothing, 0};
         }
@@ -222,7 +226,7 @@ KeyDecoder::Parse KeyDecoder::parseConsoleFunctionKey() const {
     if (count_ == 3) {
         return {Parse::Incomplete, 3, kNothing, kSequenceTimeoutMs};
     }
-    uint8_t final = bytes_[3];
+    uint8_t final = held()[3];
     if (final < 0x20 || final >= 0x7F) {
         return {Parse::Complete, 3, kNothing, 0};
     }
@@ -244,7 +248,7 @@ KeyDecoder::Parse KeyDecoder::parseSs3() const {
     uint32_t value = 0;
     bool hasValue = false;
     for (size_t i = 2; i < count_; ++i) {
-        uint8_t c = bytes_[i];
+        uint8_t c = held()[i];
         if (i >= kMaxSequence) {
             return {Parse::Complete, i, kNothing, 0};
         }
@@ -265,7 +269,7 @@ KeyDecoder::Parse KeyDecoder::parseSs3() const {
 
 bool KeyDecoder::startsPaste() const {
     return count_ >= sizeof kPasteStart - 1 &&
-           memcmp(bytes_, kPasteStart, sizeof kPasteStart - 1) == 0;
+           memcmp(held(), kPasteStart, sizeof kPasteStart - 1) == 0;
 }
 
 // One step inside a paste (or its start mark): printable characters and UTF-8 as typed, TAB,
@@ -274,13 +278,13 @@ KeyDecoder::Parse KeyDecoder::parsePaste() const {
     if (!pasting_) {
         return {Parse::Complete, sizeof kPasteStart - 1, kNothing, 0};
     }
-    uint8_t first = bytes_[0];
+    uint8_t first = held()[0];
     if (first == kEsc) {
         size_t length = escapeInPaste();
         if (length == 0) {
             // The start of the end mark (a slow link may split it) waits for its rest as long
             // as the paste may be quiet; another sequence as long as a key's.
-            bool endMark = count_ < sizeof kPasteEnd - 1 && memcmp(bytes_, kPasteEnd, count_) == 0;
+            bool endMark = count_ < sizeof kPasteEnd - 1 && memcmp(held(), kPasteEnd, count_) == 0;
             return {Parse::Incomplete, count_, kNothing,
                     endMark ? kPasteQuietMs : kSequenceTimeoutMs};
         }
@@ -306,26 +310,26 @@ KeyDecoder::Parse KeyDecoder::parsePaste() const {
 // or ST; CSI and SS3 to their final byte; others to their final after any intermediates.
 size_t KeyDecoder::escapeInPaste() const {
     size_t mark = sizeof kPasteEnd - 1;
-    if (count_ < mark && memcmp(bytes_, kPasteEnd, count_) == 0) {
+    if (count_ < mark && memcmp(held(), kPasteEnd, count_) == 0) {
         return 0;
     }
-    if (count_ >= mark && memcmp(bytes_, kPasteEnd, mark) == 0) {
+    if (count_ >= mark && memcmp(held(), kPasteEnd, mark) == 0) {
         return mark;
     }
     if (count_ < 2) {
         return 0;
     }
-    uint8_t kind = bytes_[1];
+    uint8_t kind = held()[1];
     if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') {
-        return controlStringLength(bytes_, count_);
+        return controlStringLength(held(), count_);
     }
     if (kind == '[' || kind == 'O') {
-        return csiLength(bytes_, count_);
+        return csiLength(held(), count_);
     }
     if (kind < 0x20 || kind > 0x7E) {
         return 1;  // a lone ESC
     }
-    return otherEscapeLength(bytes_, count_);
+    return otherEscapeLength(held(), count_);
 }
 
 // A character typed as UTF-8. Bytes that are not one are refused up to the first that cannot
@@ -333,7 +337,7 @@ size_t KeyDecoder::escapeInPaste() const {
 KeyDecoder::Parse KeyDecoder::parseUtf8() const {
     Utf8Decoder decoder;
     for (size_t k = 0; k < count_; ++k) {
-        Utf8Decoder::Step step = decoder.feed(bytes_[k]);
+        Utf8Decoder::Step step = decoder.feed(held()[k]);
         if (step == Utf8Decoder::Invalid) {
             return {Parse::Complete, k > 0 ? k : 1, kRefused, 0};
         }

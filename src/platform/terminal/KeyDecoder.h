@@ -69,7 +69,12 @@ private:
     uint32_t escapeDelay_;
     uint32_t delay_ = 0;
     bool kittyAnswered_ = false;  // the terminal answered the keyboard-protocol query
-    uint8_t bytes_[kCapacity] = {};
+    // The bytes held are count_ from start_ on: a key decoded only moves start_ past it, and
+    // push moves the bytes held to the front when the new ones would not fit after them, so
+    // that keys typed ahead are not each followed by a move of all the rest.
+    uint8_t buffer_[kCapacity] = {};
+    size_t start_ = 0;
+    const uint8_t* held() const { return buffer_ + start_; }
     size_t count_ = 0;
     bool pasting_ = false;
     bool pasteAfterCr_ = false;  // a LF right after a CR ends no second line

@@ -50,7 +50,19 @@ constexpr NamedCodes kNamed[] = {
     {0x00, kScanTab, kScanTab, kScanTab, kScanTab},  // Shift-Tab
 };
 
-uint8_t scanOf(uint32_t ascii) { return scanOfCharacter(ascii); }
+// The scan code of every ASCII character, looked up once here from the keyboard's rows: a
+// key typed costs one load, not a walk through the rows.
+struct ScanTable {
+    uint8_t scan[128] = {};
+    constexpr ScanTable() {
+        for (uint8_t c = 0; c < 128; ++c) {
+            scan[c] = scanOfCharacter(c);
+        }
+    }
+};
+constexpr ScanTable kScans;
+
+uint8_t scanOf(uint32_t ascii) { return ascii < 128 ? kScans.scan[ascii] : 0; }
 
 bool isLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

@@ -17,6 +17,11 @@ bool endsWith(const char* text, const char* suffix) {
     return n >= m && strcmp(text + n - m, suffix) == 0;
 }
 
+// st's own entries: "st", "st-256color" and the like, and Debian's "stterm".
+bool isSt(const char* term) {
+    return strcmp(term, "st") == 0 || startsWith(term, "st-") || startsWith(term, "stterm");
+}
+
 // Terminals whose terminfo entries have no colours (the DEC family, xterm-mono and the like).
 bool monochromeTerm(const char* term) {
     static const char* const kPrefixes[] = {"vt52", "vt100", "vt102", "vt220", "vt320", "vt420"};
@@ -72,13 +77,13 @@ bool scrollsByCount(const char* term) {
         }
         return !endsWith(term, "-mono");
     }
-    static const char* const kPrefixes[] = {"rxvt-unicode", "stterm", "vte", "screen", "tmux"};
+    static const char* const kPrefixes[] = {"rxvt-unicode", "vte", "screen", "tmux"};
     for (const char* prefix : kPrefixes) {
         if (startsWith(term, prefix)) {
             return true;
         }
     }
-    return strcmp(term, "st") == 0 || startsWith(term, "st-");
+    return isSt(term);
 }
 
 // ESCDELAY in milliseconds, as ncurses reads it; anything else keeps the default.
@@ -109,7 +114,7 @@ bool terminalKind(const char* term, const char* noColor, const char* escapeDelay
         kind.family = keys::Family::Rxvt;
     } else if (startsWith(term, "linux")) {
         kind.family = keys::Family::Linux;
-    } else if (strcmp(term, "st") == 0 || startsWith(term, "st-") || startsWith(term, "stterm")) {
+    } else if (isSt(term)) {
         kind.family = keys::Family::St;
     }
     if ((noColor != nullptr && *noColor != '\0') || monochromeTerm(term)) {
