@@ -82,9 +82,11 @@ void Journal::beginCommand(const TextBuffer& t, Offset cursor, bool typing) {
             closeStep(t);
         }
     }
-    commandCursor_ = cursor;
-    commandVersion_ = t.version;
-    commandTyping_ = typing;
+    if (!stepOpen_) {
+        stepTyping_ = typing;
+        cursorBefore_ = cursor;
+        versionBefore_ = t.version;
+    }
     lost_ = false;
 }
 
@@ -155,9 +157,6 @@ bool Journal::openStep() {
     stepStart_ = end_;
     end_ += kStepHead;
     stepOpen_ = true;
-    stepTyping_ = commandTyping_;
-    cursorBefore_ = commandCursor_;
-    versionBefore_ = commandVersion_;
     recordKind_ = NoRecord;
     return true;
 }
