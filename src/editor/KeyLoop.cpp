@@ -117,10 +117,6 @@ void applyScroll(Editor& e) {
 }
 
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
-    if (e.positionShown) {
-        e.positionShown = false;
-        drawStatus(e);
-    }
     bool journaled = e.text.journal != nullptr;
     if (journaled) {
         e.journal.beginCommand(e.text, e.view.cursor, typesIntoRun(e, key));
