@@ -45,6 +45,9 @@ private:
     void closeStep(const TextBuffer& t);
     bool ensureRoom(uint32_t need);
     void putRecordFoot(Kind kind, uint16_t n);
+    // True when the n bytes at `at` lie within the insertion the step is still growing (n = 0:
+    // `at` is in it or at its end).
+    bool withinInsert(Offset at, uint32_t n) const;
 
     // The journal area holds steps from 0 to end_: those below now_ are in the text, those
     // from now_ on were taken back and can be made again until the next change.
