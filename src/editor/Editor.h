@@ -51,7 +51,6 @@ struct Editor {
     SearchState search;              // search and replacement texts
     bool insertMode = true;          // false: typed characters overwrite
     uint8_t previousRow = 0;         // the cursor's row at the previous pass of the key loop
-    bool positionShown = false;      // the bottom row shows the position until the next key
     char mainName[kNameSize] = {};   // the text's file name, NUL-terminated
     char diskName[kNameSize] = {};   // the name last loaded or saved under, for a rescue
     FileForm form;                   // how the text's file ends lines, holds bytes above 7Fh

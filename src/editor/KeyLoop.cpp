@@ -64,8 +64,7 @@ void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
 
 // The key goes to TypeChar and stays in the cursor's line (Enter splits it).
 bool typesIntoLine(platform::KeyCode key) {
-    bool extended = key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00);
-    return !extended && key.scan != platform::kScanBackspace &&
+    return !platform::isExtendedKey(key) && key.scan != platform::kScanBackspace &&
            !(key.character == kCR && key.scan == platform::kScanEnter);
 }
 
@@ -86,9 +85,8 @@ bool typesIntoRun(const Editor& e, platform::KeyCode key) {
     if (typesIntoLine(key)) {
         return true;
     }
-    bool extended = key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00);
     Offset c = e.view.cursor;
-    return !extended && key.scan == platform::kScanBackspace && c >= 1 &&
+    return !platform::isExtendedKey(key) && key.scan == platform::kScanBackspace && c >= 1 &&
            (c < 2 || !e.text.breakAt(static_cast<Offset>(c - 2)));
 }
 
@@ -117,15 +115,11 @@ void applyScroll(Editor& e) {
 }
 
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
-    if (e.positionShown) {
-        e.positionShown = false;
-        drawStatus(e);
-    }
     bool journaled = e.text.journal != nullptr;
     if (journaled) {
         e.journal.beginCommand(e.text, e.view.cursor, typesIntoRun(e, key));
     }
-    if (key.character == 0x00 || (key.character == 0xE0 && key.scan != 0x00)) {
+    if (platform::isExtendedKey(key)) {
         dispatchExtended(e, bindings, key.scan);
     } else if (key.scan == platform::kScanBackspace) {
         Backspace(e, key.scan);

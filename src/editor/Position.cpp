@@ -111,7 +111,7 @@ void ShowPosition(Editor& e, uint8_t) {
         appendText(shown, n, e.mainName);
     }
     writePrompt(e.screen, shown, n, e.screen.statusRow(), 0);
-    e.positionShown = true;
+    e.messageShown = true;
 }
 
 void GoToLine(Editor& e, uint8_t) {

@@ -35,10 +35,7 @@ void drawAroundBreak(Editor& e, int n) {
     Offset after = n < 0 ? next : c;      // the part after the break or the join
     bool fromCursorRow = c - start < t.findBreak(after).at - after;
     // Down: the first row of the move is the one brought in; up: the bottom row.
-    Offset brought = n < 0 ? (fromCursorRow ? start : next) : next;
-    for (unsigned r = row + 1u; n > 0 && r < s.lastTextRow; ++r) {
-        brought = t.nextLineStart(brought).at;
-    }
+    Offset brought = n < 0 ? (fromCursorRow ? start : next) : lineOnRow(a, s.lastTextRow);
     scrollTextRows(a, static_cast<uint8_t>(fromCursorRow ? row : row + 1), n, brought);
     if (n < 0 && fromCursorRow) {
         drawRow(a, next, static_cast<uint8_t>(row + 1));  // the line's end, below it

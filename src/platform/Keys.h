@@ -18,6 +18,11 @@ struct KeyCode {
 // combinations of the main block; E0h for the gray keys between the main block and the keypad.
 constexpr uint8_t kExtendedCharacter = 0x00;
 constexpr uint8_t kGrayCharacter = 0xE0;
+// An extended key: no character of its own (E0h with scan code 00h is the character E0h).
+constexpr bool isExtendedKey(KeyCode key) {
+    return key.character == kExtendedCharacter ||
+           (key.character == kGrayCharacter && key.scan != 0x00);
+}
 
 // ---- The function keys --------------------------------------------------------------------
 

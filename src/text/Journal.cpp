@@ -82,9 +82,11 @@ void Journal::beginCommand(const TextBuffer& t, Offset cursor, bool typing) {
             closeStep(t);
         }
     }
-    commandCursor_ = cursor;
-    commandVersion_ = t.version;
-    commandTyping_ = typing;
+    if (!stepOpen_) {
+        stepTyping_ = typing;
+        cursorBefore_ = cursor;
+        versionBefore_ = t.version;
+    }
     lost_ = false;
 }
 
@@ -155,9 +157,6 @@ bool Journal::openStep() {
     stepStart_ = end_;
     end_ += kStepHead;
     stepOpen_ = true;
-    stepTyping_ = commandTyping_;
-    cursorBefore_ = commandCursor_;
-    versionBefore_ = commandVersion_;
     recordKind_ = NoRecord;
     return true;
 }
@@ -212,12 +211,16 @@ void Journal::closeStep(const TextBuffer& t) {
     stepOpen_ = false;
 }
 
+bool Journal::withinInsert(Offset at, uint32_t n) const {
+    return recordKind_ == Insert && at >= recordAt_ &&
+           at + n <= static_cast<uint32_t>(recordAt_) + recordLength_;
+}
+
 void Journal::inserting(const TextBuffer& t, Offset at, uint32_t n) {
     if (lost_ || n == 0 || !openStep()) {
         return;
     }
-    uint32_t recordEnd = static_cast<uint32_t>(recordAt_) + recordLength_;
-    if (recordKind_ == Insert && at >= recordAt_ && at <= recordEnd) {
+    if (withinInsert(at, 0)) {
         recordLength_ = static_cast<uint16_t>(recordLength_ + n);  // within the text's 65,535
         return;
     }
@@ -233,8 +236,7 @@ void Journal::removing(const TextBuffer& t, Offset at, Offset n) {
     if (lost_ || n == 0 || !openStep()) {
         return;
     }
-    uint32_t recordEnd = static_cast<uint32_t>(recordAt_) + recordLength_;
-    if (recordKind_ == Insert && at >= recordAt_ && at + static_cast<uint32_t>(n) <= recordEnd) {
+    if (withinInsert(at, n)) {
         // Bytes this step inserted: they were never in the text before it.
         recordLength_ = static_cast<uint16_t>(recordLength_ - n);
         if (recordLength_ == 0) {
@@ -276,8 +278,7 @@ void Journal::replacing(const TextBuffer& t, Offset at, const uint8_t* bytes, Of
     if (lost_ || n == 0 || !openStep()) {
         return;
     }
-    uint32_t recordEnd = static_cast<uint32_t>(recordAt_) + recordLength_;
-    if (recordKind_ == Insert && at >= recordAt_ && at + static_cast<uint32_t>(n) <= recordEnd) {
+    if (withinInsert(at, n)) {
         return;  // filling this step's own gap: its bytes are taken when the record is sealed
     }
     if (!sealRecord(t) || !ensureRoom(kRecordHead + 2u * n + kRecordFoot)) {

@@ -45,13 +45,18 @@ private:
     void closeStep(const TextBuffer& t);
     bool ensureRoom(uint32_t need);
     void putRecordFoot(Kind kind, uint16_t n);
+    // True when the n bytes at `at` lie within the insertion the step is still growing (n = 0:
+    // `at` is in it or at its end).
+    bool withinInsert(Offset at, uint32_t n) const;
 
     // The journal area holds steps from 0 to end_: those below now_ are in the text, those
     // from now_ on were taken back and can be made again until the next change.
     uint32_t end_ = 0;
     uint32_t now_ = 0;
 
-    // The step being recorded: it stays open while a run of typing goes on.
+    // The step being recorded: it stays open while a run of typing goes on. While none is open,
+    // stepTyping_, cursorBefore_ and versionBefore_ are the command's under way, for the step
+    // its first change opens.
     bool stepOpen_ = false;
     bool stepTyping_ = false;
     uint32_t stepStart_ = 0;
@@ -67,9 +72,5 @@ private:
     Offset recordAt_ = 0;
     uint16_t recordLength_ = 0;
 
-    // The command under way.
-    Offset commandCursor_ = 0;
-    uint32_t commandVersion_ = 0;
-    bool commandTyping_ = false;
-    bool lost_ = false;  // its step did not fit: nothing more of it is kept
+    bool lost_ = false;  // the step of the command under way did not fit: nothing more is kept
 };
