@@ -12,10 +12,10 @@ void lineInput(uint8_t* buffer, const LineInputSides& sides) {
             count = 0;
             break;
         }
-        uint8_t ch = key.character;
-        if (ch == 0x00 || (ch == 0xE0 && key.scan != 0)) {
+        if (platform::isExtendedKey(key)) {
             continue;
         }
+        uint8_t ch = key.character;
         if (ch == '\r') {
             break;
         }
