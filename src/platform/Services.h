@@ -53,6 +53,48 @@ constexpr uint8_t kHangUpScan = 0xFF;  // the terminal went away or termination 
 // Answers for the last key read only, and once. DOS raises no events: always false there.
 bool takeHostedEvent(uint8_t scan);
 
+// ---- Characters beyond the PC's (hosted platforms only; DOS compiles none of this) ---------
+#if !defined(PCPAD_DOS16)
+#define PCPAD_UNICODE 1
+
+// Two more events, raised only while the key loop types characters as Typing::Unicode:
+constexpr uint8_t kCharacterScan = 0xFD;  // a typed character above U+007F: typedCharacter()
+constexpr uint8_t kPasteScan = 0xFC;      // a bracketed paste, whole: pasteLength(), copyPaste()
+// The code point of the last kCharacterScan key read (readKeyExtended or readKey).
+uint32_t typedCharacter();
+// The last kPasteScan key's text: the UTF-8 bytes the terminal sent between the paste
+// brackets, line ends as sent (CR LF, CR or LF), at most 1 MiB. Valid until the next read.
+uint32_t pasteLength();
+void copyPaste(uint32_t at, uint8_t* into, uint16_t count);
+
+// What a cell shows, where a cell may hold more than a PC byte. 00h..FFh is the PC character
+// of that byte, as storeVideoCell stores it; the others are tagged in the top byte.
+using Glyph = uint32_t;
+constexpr Glyph kUnicodeGlyph = 0x01000000u;    // | code point: that character, as itself
+constexpr Glyph kStrayByteGlyph = 0x02000000u;  // | byte: a byte of a UTF-8 text that is no
+                                                // UTF-8, shown apart (its PC glyph reversed)
+constexpr Glyph kWideRightGlyph = 0x03000000u;  // the right column of the wide character
+                                                // stored in the cell before it
+constexpr Glyph kCutWideGlyph = 0x04000000u;    // a wide character cut by an edge: one column
+constexpr Glyph kByteOrderMarkGlyph = 0x05000000u;  // U+FEFF at the text's start: one column
+constexpr Glyph kGlyphTagMask = 0xFF000000u;
+// Stores one cell as storeVideoCell does, with a glyph.
+void storeGlyphCell(Segment video, uint16_t cellIndex, Glyph glyph, uint8_t attribute);
+// Adds a zero-width character (a combining mark, ZWJ, a variation selector) to what the cell
+// shows; a platform keeps at least three a cell and drops the rest from the screen only.
+void addToGlyphCell(Segment video, uint16_t cellIndex, uint32_t codePoint);
+// Columns the terminal gives the character: 0 (combining, ZWJ...), 1, or 2 (East Asian wide
+// and fullwidth, most emoji), as the C library's wcwidth says in the locale; a character it
+// calls unprintable takes 1.
+uint8_t characterWidth(uint32_t codePoint);
+
+// A line of characters typed at a prompt of a UTF-8 text (the search and replacement texts):
+// at most `characters` characters, Enter ends it, into `into` as UTF-8 (room for 4 bytes a
+// character); echoed as bufferedInput echoes, the end shown when it is wider than the row.
+// Returns the bytes.
+uint16_t characterInput(uint8_t* into, uint16_t characters);
+#endif
+
 // ---- Keyboard (BIOS INT 16h) --------------------------------------------------------------
 
 KeyCode readKeyExtended();  // waits; enhanced codes (gray keys give E0h)
@@ -65,7 +107,11 @@ KeyCode readKey();          // waits; plain codes, only the character is used by
 enum class Typing : uint8_t {
     PcBytes,       // the PC byte of its glyph, 01h..1Fh and 7Fh among them
     PcCharacters,  // the same, but a glyph whose byte is a control code is refused
-    Utf8,          // its UTF-8 bytes, handed out one key each, in turn
+    Utf8,  // its UTF-8 bytes, handed out one key each, in turn (goes with Unicode's arrival)
+#if defined(PCPAD_UNICODE)
+    Unicode,  // ASCII as its byte, any other character as one kCharacterScan key, and a
+              // bracketed paste as one kPasteScan key (readKeyExtended only)
+#endif
 };
 // How the characters read by the next readKeyExtended go into the text: the key loop says it
 // before every read, from the text's own form. bufferedInput (the search and replacement texts,
