@@ -227,6 +227,7 @@ TEST(OpenOnly, RegularFilesAndNeverWaits) {
         {"fifo", "fifo: Not a regular file\n"},
         {"/dev/zero", "/dev/zero: Not a regular file\n"},
         {"dir", "dir: Is a directory\n"},
+        {"/proc/self/mem", "/proc/self/mem: Input/output error\n"},  // opens, never reads
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

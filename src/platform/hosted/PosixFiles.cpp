@@ -71,6 +71,7 @@ DosError dosError(int error, const char* name) {
         case EMFILE:
         case ENFILE: return kTooManyOpenFiles;
         case EXDEV: return kNotSameDevice;
+        case EIO: return platform::kReadFault;
         default: return kAccessDenied;
     }
 }
@@ -253,7 +254,7 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
             continue;
         }
         if (n < 0) {
-            return kAccessDenied;
+            return errno == EIO ? platform::kReadFault : kAccessDenied;
         }
         if (n == 0) {
             break;
