@@ -196,6 +196,14 @@ bool changedOnDisk(const Editor& e, const char* name) {
     return !platform::sameStamp(now, e.diskStamp);
 }
 
+// The editor itself has just written (or tried to write) the file `name`: when it is the
+// text's file, what the file system says of it now is no change by another program.
+void stampOwnWrite(Editor& e, const char* name) {
+    if (e.diskName[0] != '\0' && sameFileName(name, e.diskName)) {
+        platform::fileStamp(name, e.diskStamp);
+    }
+}
+
 // Asks whether to write over what another program wrote; only Y does.
 bool saveAnyway(Editor& e) {
     writePrompt(e.screen, "File changed on disk. Save anyway (Y/N)?", e.screen.statusRow(), 0);
@@ -217,7 +225,7 @@ void Exit(Editor& e, uint8_t scan) {
             backToStatusLine(e);
             return;
         }
-        if (!mode.block && !asked && changedOnDisk(e, name)) {
+        if (!asked && changedOnDisk(e, name)) {
             asked = true;
             if (!saveAnyway(e)) {
                 backToStatusLine(e);
@@ -228,12 +236,12 @@ void Exit(Editor& e, uint8_t scan) {
             break;
         }
         // What the failed attempt did to the text's file is this editor's own doing.
-        if (!mode.block && e.diskName[0] != '\0' && sameFileName(name, e.diskName)) {
-            platform::fileStamp(name, e.diskStamp);
-        }
+        stampOwnWrite(e, name);
         beep();
     }
     if (mode.block) {
+        // The block over the text's own file: what is there now is the editor's own write.
+        stampOwnWrite(e, name);
         markOff(e);
     } else {
         rememberName(e, name);

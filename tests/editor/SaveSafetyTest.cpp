@@ -74,6 +74,34 @@ TEST(ChangedOnDisk, AsksBeforeWritingOverWhatAnotherProgramWrote) {
     EXPECT_EQ(readFile("a.BAK"), "theirs");
 }
 
+// The marked block written over the text's own file (Ctrl-F5) is a save of that file too: asked
+// about when another program changed it, and the editor's own write afterwards.
+TEST(ChangedOnDisk, ABlockOverTheTextsOwnFile) {
+    TempFolder folder;
+    auto rewrite = [] { writeFile("a.txt", "theirs"); };
+    constexpr const char* kBlockOver = "x<F4><Right><Right><C-F5>a.txt<Enter>";
+    writeFile("a.txt", "mine");
+    harness::Run asked = editWhile(std::string(kBlockOver) + "<pause>", rewrite);
+    EXPECT_EQ(asked.trimmedRow(24), kQuestion);
+    writeFile("a.txt", "mine");
+    harness::Run no = editWhile(std::string(kBlockOver) + "n<pause>", rewrite);
+    EXPECT_EQ(no.row(24).substr(0, 7), "F1ABORT");
+    EXPECT_EQ(readFile("a.txt"), "theirs");
+    EXPECT_FALSE(fileExists("a.BAK"));
+    // Y writes the block; unchanged since, the text's own save then asks nothing.
+    for (bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "changed by another program" : "unchanged");
+        writeFile("a.txt", "mine");
+        std::remove("a.BAK");
+        std::string keys = std::string(kBlockOver) + (changed ? "y" : "") + "<F7><Enter>";
+        harness::Run run = editWhile(
+            keys, changed ? std::function<void()>(rewrite) : [] {});
+        EXPECT_TRUE(run.end.processEnded);
+        EXPECT_EQ(readFile("a.txt"), "xmine");
+        EXPECT_EQ(readFile("a.BAK"), "mi");
+    }
+}
+
 TEST(ChangedOnDisk, ATimeOrAFileThatCameOrWentIsAChange) {
     TempFolder folder;
     struct {
