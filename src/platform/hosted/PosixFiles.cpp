@@ -430,6 +430,14 @@ DosError copyFile(const char* from, const char* to) {
     return ok ? platform::kOk : kAccessDenied;
 }
 
+DosError renameOver(const char* from, const char* to) {
+    return rename(from, to) == 0 ? platform::kOk : dosError(errno, to);
+}
+
+DosError linkFile(const char* from, const char* to) {
+    return link(from, to) == 0 ? platform::kOk : dosError(errno, to);
+}
+
 DosError flushFolder(const char* name) {
     std::string folder = folderOf(name);
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
