@@ -100,7 +100,8 @@ bool round(const std::string& name, platform::Segment block, Figures& figures) {
     double start = nowUs();
     Offset length = 0;
     FileForm form;
-    if (readTextFile(name.c_str(), block, length, form) != FileRead::Read) {
+    platform::DosError answer = platform::kOk;
+    if (readTextFile(name.c_str(), block, length, form, answer) != FileRead::Read) {
         return false;
     }
     double loaded = nowUs();

@@ -17,9 +17,20 @@ void copyName(char* to, const char* from) {
     } while (from[i++] != '\0');
 }
 
-// Whether a file that could not be opened is there all the same, and why it could not be read:
-// null when there is no file of that name.
-const char* whyUnreadable(const char* name) {
+// The system's answer to an open or a read of a file that is there, in its own words.
+const char* reasonOf(platform::DosError error) {
+    if (error == platform::kTooManyOpenFiles) {
+        return "Too many open files";
+    }
+    if (error == platform::kReadFault) {
+        return "Input/output error";
+    }
+    return error == platform::kAccessDenied ? "Permission denied" : "Cannot be read";
+}
+
+// Whether a file that could not be opened (the open answered `opened`) is there all the same,
+// and why it could not be read: null when there is no file of that name.
+const char* whyUnreadable(const char* name, platform::DosError opened) {
     uint16_t attributes = 0;
     platform::DosError error = platform::fileAttributes(name, attributes);
     if (error == platform::kFileNotFound || error == platform::kPathNotFound) {
@@ -31,11 +42,20 @@ const char* whyUnreadable(const char* name) {
     if (error == platform::kOk && (attributes & platform::kNotAFile) != 0) {
         return "Not a regular file";
     }
-    if (error == platform::kTooManyOpenFiles) {
-        return "Too many open files";
-    }
-    return error == platform::kOk || error == platform::kAccessDenied ? "Permission denied"
-                                                                      : "Cannot be read";
+    return reasonOf(error == platform::kOk ? opened : error);
+}
+
+// Ends the start with "Read error" and, for the user to read after the end, why.
+[[noreturn]] void failReading(const char* name, const char* why) {
+    char line[kNameSize + 24];
+    uint16_t at = 0;
+    appendText(line, at, sizeof line, name);
+    appendText(line, at, sizeof line, ": ");
+    appendText(line, at, sizeof line, why);
+    // The PC's message first, then the reason, as the user reads them after the end.
+    platform::writeString("Read error$");
+    platform::sayAtEnd(line);
+    platform::endProcess(1);
 }
 
 // The text comes from `block` now; it is the file's as it was when `stamp` was taken.
@@ -66,23 +86,16 @@ void loadFile(Editor& e, const char* name) {
     platform::fileStamp(name, stamp);
     Offset length = 0;
     FileForm form;
-    switch (readTextFile(name, e.text.block, length, form)) {
+    platform::DosError answer = platform::kOk;
+    switch (readTextFile(name, e.text.block, length, form, answer)) {
         case FileRead::NotOpened: break;
-        case FileRead::Failed: fail("Read error$");
+        case FileRead::Failed: failReading(name, reasonOf(answer));
         case FileRead::TooBig: fail("File too big$");
         case FileRead::Read: takeText(e, length, form, stamp); return;
     }
     // A file that is there but cannot be read must not look like an empty one.
-    if (const char* why = whyUnreadable(name)) {
-        char line[kNameSize + 24];
-        uint16_t at = 0;
-        appendText(line, at, sizeof line, name);
-        appendText(line, at, sizeof line, ": ");
-        appendText(line, at, sizeof line, why);
-        // The PC's message first, then the reason, as the user reads them after the end.
-        platform::writeString("Read error$");
-        platform::sayAtEnd(line);
-        platform::endProcess(1);
+    if (const char* why = whyUnreadable(name, answer)) {
+        failReading(name, why);
     }
     textIsOnDisk(e, stamp);
 }
@@ -98,8 +111,9 @@ FileRead readIntoSpare(Editor& e, Offset& length, FileForm& form, platform::File
         return FileRead::Failed;
     }
     platform::fileStamp(e.mainName, stamp);
-    FileRead outcome = readTextFile(e.mainName, e.spareBlock, length, form);
-    if (outcome == FileRead::NotOpened && whyUnreadable(e.mainName) != nullptr) {
+    platform::DosError answer = platform::kOk;
+    FileRead outcome = readTextFile(e.mainName, e.spareBlock, length, form, answer);
+    if (outcome == FileRead::NotOpened && whyUnreadable(e.mainName, answer) != nullptr) {
         return FileRead::Failed;
     }
     return outcome;
@@ -170,7 +184,8 @@ void Merge(Editor& e, uint8_t) {
     // file comes in translated by its own form; the text's form stays.
     Offset length = 0;
     FileForm form;
-    FileRead outcome = readTextFile(e.otherName, e.paste.block, length, form);
+    platform::DosError answer = platform::kOk;
+    FileRead outcome = readTextFile(e.otherName, e.paste.block, length, form, answer);
     if (outcome == FileRead::TooBig) {
         e.paste.pasteLength = length;  // what was read can still be pasted
     }

@@ -23,8 +23,9 @@ SaveMode modeOf(uint8_t scan) {
 }
 
 // Writes count bytes from `at` of the block to a new `temporary` as `form` says, and closes it.
-// Nothing is left open on failure; the file may stay on disk. `replacing` as for createFile; a
-// null one makes the file its owner's alone (kOk or the failure of the create).
+// Nothing is left open on failure; the file may stay on disk, for the caller to remove or not.
+// `replacing` as for createFile; a null one makes the file its owner's alone (kOk or the failure
+// of the create).
 platform::DosError writeTemporary(const char* temporary, const char* replacing,
                                   platform::Segment block, Offset at, uint16_t count,
                                   FileForm form) {
@@ -43,25 +44,6 @@ platform::DosError writeTemporary(const char* temporary, const char* replacing,
     // A close that fails may have lost the data on its way to the disk: the save did not happen.
     bool closed = platform::closeFile(file) == platform::kOk;
     return complete && closed ? platform::kOk : platform::kAccessDenied;
-}
-
-// A file with other names, or one whose owner, group, ACL or extended attributes a new file
-// could not be given, is rewritten in place, so that every name gets the new text and the file
-// keeps all of its access: the old text is copied to the backup first, and only then is the
-// complete temporary file copied into the file, which reserves the room for it before it writes.
-// When that copy fails, the old text is copied back: the file holds the old text or the new one.
-bool saveInPlace(const char* name, const char* temporary, const char* backup) {
-    platform::deleteFile(backup);
-    if (platform::copyFile(name, backup) != platform::kOk) {
-        return false;
-    }
-    if (platform::copyFile(temporary, name) != platform::kOk) {
-        platform::copyFile(backup, name);
-        return false;
-    }
-    platform::deleteFile(temporary);
-    platform::flushFolder(name);
-    return true;
 }
 
 // The stamp tells which file it is of: a file is there and the platform has identities for
@@ -101,7 +83,8 @@ bool derivedNames(const char* name, char* temporary, char* backup) {
     return !isTheFile(temporary, stamp) && !isTheFile(backup, stamp);
 }
 
-// Gives the old backup's name to the old file and the file's name to the new one.
+// Where a rename takes only a free name (DOS): gives the old backup's name to the old file and
+// the file's name to the new one.
 bool replaceByRenames(const char* name, const char* temporary, const char* backup, bool exists,
                       uint16_t attributes) {
     // The old backup makes room for the file, which becomes the backup. Without a file there
@@ -123,6 +106,80 @@ bool replaceByRenames(const char* name, const char* temporary, const char* backu
             name, static_cast<uint16_t>((attributes & kKept) | platform::kArchive));
     }
     platform::flushFolder(name);
+    return true;
+}
+
+// ---- Keeping the old backup until the new one is whole -------------------------------------
+// Where a file can be renamed over another in one step, the old backup is never deleted: the new
+// backup is made under a name of its own, and takes the backup's name, over the old one, only
+// once it is whole and the new text has the file's name. Each step that fails takes back the
+// ones before it, so that a save that does not happen leaves the file, its backup and the
+// folder as they were; the caller removes the temporary file.
+
+// The name the new backup is made under, derived and free: false when it would be the file
+// itself, does not fit, or holds something that cannot be removed (and would be written over).
+bool freePendingName(const char* name, char* pending) {
+    if (!derivedName(name, ".$$B", pending, kDerivedNameSize) || sameName(pending, name)) {
+        return false;
+    }
+    platform::FileStamp stamp;
+    platform::fileStamp(name, stamp);
+    if (isTheFile(pending, stamp)) {
+        return false;
+    }
+    platform::DosError removed = platform::deleteFile(pending);
+    return removed == platform::kOk || removed == platform::kFileNotFound;
+}
+
+// The old file becomes the new backup under its pending name (a second name of the same file,
+// or a copy where it takes none, as an append-only file), then the complete temporary file
+// takes the file's name, in one step, and only then the new backup the backup's. When that last
+// rename fails, the old file gets its name back; where even that fails, the new text stays
+// saved and the old one waits under the pending name.
+bool replaceKeepingBackup(const char* name, const char* temporary, const char* backup,
+                          bool exists) {
+    if (!exists) {
+        return platform::renameFile(temporary, name) == platform::kOk;  // not over a newcomer
+    }
+    char pending[kDerivedNameSize];
+    if (!freePendingName(name, pending)) {
+        return false;
+    }
+    if ((platform::linkFile(name, pending) != platform::kOk &&
+         platform::copyFile(name, pending) != platform::kOk) ||
+        platform::renameOver(temporary, name) != platform::kOk) {
+        platform::deleteFile(pending);
+        return false;
+    }
+    if (platform::renameOver(pending, backup) != platform::kOk) {
+        return platform::renameOver(pending, name) != platform::kOk;
+    }
+    return true;
+}
+
+// A file with other names, or one whose owner, group, ACL or extended attributes a new file
+// could not be given, is rewritten in place, so that every name gets the new text and the file
+// keeps all of its access. The old text is copied to the new backup's pending name first, whole
+// and on the disk before the file is touched; then the complete temporary file is copied into
+// the file, which reserves the room for it before it writes; then the new backup takes the
+// backup's name. When either fails, the old text is copied back: the file holds the old text or
+// the new one, and the old backup stays.
+bool rewriteKeepingBackup(const char* name, const char* temporary, const char* backup) {
+    char pending[kDerivedNameSize];
+    if (!freePendingName(name, pending)) {
+        return false;
+    }
+    if (platform::copyFile(name, pending) != platform::kOk) {
+        platform::deleteFile(pending);
+        return false;
+    }
+    if (platform::copyFile(temporary, name) != platform::kOk ||
+        platform::renameOver(pending, backup) != platform::kOk) {
+        platform::copyFile(pending, name);
+        platform::deleteFile(pending);
+        return false;
+    }
+    platform::deleteFile(temporary);
     return true;
 }
 
@@ -154,18 +211,28 @@ bool saveUnder(const Editor& e, const char* typed, bool block) {
     Offset at = block ? e.block.blockStart : 0;
     uint16_t count =
         block ? static_cast<uint16_t>(e.block.blockEnd - e.block.blockStart) : e.text.length;
-    bool inPlace = exists && (attributes & platform::kOtherNames) != 0;
+    // In place only where renames replace a file, as the rewrite keeps the backup by one; DOS
+    // gives no file other names, nor access that a new file could lack.
+    bool inPlace = platform::renamesOver() && exists && (attributes & platform::kOtherNames) != 0;
     platform::DosError written =
         writeTemporary(temporary, inPlace ? nullptr : name, e.text.block, at, count, e.form);
-    if (written == platform::kAccessNotKept) {
+    if (platform::renamesOver() && written == platform::kAccessNotKept) {
         inPlace = true;
         written = writeTemporary(temporary, nullptr, e.text.block, at, count, e.form);
     }
-    if (written != platform::kOk) {
-        return false;
+    if (!platform::renamesOver()) {
+        // A failure leaves the temporary file, which may hold the only complete new text.
+        return written == platform::kOk &&
+               replaceByRenames(name, temporary, backup, exists, attributes);
     }
-    return inPlace ? saveInPlace(name, temporary, backup)
-                   : replaceByRenames(name, temporary, backup, exists, attributes);
+    if (written == platform::kOk &&
+        (inPlace ? rewriteKeepingBackup(name, temporary, backup)
+                 : replaceKeepingBackup(name, temporary, backup, exists))) {
+        platform::flushFolder(name);
+        return true;
+    }
+    platform::deleteFile(temporary);
+    return false;
 }
 
 // The two names name the same file: as typed, or once resolved (links followed; on DOS upper
@@ -196,6 +263,14 @@ bool changedOnDisk(const Editor& e, const char* name) {
     return !platform::sameStamp(now, e.diskStamp);
 }
 
+// The editor itself has just written (or tried to write) the file `name`: when it is the
+// text's file, what the file system says of it now is no change by another program.
+void stampOwnWrite(Editor& e, const char* name) {
+    if (e.diskName[0] != '\0' && sameFileName(name, e.diskName)) {
+        platform::fileStamp(name, e.diskStamp);
+    }
+}
+
 // Asks whether to write over what another program wrote; only Y does.
 bool saveAnyway(Editor& e) {
     writePrompt(e.screen, "File changed on disk. Save anyway (Y/N)?", e.screen.statusRow(), 0);
@@ -217,7 +292,7 @@ void Exit(Editor& e, uint8_t scan) {
             backToStatusLine(e);
             return;
         }
-        if (!mode.block && !asked && changedOnDisk(e, name)) {
+        if (!asked && changedOnDisk(e, name)) {
             asked = true;
             if (!saveAnyway(e)) {
                 backToStatusLine(e);
@@ -228,12 +303,12 @@ void Exit(Editor& e, uint8_t scan) {
             break;
         }
         // What the failed attempt did to the text's file is this editor's own doing.
-        if (!mode.block && e.diskName[0] != '\0' && sameFileName(name, e.diskName)) {
-            platform::fileStamp(name, e.diskStamp);
-        }
+        stampOwnWrite(e, name);
         beep();
     }
     if (mode.block) {
+        // The block over the text's own file: what is there now is the editor's own write.
+        stampOwnWrite(e, name);
         markOff(e);
     } else {
         rememberName(e, name);

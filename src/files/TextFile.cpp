@@ -181,13 +181,16 @@ FileRead readLongText(platform::FileHandle file, platform::Segment block, Offset
 
 }  // namespace
 
-FileRead readTextFile(const char* name, platform::Segment block, Offset& length, FileForm& form) {
+FileRead readTextFile(const char* name, platform::Segment block, Offset& length, FileForm& form,
+                      platform::DosError& answer) {
     platform::FileHandle file = 0;
-    if (platform::openForReading(name, file) != platform::kOk) {
+    answer = platform::openForReading(name, file);
+    if (answer != platform::kOk) {
         return FileRead::NotOpened;
     }
     uint16_t got = 0;
-    bool read = platform::readFile(file, block, 0, kLoadLimit, got) == platform::kOk;
+    answer = platform::readFile(file, block, 0, kLoadLimit, got);
+    bool read = answer == platform::kOk;
     FileRead outcome = FileRead::Read;
     if (read && got == kLoadLimit && platform::translatesFiles()) {
         outcome = readLongText(file, block, length, form);

@@ -16,8 +16,10 @@ enum class FileRead : uint8_t { NotOpened, Failed, TooBig, Read };
 // the text it becomes, is kLoadLimit bytes or more; `length` is then the bytes of the file the
 // block holds untranslated: kLoadLimit for a file that long, 0 for a text that grew past it or
 // a long file that began to be translated. `form` is set only on Read; after Failed the block
-// holds some of the file.
-FileRead readTextFile(const char* name, platform::Segment block, Offset& length, FileForm& form);
+// holds some of the file. `answer` is the system's to the open (NotOpened) or to the read
+// (Failed).
+FileRead readTextFile(const char* name, platform::Segment block, Offset& length, FileForm& form,
+                      platform::DosError& answer);
 
 // Turns each byte above 7Fh of the first `length` bytes of `block` into the UTF-8 of its glyph,
 // in place, and sets `length` to the bytes they make: PC characters as a text kept as UTF-8

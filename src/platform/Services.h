@@ -30,6 +30,7 @@ constexpr DosError kAccessDenied = 5;
 constexpr DosError kInvalidHandle = 6;
 constexpr DosError kInsufficientMemory = 8;
 constexpr DosError kNotSameDevice = 17;
+constexpr DosError kReadFault = 30;  // the device could not read the data (an I/O error)
 constexpr DosError kFileExists = 80;
 constexpr DosError kFailOnCriticalError = 83;  // the critical-error handler answered "fail"
 // Only a hosted system: the new file could not be given all the access of the one it replaces
@@ -279,6 +280,22 @@ DosError resolveName(const char* name, char* into, uint16_t size);
 DosError copyFile(const char* from, const char* to);
 // Makes the renames and deletions in the folder that holds `name` reach the disk.
 DosError flushFolder(const char* name);
+
+// True where a file can be renamed over another in one step and be given a second name (a
+// POSIX system): a save then keeps the old backup until the new one is whole. DOS renames only
+// to a free name, so a save there deletes the old backup first.
+#if defined(PCPAD_DOS16)
+constexpr bool renamesOver() { return false; }
+#else
+bool renamesOver();
+#endif
+// Only where renamesOver() says so (DOS defines neither, and never calls them):
+// Renames `from` to `to`, replacing a file of that name in the same step: at every moment `to`
+// names the old file or the new one.
+DosError renameOver(const char* from, const char* to);
+// Gives the file `from` the second name `to`, which must be free. Fails where the file takes no
+// other name (an append-only file, a file system without links).
+DosError linkFile(const char* from, const char* to);
 
 // What the file system says of a file, to tell later whether another program changed it: its
 // identity (device and inode on a POSIX system, none on DOS), its modification time (to the

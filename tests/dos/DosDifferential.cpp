@@ -431,6 +431,7 @@ scripted::Machine machineOf(const Case& c) {
         m.crtPort = 0x3B4;
     }
     m.commandTail = c.tail;
+    m.renamesOver = false;  // DOS renames only to a free name: a save takes DOS's order
     return m;
 }
 

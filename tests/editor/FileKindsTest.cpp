@@ -94,28 +94,21 @@ TEST(SaveWithHardLinks, EveryNameGetsTheNewText) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, 2u);
 
-    // A copy that fails leaves the old text in the file or in the backup, and is no save.
-    struct {
-        const char* failing;
-        const char* fileAfter;
-    } failures[] = {
-        {"A.BAK", "new old"},  // the backup could not be made: the file is untouched
-        {"A.TXT", "new old"},  // the file could not be rewritten: the backup holds the old text
-    };
-    for (const auto& f : failures) {
-        SCOPED_TRACE(f.failing);
-        std::remove("A.BAK");
+    // A copy that fails (the old text's to the new backup, or the new text's into the file)
+    // leaves both names, the old backup and the folder as they were, and is no save.
+    for (const char* failing : {"A.$$B", "A.TXT"}) {
+        SCOPED_TRACE(failing);
+        writeFile("A.BAK", "older");
         scripted::Faults fault;
-        fault.copyFails = {f.failing};
+        fault.copyFails = {failing};
         harness::Run failed =
             harness::start(harness::machineOn("A.TXT"), "2<F7><Enter><pause>", fault);
         EXPECT_TRUE(refused(failed, "E-Save as: A.TXT"));
-        EXPECT_EQ(readFile("A.TXT"), f.fileAfter);
-        EXPECT_EQ(readFile("B.TXT"), f.fileAfter);
-        EXPECT_EQ(readFile("A.$$$"), "2new old");
-        if (std::string(f.failing) == "A.TXT") {
-            EXPECT_EQ(readFile("A.BAK"), "new old");
-        }
+        EXPECT_EQ(readFile("A.TXT"), "new old");
+        EXPECT_EQ(readFile("B.TXT"), "new old");
+        EXPECT_EQ(readFile("A.BAK"), "older");
+        EXPECT_FALSE(fileExists("A.$$$"));
+        EXPECT_FALSE(fileExists("A.$$B"));
     }
 }
 
@@ -227,6 +220,7 @@ TEST(OpenOnly, RegularFilesAndNeverWaits) {
         {"fifo", "fifo: Not a regular file\n"},
         {"/dev/zero", "/dev/zero: Not a regular file\n"},
         {"dir", "dir: Is a directory\n"},
+        {"/proc/self/mem", "/proc/self/mem: Input/output error\n"},  // opens, never reads
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

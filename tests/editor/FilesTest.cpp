@@ -51,9 +51,9 @@ TEST(Save, ExitKeepsTheOldFileAsBackup) {
     EXPECT_EQ(readFile("A.TXT"), "new old");
     EXPECT_EQ(readFile("A.BAK"), "old");
     EXPECT_FALSE(fileExists("A.$$$"));
-    // The folder is synced once the new file has its name: the renames have reached the disk.
+    // The folder is synced once the new backup has its name: the renames have reached the disk.
     const std::vector<std::string>& calls = scripted::calls();
-    auto renamed = std::find(calls.begin(), calls.end(), "rename(A.$$$,A.TXT)");
+    auto renamed = std::find(calls.begin(), calls.end(), "renameOver(A.$$B,A.BAK)");
     ASSERT_NE(renamed, calls.end());
     ASSERT_NE(renamed + 1, calls.end());
     EXPECT_EQ(*(renamed + 1), "flushFolder(A.TXT)");
@@ -169,17 +169,21 @@ TEST(Save, FailuresBeepAndAskAgainLeavingTheOldFile) {
          }(),
          false},
     };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::remove("A.$$$");
-        harness::Run run =
-            harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><pause>", c.faults);
-        EXPECT_FALSE(run.end.processEnded);
-        EXPECT_EQ(scripted::beeps(), 1u);
-        EXPECT_EQ(run.trimmedRow(24), "E-Save as: A.TXT");
-        EXPECT_EQ(readFile("A.TXT"), "old");
-        EXPECT_FALSE(fileExists("A.BAK"));
-        EXPECT_EQ(fileExists("A.$$$"), c.temporaryLeft);
+    // DOS leaves the temporary file; where renames can replace a file, nothing is left.
+    for (bool dosRenames : {true, false}) {
+        for (auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dosRenames ? ", DOS's renames" : ""));
+            std::remove("A.$$$");
+            scripted::Machine machine = harness::machineOn("A.TXT");
+            machine.renamesOver = !dosRenames;
+            harness::Run run = harness::start(machine, "new <F7><Enter><pause>", c.faults);
+            EXPECT_FALSE(run.end.processEnded);
+            EXPECT_EQ(scripted::beeps(), 1u);
+            EXPECT_EQ(run.trimmedRow(24), "E-Save as: A.TXT");
+            EXPECT_EQ(readFile("A.TXT"), "old");
+            EXPECT_FALSE(fileExists("A.BAK"));
+            EXPECT_EQ(fileExists("A.$$$"), c.temporaryLeft && dosRenames);
+        }
     }
     // A folder that does not exist: beep and the prompt again, nothing touched.
     harness::Run missing =
@@ -192,19 +196,21 @@ TEST(Save, FailuresBeepAndAskAgainLeavingTheOldFile) {
               0);
 }
 
+// DOS's renames: the old backup is deleted first, and the new text may wait in the temporary file.
 TEST(Save, ALastRenameThatFailsIsNotASave) {
     TempFolder folder;
     writeFile("A.TXT", "old");
     scripted::Faults stuck;
     stuck.deleteFails = {"A.BAK"};
     stuck.renameFails = {"A.BAK", "A.TXT"};
-    harness::Run run = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><pause>", stuck);
+    scripted::Machine dos = harness::machineOn("A.TXT");
+    dos.renamesOver = false;
+    harness::Run run = harness::start(dos, "new <F7><Enter><pause>", stuck);
     EXPECT_FALSE(run.end.processEnded);  // the editor goes on: the text is not under its name
     EXPECT_EQ(scripted::beeps(), 1u);
     EXPECT_EQ(readFile("A.TXT"), "old");
     EXPECT_EQ(readFile("A.$$$"), "new old");  // the new text waits in the temporary file
-    harness::Run esc =
-        harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><Esc><pause>", stuck);
+    harness::Run esc = harness::start(dos, "new <F7><Enter><Esc><pause>", stuck);
     EXPECT_FALSE(esc.end.processEnded);
 }
 
@@ -223,8 +229,8 @@ TEST(Save, KeepsPermissionsAndNeverFollowsALinkAtTheTemporaryName) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-// DOS attributes: a read-only file is refused like one the user may not write; hidden and
-// system are given to the new file once it has the name.
+// DOS attributes, on a machine that renames as DOS does: a read-only file is refused like one
+// the user may not write; hidden and system are given to the new file once it has the name.
 TEST(Save, KeepsHiddenAndSystemAndRefusesReadOnly) {
     TempFolder folder;
     writeFile("H.TXT", "old");
@@ -233,7 +239,12 @@ TEST(Save, KeepsHiddenAndSystemAndRefusesReadOnly) {
     scripted::Faults dos;
     dos.attributes = {{"H.TXT", platform::kHidden | platform::kSystem},
                       {"R.TXT", platform::kReadOnly}};
-    harness::Run hidden = harness::start(harness::machineOn("H.TXT"), "new <F7><Enter>", dos);
+    auto machineOn = [](const char* file) {
+        scripted::Machine m = harness::machineOn(file);
+        m.renamesOver = false;
+        return m;
+    };
+    harness::Run hidden = harness::start(machineOn("H.TXT"), "new <F7><Enter>", dos);
     EXPECT_TRUE(hidden.end.processEnded);
     EXPECT_EQ(readFile("H.TXT"), "new old");
     const std::vector<std::string>& calls = scripted::calls();
@@ -241,14 +252,13 @@ TEST(Save, KeepsHiddenAndSystemAndRefusesReadOnly) {
     ASSERT_NE(renamed, calls.end());
     EXPECT_EQ(*(renamed + 1), "setAttributes(H.TXT,26)");
 
-    harness::Run plain = harness::start(harness::machineOn("P.TXT"), "new <F7><Enter>", dos);
+    harness::Run plain = harness::start(machineOn("P.TXT"), "new <F7><Enter>", dos);
     EXPECT_TRUE(plain.end.processEnded);
     EXPECT_EQ(std::count_if(scripted::calls().begin(), scripted::calls().end(),
                             [](const std::string& c) { return c.rfind("setAttributes", 0) == 0; }),
               0);
 
-    harness::Run readOnly =
-        harness::start(harness::machineOn("R.TXT"), "new <F7><Enter><pause>", dos);
+    harness::Run readOnly = harness::start(machineOn("R.TXT"), "new <F7><Enter><pause>", dos);
     EXPECT_FALSE(readOnly.end.processEnded);
     EXPECT_EQ(scripted::beeps(), 1u);
     EXPECT_EQ(readOnly.trimmedRow(24), "E-Save as: R.TXT");

@@ -3,7 +3,6 @@
 // never dropped without being kept, nor an unchanged one kept.
 #include <acl/libacl.h>
 #include <sys/acl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "files/FileCommands.h"
 #include "support/Harness.h"
+#include "support/ScratchDisk.h"
 
 namespace {
 
@@ -74,6 +74,34 @@ TEST(ChangedOnDisk, AsksBeforeWritingOverWhatAnotherProgramWrote) {
     EXPECT_EQ(readFile("a.BAK"), "theirs");
 }
 
+// The marked block written over the text's own file (Ctrl-F5) is a save of that file too: asked
+// about when another program changed it, and the editor's own write afterwards.
+TEST(ChangedOnDisk, ABlockOverTheTextsOwnFile) {
+    TempFolder folder;
+    auto rewrite = [] { writeFile("a.txt", "theirs"); };
+    constexpr const char* kBlockOver = "x<F4><Right><Right><C-F5>a.txt<Enter>";
+    writeFile("a.txt", "mine");
+    harness::Run asked = editWhile(std::string(kBlockOver) + "<pause>", rewrite);
+    EXPECT_EQ(asked.trimmedRow(24), kQuestion);
+    writeFile("a.txt", "mine");
+    harness::Run no = editWhile(std::string(kBlockOver) + "n<pause>", rewrite);
+    EXPECT_EQ(no.row(24).substr(0, 7), "F1ABORT");
+    EXPECT_EQ(readFile("a.txt"), "theirs");
+    EXPECT_FALSE(fileExists("a.BAK"));
+    // Y writes the block; unchanged since, the text's own save then asks nothing.
+    for (bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "changed by another program" : "unchanged");
+        writeFile("a.txt", "mine");
+        std::remove("a.BAK");
+        std::string keys = std::string(kBlockOver) + (changed ? "y" : "") + "<F7><Enter>";
+        harness::Run run = editWhile(
+            keys, changed ? std::function<void()>(rewrite) : [] {});
+        EXPECT_TRUE(run.end.processEnded);
+        EXPECT_EQ(readFile("a.txt"), "xmine");
+        EXPECT_EQ(readFile("a.BAK"), "mi");
+    }
+}
+
 TEST(ChangedOnDisk, ATimeOrAFileThatCameOrWentIsAChange) {
     TempFolder folder;
     struct {
@@ -117,19 +145,21 @@ TEST(ChangedOnDisk, ATimeOrAFileThatCameOrWentIsAChange) {
     EXPECT_EQ(readFile("a.txt"), "xmine");
 }
 
-// What a failed save did to the file (here: moved it to the backup, then could not give the new
-// text its name) is this editor's own doing: trying again asks nothing, and keeps that backup,
-// which holds the only old text.
+// What a failed save did to the file (here, with DOS's renames: moved it to the backup, then
+// could not give the new text its name) is this editor's own doing: trying again asks nothing,
+// and keeps that backup, which holds the only old text.
 TEST(ChangedOnDisk, AFailedSavesOwnTraceIsNoChange) {
     TempFolder folder;
     scripted::Faults stuck;
     stuck.renameFails = {"a.txt"};
+    scripted::Machine dos = harness::machineOn("a.txt");
+    dos.renamesOver = false;
     for (const char* keys :
          {"new <F7><Enter><Enter><pause>", "new <F7><Enter><Esc><C-F7><Enter><pause>"}) {
         SCOPED_TRACE(keys);
         writeFile("a.txt", "old");
         std::remove("a.BAK");
-        harness::Run run = harness::start(harness::machineOn("a.txt"), keys, stuck);
+        harness::Run run = harness::start(dos, keys, stuck);
         EXPECT_EQ(scripted::beeps(), 2u);
         EXPECT_NE(run.trimmedRow(24), kQuestion);
         EXPECT_EQ(readFile("a.BAK"), "old");
@@ -153,16 +183,16 @@ TEST(InPlace, AFailedRewriteGivesTheOldTextBack) {
     EXPECT_EQ(run.trimmedRow(24), " Save to : a.txt");
     EXPECT_EQ(readFile("a.txt"), "the old text");
     EXPECT_EQ(readFile("b.txt"), "the old text");
-    EXPECT_EQ(readFile("a.BAK"), "the old text");
+    EXPECT_FALSE(fileExists("a.BAK"));  // no save, no backup
 }
 
 // A hard-linked file on a full disk: the rewrite needs more room than there is. The room is
 // reserved first, so nothing is written; both names keep the old text.
 TEST(InPlace, AHardLinkedSaveOnAFullDiskLeavesTheOldText) {
     TempFolder folder;
-    mkdir("full", 0700);
-    if (geteuid() != 0 || mount("pcpad-test", "full", "tmpfs", 0, "size=88k") != 0) {
-        GTEST_SKIP() << "a small full disk needs a tmpfs mount, which needs root";
+    harness::ScratchDisk disk("full", harness::ScratchDisk::Kind::Tmpfs, 88 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.whyNot();
     }
     std::string old(20480, 'o');
     writeFile("full/a.txt", old);
@@ -175,7 +205,6 @@ TEST(InPlace, AHardLinkedSaveOnAFullDiskLeavesTheOldText) {
     EXPECT_EQ(scripted::beeps(), 1u);
     EXPECT_TRUE(readFile("full/a.txt") == old) << readFile("full/a.txt").size() << " bytes";
     EXPECT_TRUE(readFile("full/b.txt") == old) << readFile("full/b.txt").size() << " bytes";
-    umount2("full", MNT_DETACH);
 }
 
 // ---- Long names -------------------------------------------------------------------------------

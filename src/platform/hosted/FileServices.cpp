@@ -38,6 +38,9 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
 }
 DosError copyFile(const char* from, const char* to) { return posixfiles::copyFile(from, to); }
 DosError flushFolder(const char* name) { return posixfiles::flushFolder(name); }
+bool renamesOver() { return true; }
+DosError renameOver(const char* from, const char* to) { return posixfiles::renameOver(from, to); }
+DosError linkFile(const char* from, const char* to) { return posixfiles::linkFile(from, to); }
 DosError fileStamp(const char* name, FileStamp& stamp) {
     return posixfiles::fileStamp(name, stamp);
 }

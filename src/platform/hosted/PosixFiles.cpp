@@ -71,6 +71,7 @@ DosError dosError(int error, const char* name) {
         case EMFILE:
         case ENFILE: return kTooManyOpenFiles;
         case EXDEV: return kNotSameDevice;
+        case EIO: return platform::kReadFault;
         default: return kAccessDenied;
     }
 }
@@ -253,7 +254,7 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
             continue;
         }
         if (n < 0) {
-            return kAccessDenied;
+            return errno == EIO ? platform::kReadFault : kAccessDenied;
         }
         if (n == 0) {
             break;
@@ -427,6 +428,14 @@ DosError copyFile(const char* from, const char* to) {
         unlink(to);  // part of a copy is no copy
     }
     return ok ? platform::kOk : kAccessDenied;
+}
+
+DosError renameOver(const char* from, const char* to) {
+    return rename(from, to) == 0 ? platform::kOk : dosError(errno, to);
+}
+
+DosError linkFile(const char* from, const char* to) {
+    return link(from, to) == 0 ? platform::kOk : dosError(errno, to);
 }
 
 DosError flushFolder(const char* name) {

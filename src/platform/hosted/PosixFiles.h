@@ -40,6 +40,10 @@ DosError resolveName(const char* name, char* into, uint16_t size);
 // the larger of the two sizes is reserved first (fallocate), so that a full disk, or a file
 // system that cannot reserve, fails the copy before anything is written.
 DosError copyFile(const char* from, const char* to);
+// rename(2): replaces an existing `to`.
+DosError renameOver(const char* from, const char* to);
+// link(2), which does not follow a symbolic link at `from`.
+DosError linkFile(const char* from, const char* to);
 // Syncs the folder that holds `name`.
 DosError flushFolder(const char* name);
 DosError fileStamp(const char* name, platform::FileStamp& stamp);

@@ -459,6 +459,24 @@ DosError copyFile(const char* from, const char* to) {
     return posixfiles::copyFile(from, to);
 }
 
+bool renamesOver() { return state().machine.renamesOver; }
+
+DosError renameOver(const char* from, const char* to) {
+    record(std::string("renameOver(") + from + "," + to + ")");
+    if (scripted::criticalError() || state().faults.renameFails.count(to) != 0) {
+        return kAccessDenied;
+    }
+    return posixfiles::renameOver(from, to);
+}
+
+DosError linkFile(const char* from, const char* to) {
+    record(std::string("link(") + from + "," + to + ")");
+    if (scripted::criticalError() || state().faults.linkFails.count(to) != 0) {
+        return kAccessDenied;
+    }
+    return posixfiles::linkFile(from, to);
+}
+
 DosError flushFolder(const char* name) {
     record(std::string("flushFolder(") + name + ")");
     return posixfiles::flushFolder(name);

@@ -27,6 +27,7 @@ struct Machine {
     bool tailIsName = false;       // the tail is one argument, taken exactly (a hosted system)
     bool translatesFiles = false;  // LF and UTF-8 files detected, as on the terminal
     bool utf8System = false;       // with translatesFiles: texts and names UTF-8 (the locale)
+    bool renamesOver = true;       // false: renames as DOS's, a save deletes the old backup first
 };
 
 // Faults the services produce when asked.
@@ -39,7 +40,8 @@ struct Faults {
     bool writeFails = false;
     bool closeFails = false;
     std::set<std::string> createFails;  // names whose create fails
-    std::set<std::string> renameFails;  // renames *to* these names fail
+    std::set<std::string> renameFails;  // renames *to* these names fail (also renameOver)
+    std::set<std::string> linkFails;    // second names *to* these names fail
     std::set<std::string> deleteFails;
     std::set<std::string> copyFails;  // copies *to* these names fail
     // The first copy to each of these names stops half-way, as on a disk that fills up: the

@@ -60,20 +60,29 @@ TEST(TerminalSaving, AFileThatCannotBeReadEndsTheStart) {
     mkdir(folder.file("somefolder").c_str(), 0755);
     folder.write("secret.txt", "secret");
     chmod(folder.file("secret.txt").c_str(), 0);
+    folder.write("a.txt", "plain");
+    enum class Run : uint8_t { AsIs, AsAnother, WithFiveFiles };
     struct {
         const char* name;
         const char* said;
-        bool asAnother;  // root reads every file: another user is needed for permissions
+        Run run;  // root reads every file: another user is needed for permissions
     } cases[] = {
-        {"somefolder", "pcpad: somefolder: Is a directory\r\n", false},
-        {"secret.txt", "pcpad: secret.txt: Permission denied\r\n", true},
+        {"somefolder", "pcpad: somefolder: Is a directory\r\n", Run::AsIs},
+        {"secret.txt", "pcpad: secret.txt: Permission denied\r\n", Run::AsAnother},
+        // The file is there and readable: the open ran out of descriptors.
+        {"a.txt", "pcpad: a.txt: Too many open files\r\n", Run::WithFiveFiles},
+        // Opened, but every read of it fails.
+        {"/proc/self/mem", "pcpad: /proc/self/mem: Input/output error\r\n", Run::AsIs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         e2e::Options o = in(folder);
-        if (c.asAnother && geteuid() == 0) {
+        if (c.run == Run::AsAnother && geteuid() == 0) {
             chmod(folder.path().c_str(), 0755);
             o.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        }
+        if (c.run == Run::WithFiveFiles) {
+            o.wrapper = {"/usr/bin/prlimit", "--nofile=5"};
         }
         PtyTerminal t({c.name}, o);
         int status = -1;
