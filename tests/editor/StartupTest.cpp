@@ -86,7 +86,7 @@ TEST(Startup, LoadLimits) {
     harness::Run big = harness::start(harness::machineOn("BIG.TXT"), "");
     EXPECT_TRUE(big.end.processEnded);
     EXPECT_EQ(big.end.exitCode, 1);
-    EXPECT_EQ(scripted::messages(), "File too big");
+    EXPECT_EQ(scripted::endLines(), "BIG.TXT: File too big\n65,534 bytes; at most 65,533 fit\n");
 }
 
 TEST(Startup, FailuresEndWithAMessageAndStatusOne) {

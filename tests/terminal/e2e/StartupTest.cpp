@@ -302,8 +302,9 @@ TEST(TerminalStartup, FileTooBigEndsWithItsMessageAndStatusOne) {
     t.settle();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(t.trimmedRow(0), "$ pcpad big.txt");
-    EXPECT_EQ(t.trimmedRow(1), "pcpad: File too big");
-    EXPECT_EQ(t.cursorRow(), 2);
+    EXPECT_EQ(t.trimmedRow(1), "pcpad: big.txt: File too big");
+    EXPECT_EQ(t.trimmedRow(2), "pcpad: 65,534 bytes; at most 65,533 fit");
+    EXPECT_EQ(t.cursorRow(), 3);
     EXPECT_EQ(t.cell(5, 5).background, -1);
     struct termios modes = t.modes();
     EXPECT_NE(modes.c_lflag & ICANON, 0u);
