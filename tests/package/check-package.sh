@@ -31,11 +31,17 @@ check "the manual names the installed keymap" \
     'grep -q "/usr/share/doc/pcpad/linux-console.map" "$work/man.txt"'
 check "the manual says where the DOS build is" \
     'grep -q "/usr/share/pcpad/PCPAD.COM" "$work/man.txt"'
+check "the sentence after the key table is a paragraph of its own" \
+    'grep -B1 "Shift-F1 *shows this table" "$work/man.txt" | head -n 1 | grep -q "^ *$"'
 
 "$work/prefix/bin/pcpad" --help >"$work/help.txt" 2>&1
 helpStatus=$?
 check "--help exits 0" '[ $helpStatus -eq 0 ]'
 check "--help prints the key table" 'grep -q "Ctrl-F7" "$work/help.txt" && grep -q "Shift-F8" "$work/help.txt"'
+# The key table's rows: the keys, then at least two blanks before what they do.
+sed -n '/^Moving$/,/^Options/p' "$work/help.txt" | grep "^  " >"$work/help-keys.txt"
+check "--help sets every key apart from what it does" \
+    '[ -s "$work/help-keys.txt" ] && ! grep -Ev "^  [^ ]+( [^ ]+)*   *[^ ]" "$work/help-keys.txt"'
 version=$("$work/prefix/bin/pcpad" --version 2>&1)
 versionStatus=$?
 manVersion=$(gzip -dc "$work/prefix/share/man/man1/pcpad.1.gz" |
