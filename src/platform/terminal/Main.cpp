@@ -96,6 +96,30 @@ bool readStartPosition(const char* argument, uint32_t& line, uint32_t& column) {
     return readDecimal(digits, comma, line) && readDecimal(comma + 1, end, column);
 }
 
+constexpr int kGoOn = -1;
+
+// An argument that begins with '-' while options are read: kGoOn, or the status to end with.
+int takeOption(const char* argument, bool utf8, bool& exact, bool& options) {
+    if (strcmp(argument, "--") == 0) {
+        options = false;
+    } else if (strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0) {
+        fputs(kUsageHead, stdout);
+        fputs(kKeyHelp, stdout);
+        fputs(kUsageTail, stdout);
+        return 0;
+    } else if (strcmp(argument, "--version") == 0) {
+        printf("pcpad %s\n", PCPAD_VERSION);
+        return 0;
+    } else if (strcmp(argument, "--exact") == 0) {
+        exact = true;
+    } else {
+        refuse("unknown option '", argument, "'", utf8);
+        fputs("Try 'pcpad --help' for more information.\n", stderr);
+        return 2;
+    }
+    return kGoOn;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,22 +130,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (options && argument[0] == '-' && argument[1] != '\0') {
-            if (strcmp(argument, "--") == 0) {
-                options = false;
-            } else if (strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0) {
-                fputs(kUsageHead, stdout);
-                fputs(kKeyHelp, stdout);
-                fputs(kUsageTail, stdout);
-                return 0;
-            } else if (strcmp(argument, "--version") == 0) {
-                printf("pcpad %s\n", PCPAD_VERSION);
-                return 0;
-            } else if (strcmp(argument, "--exact") == 0) {
-                exact = true;
-            } else {
-                refuse("unknown option '", argument, "'", utf8);
-                fputs("Try 'pcpad --help' for more information.\n", stderr);
-                return 2;
+            int status = takeOption(argument, utf8, exact, options);
+            if (status != kGoOn) {
+                return status;
             }
             continue;
         }
