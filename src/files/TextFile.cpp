@@ -272,7 +272,7 @@ FileSize measureFile(const char* name, platform::Segment block, uint64_t statedS
     // Past 1 MiB, five times what a PC character's UTF-8 can shrink into the block, the file's
     // own bytes say enough.
     constexpr uint32_t kMeasuredAtMost = 0x100000;
-    if (!platform::translatesFiles() || statedSize > kMeasuredAtMost) {
+    if (statedSize > kMeasuredAtMost) {
         return size;
     }
     platform::FileHandle file = 0;
@@ -282,26 +282,28 @@ FileSize measureFile(const char* name, platform::Segment block, uint64_t statedS
     FileSurvey s;
     uint8_t in[kRun];
     uint32_t read = 0;
+    bool whole = false;  // read to its end: the text's bytes are known
     for (;;) {
         uint16_t got = 0;
         if (platform::readFile(file, block, 0, kRun, got) != platform::kOk) {
-            read = 0;
             break;
         }
         if (got == 0) {
+            whole = true;
             break;
         }
         platform::copyFromBlock(in, block, 0, got);
         s.add(in, got);
         read += got;
         if (read > kMeasuredAtMost) {
-            read = 0;  // it grew meanwhile
-            break;
+            break;  // it grew meanwhile: at least this long
         }
     }
     platform::closeFile(file);
-    if (read != 0) {
+    if (read > size.fileBytes || whole) {
         size.fileBytes = read;
+    }
+    if (whole && platform::translatesFiles()) {
         FileForm form = s.form(platform::utf8System());
         size.textBytes = s.textLength(read);
         size.lineFeeds = form.lineEnds == LineEnds::Lf && s.lineFeeds != 0;

@@ -41,5 +41,6 @@ struct FileSize {
 };
 // Reads `name` again through `block`, whose bytes it overwrites, a run at a time, up to 1 MiB;
 // `statedSize` is what the file system says of its length, the one told for a longer file.
+// The text's bytes are measured only where the platform translates files.
 FileSize measureFile(const char* name, platform::Segment block, uint64_t statedSize);
 #endif

@@ -159,6 +159,9 @@ TEST(Callers, VisudoInstallsTheFileSaved) {
     if (!installed("visudo")) {
         GTEST_SKIP() << "visudo is not installed (Debian's sudo package)";
     }
+    if (getuid() != 0) {
+        GTEST_SKIP() << "visudo gives the file it installs to root: needs root";
+    }
     Folder folder;
     folder.write("sudoers", "Defaults env_reset\n");
     Options o = in(folder);
