@@ -52,6 +52,13 @@ void runEditor(Editor& e) {
     e.text.journal = &e.journal;  // from here on every change can be taken back
 #endif
     resetView(e);
+#if !defined(PCPAD_DOS16)
+    uint32_t line = 0;
+    uint32_t column = 0;
+    if (platform::startPosition(line, column)) {
+        startAt(e, line, column);
+    }
+#endif
     drawStatus(e);
     keyLoop(e, keyBindings());
 }

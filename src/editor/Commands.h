@@ -95,6 +95,13 @@ void ShowPosition(Editor& e, uint8_t scan);
 // Ctrl-F4: asks for a line number and goes to the start of that line (past the last line, to
 // the last); an empty or non-numeric answer moves nothing.
 void GoToLine(Editor& e, uint8_t scan);
+#if !defined(PCPAD_DOS16)
+// The start on a line asked for on a hosted command line: the line (from 1, or
+// platform::kLastLine) placed as Ctrl-F4 places it, then the last position of that line whose
+// display column (from 1) does not pass `column`, the text scrolled sideways as far as it
+// takes to show it.
+void startAt(Editor& e, uint32_t line, uint32_t column);
+#endif
 // Shift-F1: every key and what it does, in the text area until the next key, which is only
 // taken; then the text is drawn again.
 void ShowKeys(Editor& e, uint8_t scan);

@@ -75,6 +75,27 @@ bool readNumber(const uint8_t* typed, uint8_t count, uint32_t& number) {
     return true;
 }
 
+// Ctrl-F4's placement: the line start on its row when the screen shows it, else on the top
+// row; the text not scrolled sideways.
+void goToLineStart(Editor& e, Offset s) {
+    e.view.horizontalOffset = 0;
+    place(e, s, rowOnScreen(e, s, 0));
+}
+
+#if !defined(PCPAD_DOS16)
+constexpr uint32_t kWidestScroll = 248;  // the sideways scroll goes no further
+
+// The least sideways scroll, in steps of 8, that shows display column `at` on a screen of
+// `columns` columns (at most kWidestScroll).
+uint8_t scrollShowing(uint32_t at, uint32_t columns) {
+    if (at < columns) {
+        return 0;
+    }
+    uint32_t steps = (at - columns) / 8 + 1;
+    return static_cast<uint8_t>(steps * 8 < kWidestScroll ? steps * 8 : kWidestScroll);
+}
+#endif
+
 }  // namespace
 
 uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise) {
@@ -121,9 +142,34 @@ void GoToLine(Editor& e, uint8_t) {
     uint8_t count = buffer[1] < kNumberRoom ? buffer[1] : static_cast<uint8_t>(kNumberRoom - 1);
     uint32_t number = 0;
     if (readNumber(buffer + 2, count, number)) {
-        Offset s = startOfLine(e.text, number);
-        e.view.horizontalOffset = 0;
-        place(e, s, rowOnScreen(e, s, 0));
+        goToLineStart(e, startOfLine(e.text, number));
     }
     backToStatusLine(e);
 }
+
+#if !defined(PCPAD_DOS16)
+void startAt(Editor& e, uint32_t line, uint32_t column) {
+    const TextBuffer& t = e.text;
+    if (line == platform::kLastLine) {
+        goToLineStart(e, t.lineStart(t.length == 0 ? 0 : static_cast<Offset>(t.length - 1)));
+    } else {
+        goToLineStart(e, startOfLine(t, line));
+    }
+    if (column <= 1) {
+        return;
+    }
+    // Landed on as vertical movement lands on a column, with the text scrolled by as many
+    // steps of 8 as show that column; then by as many as show where the line let it land.
+    View& v = e.view;
+    uint32_t columns = e.columns() == 0 ? 1u : e.columns();
+    uint32_t target = column - 1;
+    uint32_t widest = kWidestScroll + columns - 1;
+    target = target < widest ? target : widest;
+    v.horizontalOffset = scrollShowing(target, columns);
+    v.desiredColumn = static_cast<uint8_t>(target - v.horizontalOffset);
+    moveToDesiredColumn(v, t, e.columns(), v.row);
+    v.horizontalOffset = scrollShowing(t.displayColumn(v.cursor), columns);
+    computeColumn(v, t, e.columns());
+    v.desiredColumn = v.column;
+}
+#endif

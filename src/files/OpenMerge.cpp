@@ -5,11 +5,6 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* message) {
-    platform::writeString(message);
-    platform::endProcess(1);
-}
-
 void copyName(char* to, const char* from) {
     uint16_t i = 0;
     do {
@@ -77,6 +72,59 @@ bool takesCharacters(Editor& e, Characters merged) {
     return !(e.form.characters == Characters::Utf8 && merged == Characters::Utf8Kept);
 }
 
+#if defined(PCPAD_DOS16)
+[[noreturn]] void tooBig(Editor&, const char*, const platform::FileStamp&) {
+    platform::writeString("File too big$");
+    platform::endProcess(1);
+}
+#else
+// `value` in decimal with a comma between each three digits: 65,533.
+void appendCount(char* into, uint16_t& at, uint16_t size, uint64_t value) {
+    char digits[32];
+    uint8_t n = 0;
+    do {
+        if (n % 4 == 3) {
+            digits[n++] = ',';
+        }
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    char text[32];
+    for (uint8_t i = 0; i < n; ++i) {
+        text[i] = digits[n - 1 - i];
+    }
+    text[n] = '\0';
+    appendText(into, at, size, text);
+}
+
+// A hosted system says, after the shell's screen is back, which file it was and what decided
+// it: the file's bytes, and those of the text it becomes where that differs.
+[[noreturn]] void tooBig(Editor& e, const char* name, const platform::FileStamp& stamp) {
+    FileSize size = measureFile(name, e.text.block, stamp.present ? stamp.size : 0);
+    char line[kNameSize + 24];
+    uint16_t at = 0;
+    appendText(line, at, sizeof line, name);
+    appendText(line, at, sizeof line, ": File too big");
+    platform::sayAtEnd(line);
+    at = 0;
+    appendCount(line, at, sizeof line, size.fileBytes);
+    appendText(line, at, sizeof line, " bytes");
+    if (size.textBytes != 0 && size.textBytes != size.fileBytes) {
+        appendText(line, at, sizeof line, ", ");
+        appendCount(line, at, sizeof line, size.textBytes);
+        appendText(line, at, sizeof line,
+                   !size.pcCharacters ? " as CR LF lines"
+                   : size.lineFeeds   ? " as PC characters in CR LF lines"
+                                      : " as PC characters");
+    }
+    appendText(line, at, sizeof line, "; at most ");
+    appendCount(line, at, sizeof line, kLoadLimit - 1u);
+    appendText(line, at, sizeof line, " fit");
+    platform::sayAtEnd(line);
+    platform::endProcess(1);
+}
+#endif
+
 }  // namespace
 
 void loadFile(Editor& e, const char* name) {
@@ -90,7 +138,7 @@ void loadFile(Editor& e, const char* name) {
     switch (readTextFile(name, e.text.block, length, form, answer)) {
         case FileRead::NotOpened: break;
         case FileRead::Failed: failReading(name, reasonOf(answer));
-        case FileRead::TooBig: fail("File too big$");
+        case FileRead::TooBig: tooBig(e, name, stamp);
         case FileRead::Read: takeText(e, length, form, stamp); return;
     }
     // A file that is there but cannot be read must not look like an empty one.

@@ -267,3 +267,51 @@ bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset a
     filled += translate.finish(out + filled);  // room(n) left room for it
     return filled == 0 || writeAll(file, out, static_cast<uint16_t>(filled));
 }
+
+#if !defined(PCPAD_DOS16)
+FileSize measureFile(const char* name, platform::Segment block, uint64_t statedSize) {
+    FileSize size;
+    size.fileBytes = statedSize;
+    // Past 1 MiB, five times what a PC character's UTF-8 can shrink into the block, the file's
+    // own bytes say enough.
+    constexpr uint32_t kMeasuredAtMost = 0x100000;
+    if (statedSize > kMeasuredAtMost) {
+        return size;
+    }
+    platform::FileHandle file = 0;
+    if (platform::openForReading(name, file) != platform::kOk) {
+        return size;
+    }
+    FileSurvey s;
+    uint8_t in[kRun];
+    uint32_t read = 0;
+    bool whole = false;  // read to its end: the text's bytes are known
+    for (;;) {
+        uint16_t got = 0;
+        if (platform::readFile(file, block, 0, kRun, got) != platform::kOk) {
+            break;
+        }
+        if (got == 0) {
+            whole = true;
+            break;
+        }
+        platform::copyFromBlock(in, block, 0, got);
+        s.add(in, got);
+        read += got;
+        if (read > kMeasuredAtMost) {
+            break;  // it grew meanwhile: at least this long
+        }
+    }
+    platform::closeFile(file);
+    if (read > size.fileBytes || whole) {
+        size.fileBytes = read;
+    }
+    if (whole && platform::translatesFiles()) {
+        FileForm form = s.form(platform::utf8System());
+        size.textBytes = s.textLength(read);
+        size.lineFeeds = form.lineEnds == LineEnds::Lf && s.lineFeeds != 0;
+        size.pcCharacters = form.characters == Characters::Utf8 && s.aboveAscii;
+    }
+    return size;
+}
+#endif

@@ -31,3 +31,18 @@ bool pcBytesToUtf8(platform::Segment block, Offset& length);
 // byte reached the file; a write that fails may leave part of it written.
 bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset at, uint16_t count,
                     FileForm form);
+
+#if !defined(PCPAD_DOS16)
+// What a file read as too big takes, for the message that says so: its bytes and the bytes of
+// the text it becomes (the same when it is read byte for byte), and what changes them.
+struct FileSize {
+    uint64_t fileBytes = 0;
+    uint64_t textBytes = 0;     // 0: not measured (a file far too long for any text)
+    bool lineFeeds = false;     // an LF file: each LF becomes CR LF
+    bool pcCharacters = false;  // UTF-8 characters become PC bytes
+};
+// Reads `name` again through `block`, whose bytes it overwrites, a run at a time, up to 1 MiB;
+// `statedSize` is what the file system says of its length, the one told for a longer file.
+// The text's bytes are measured only where the platform translates files.
+FileSize measureFile(const char* name, platform::Segment block, uint64_t statedSize);
+#endif

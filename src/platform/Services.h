@@ -353,6 +353,14 @@ const uint8_t* commandTail(uint16_t& count);
 // argument, leading blanks included); false when it is typed text whose leading blanks only
 // separate it from the program name (DOS).
 bool commandTailIsName();
+#if !defined(PCPAD_DOS16)
+// Where the cursor starts, when a hosted command line says so (`+LINE` or `+LINE,COLUMN`
+// before the name): the line from 1 (0 counts as 1, past the last line is the last), or
+// kLastLine; the display column from 1 (0 counts as 1). False when it says nothing. DOS's
+// command tail is the name only.
+constexpr uint32_t kLastLine = 0xFFFFFFFFu;  // `+` alone: the last line of text
+bool startPosition(uint32_t& line, uint32_t& column);
+#endif
 
 [[noreturn]] void endProcess(uint8_t exitCode);
 

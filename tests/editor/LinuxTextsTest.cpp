@@ -307,14 +307,22 @@ TEST(LinuxTexts, LongFilesThatDoNotFitAreTooBig) {
     const struct {
         const char* what;
         std::string file;
+        const char* decided;  // the message's second line
     } cases[] = {
-        {"a text of 65,534 bytes", repeated("\xe2\x96\x91", 65534)},
-        {"PC bytes", std::string(70000, '\x82')},
-        {"ASCII", std::string(70000, 'a')},
+        {"a text of 65,534 bytes", repeated("\xe2\x96\x91", 65534),
+         "196,602 bytes, 65,534 as PC characters"},
+        {"shades on LF lines", repeated("\xe2\x96\x91\n", 25000),
+         "100,000 bytes, 75,000 as PC characters in CR LF lines"},
+        {"PC bytes", std::string(70000, '\x82'), "70,000 bytes"},
+        {"ASCII", std::string(70000, 'a'), "70,000 bytes"},
         {"a character the PC lacks past the block",
-         repeated("\xe2\x96\x91", 30000) + "\xe2\x82\xac"},
-        {"a byte that is not UTF-8 past the block", repeated("\xe2\x96\x91", 30000) + "\xff"},
-        {"a character cut short at the end", repeated("\xe2\x96\x91", 30000) + "\xe2\x96"},
+         repeated("\xe2\x96\x91", 30000) + "\xe2\x82\xac", "90,003 bytes"},
+        {"a byte that is not UTF-8 past the block", repeated("\xe2\x96\x91", 30000) + "\xff",
+         "90,001 bytes"},
+        {"a character cut short at the end", repeated("\xe2\x96\x91", 30000) + "\xe2\x96",
+         "90,002 bytes"},
+        {"LF lines past the block", repeated("a\n", 33000), "66,000 bytes, 99,000 as CR LF lines"},
+        {"longer than is measured", std::string(0x100001, 'a'), "1,048,577 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,7 +330,8 @@ TEST(LinuxTexts, LongFilesThatDoNotFitAreTooBig) {
         harness::Run run = harness::start(linuxOn("long.txt"), "<pause>");
         EXPECT_TRUE(run.end.processEnded);
         EXPECT_EQ(run.end.exitCode, 1);
-        EXPECT_EQ(scripted::messages(), "File too big");
+        EXPECT_EQ(scripted::endLines(),
+                  std::string("long.txt: File too big\n") + c.decided + "; at most 65,533 fit\n");
         EXPECT_TRUE(readFile("long.txt") == c.file);
     }
     // One that is nearly full still fits: 65,533 shades.

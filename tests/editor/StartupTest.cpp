@@ -86,7 +86,7 @@ TEST(Startup, LoadLimits) {
     harness::Run big = harness::start(harness::machineOn("BIG.TXT"), "");
     EXPECT_TRUE(big.end.processEnded);
     EXPECT_EQ(big.end.exitCode, 1);
-    EXPECT_EQ(scripted::messages(), "File too big");
+    EXPECT_EQ(scripted::endLines(), "BIG.TXT: File too big\n65,534 bytes; at most 65,533 fit\n");
 }
 
 TEST(Startup, FailuresEndWithAMessageAndStatusOne) {
@@ -112,6 +112,69 @@ TEST(Startup, MissingFileStartsEmptyAndKeepsItsName) {
     EXPECT_STREQ(run.editor->mainName, "NEW.TXT");
     EXPECT_EQ(run.editor->text.length, 0);
     EXPECT_FALSE(run.end.processEnded);
+}
+
+// A hosted command line's +LINE,COLUMN: the line placed as Ctrl-F4 places it, the column
+// landed on as vertical movement lands, the text scrolled sideways as far as shows it.
+TEST(Startup, StartsOnTheLineAndColumnAsked) {
+    TempFolder folder;
+    std::string text = "a\tb\r\n" + std::string(300, 'x') + "\r\n";
+    for (int n = 3; n <= 40; ++n) {
+        text += "line" + std::to_string(n) + "\r\n";
+    }
+    harness::writeFile("A.TXT", text);
+    const uint32_t line2 = 5;
+    const uint32_t line3 = line2 + 302;
+    const uint32_t line30 = static_cast<uint32_t>(text.find("line30"));
+    const uint32_t line40 = static_cast<uint32_t>(text.find("line40"));
+    const struct {
+        uint32_t line, column;
+        uint32_t cursor;
+        uint8_t row, screenColumn, scroll;
+    } cases[] = {
+        {1, 1, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0},                    // 0 counts as 1
+        {3, 3, line3 + 2, 2, 2, 0},            // on the screen: on its row
+        {1, 5, 1, 0, 1, 0},                    // inside the TAB: on it
+        {1, 9, 2, 0, 8, 0},                    // just after it
+        {1, 50, 3, 0, 9, 0},                   // past the line's end: its end
+        {2, 80, line2 + 79, 1, 79, 0},         // the last column shown
+        {2, 81, line2 + 80, 1, 72, 8},         // one more: one step sideways
+        {2, 200, line2 + 199, 1, 79, 120},     //
+        {2, 100000, line2 + 300, 1, 76, 224},  // the end, as far as it shows
+        {24, 1, static_cast<uint32_t>(text.find("line24")), 23, 0, 0},  // the last text row
+        {30, 1, line30, 0, 0, 0},                                // off the screen: the top row
+        {1000, 1, static_cast<uint32_t>(text.size()), 0, 0, 0},  // past the last: the last
+        {platform::kLastLine, 1, line40, 0, 0, 0},               // +: the last line of text
+        {platform::kLastLine, 3, line40 + 2, 0, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + "," + std::to_string(c.column));
+        scripted::Machine machine = harness::machineOn("A.TXT");
+        machine.tailIsName = true;
+        machine.startLine = c.line == 0 ? 1 : c.line;  // 0 in the machine names no start
+        machine.startColumn = c.column;
+        harness::Run run = harness::start(machine, "");
+        const View& v = run.editor->view;
+        EXPECT_EQ(v.cursor, c.cursor);
+        EXPECT_EQ(v.row, c.row);
+        EXPECT_EQ(v.column, c.screenColumn);
+        EXPECT_EQ(v.desiredColumn, c.screenColumn);
+        EXPECT_EQ(v.horizontalOffset, c.scroll);
+        EXPECT_EQ(scripted::hardwareCursor().row, c.row);
+        EXPECT_EQ(scripted::hardwareCursor().column, c.screenColumn);
+        EXPECT_TRUE(harness::invariantsHold(*run.editor));
+        EXPECT_FALSE(run.end.processEnded);
+    }
+    // A start with no file, or a missing one, is an empty text at its start.
+    for (const char* name : {"", "NEW.TXT"}) {
+        scripted::Machine machine = harness::machineOn(name);
+        machine.tailIsName = true;
+        machine.startLine = 5;
+        machine.startColumn = 7;
+        harness::Run run = harness::start(machine, "x");
+        EXPECT_EQ(run.textWithCursor(), "x|");
+    }
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST(TranslatedFiles, TheLimitHoldsForTheTranslatedText) {
     harness::Run big = harness::start(translating("BIG.TXT"), "<pause>");
     EXPECT_TRUE(big.end.processEnded);
     EXPECT_EQ(big.end.exitCode, 1);
-    EXPECT_EQ(scripted::messages(), "File too big");
+    EXPECT_EQ(scripted::endLines(),
+              "BIG.TXT: File too big\n32,767 bytes, 65,534 as CR LF lines; at most 65,533 fit\n");
     // A UTF-8 file shrinks: the limit is on the text it becomes.
     std::string accents;
     for (int i = 0; i < 30000; ++i) {

@@ -547,6 +547,13 @@ const uint8_t* commandTail(uint16_t& count) {
 
 bool commandTailIsName() { return state().machine.tailIsName; }
 
+bool startPosition(uint32_t& line, uint32_t& column) {
+    const scripted::Machine& m = state().machine;
+    line = m.startLine;
+    column = m.startColumn;
+    return m.startLine != 0;
+}
+
 bool fallbackPlace(uint8_t index, const char* fileName, char* into, uint16_t size) {
     const std::vector<std::string>& folders = scripted::fallbackFolders();
     const char* slash = std::strrchr(fileName, '/');

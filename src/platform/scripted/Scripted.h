@@ -25,6 +25,8 @@ struct Machine {
     uint8_t attributeUnderCursor = 0x07;
     std::string commandTail;       // what was typed after the program name
     bool tailIsName = false;       // the tail is one argument, taken exactly (a hosted system)
+    uint32_t startLine = 0;        // a hosted command line's start line (platform::kLastLine
+    uint32_t startColumn = 0;      // too) and column; 0: it names none
     bool translatesFiles = false;  // LF and UTF-8 files detected, as on the terminal
     bool utf8System = false;       // with translatesFiles: texts and names UTF-8 (the locale)
     bool renamesOver = true;       // false: renames as DOS's, a save deletes the old backup first

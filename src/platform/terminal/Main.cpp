@@ -19,7 +19,7 @@
 namespace {
 
 const char kUsageHead[] =
-    "Usage: pcpad [--exact] [--] [FILE]\n"
+    "Usage: pcpad [--exact] [+LINE[,COLUMN]] [--] [FILE]\n"
     "Edits FILE (a new text when it does not exist) in the whole terminal.\n"
     "A file with LF line ends or in UTF-8 is edited as CR LF lines of PC characters\n"
     "and saved back the way it came; --exact reads and writes it byte for byte.\n"
@@ -31,7 +31,9 @@ const char kUsageTail[] =
     "  -h, --help     show this help and end\n"
     "      --version  show the version and end\n"
     "      --exact    read and write FILE byte for byte\n"
-    "  --             end the options: pcpad -- --help edits the file --help\n"
+    "  +LINE[,COLUMN] start at line LINE (past the last line: the last), at COLUMN\n"
+    "                 counted from 1; + alone starts on the last line\n"
+    "  --             end the options: pcpad -- +notes edits the file +notes\n"
     "FILE is one argument, taken exactly: a name with blanks is quoted, as in\n"
     "pcpad \"my notes.txt\".\n"
     "Environment: NO_COLOR (no colours), ESCDELAY (ms to tell Esc from a key's\n"
@@ -62,6 +64,62 @@ int refuse(const char* before, const char* outside, const char* after, bool utf8
     return 2;
 }
 
+// Digits only, at least one; a number too large for any text stays at a large one.
+bool readDecimal(const char* from, const char* to, uint32_t& value) {
+    if (from == to) {
+        return false;
+    }
+    value = 0;
+    for (const char* p = from; p != to; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        value = value >= 100000000 ? value : value * 10 + static_cast<uint32_t>(*p - '0');
+    }
+    return true;
+}
+
+// `+LINE`, `+LINE,COLUMN` or `+` alone (the last line), as editors take it from less, visudo
+// and the like.
+bool readStartPosition(const char* argument, uint32_t& line, uint32_t& column) {
+    const char* digits = argument + 1;
+    column = 1;
+    if (*digits == '\0') {
+        line = platform::kLastLine;
+        return true;
+    }
+    const char* end = digits + strlen(digits);
+    const char* comma = strchr(digits, ',');
+    if (comma == nullptr) {
+        return readDecimal(digits, end, line);
+    }
+    return readDecimal(digits, comma, line) && readDecimal(comma + 1, end, column);
+}
+
+constexpr int kGoOn = -1;
+
+// An argument that begins with '-' while options are read: kGoOn, or the status to end with.
+int takeOption(const char* argument, bool utf8, bool& exact, bool& options) {
+    if (strcmp(argument, "--") == 0) {
+        options = false;
+    } else if (strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0) {
+        fputs(kUsageHead, stdout);
+        fputs(kKeyHelp, stdout);
+        fputs(kUsageTail, stdout);
+        return 0;
+    } else if (strcmp(argument, "--version") == 0) {
+        printf("pcpad %s\n", PCPAD_VERSION);
+        return 0;
+    } else if (strcmp(argument, "--exact") == 0) {
+        exact = true;
+    } else {
+        refuse("unknown option '", argument, "'", utf8);
+        fputs("Try 'pcpad --help' for more information.\n", stderr);
+        return 2;
+    }
+    return kGoOn;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,23 +130,19 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (options && argument[0] == '-' && argument[1] != '\0') {
-            if (strcmp(argument, "--") == 0) {
-                options = false;
-            } else if (strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0) {
-                fputs(kUsageHead, stdout);
-                fputs(kKeyHelp, stdout);
-                fputs(kUsageTail, stdout);
-                return 0;
-            } else if (strcmp(argument, "--version") == 0) {
-                printf("pcpad %s\n", PCPAD_VERSION);
-                return 0;
-            } else if (strcmp(argument, "--exact") == 0) {
-                exact = true;
-            } else {
-                refuse("unknown option '", argument, "'", utf8);
-                fputs("Try 'pcpad --help' for more information.\n", stderr);
-                return 2;
+            int status = takeOption(argument, utf8, exact, options);
+            if (status != kGoOn) {
+                return status;
             }
+            continue;
+        }
+        if (options && argument[0] == '+') {
+            uint32_t line = 0;
+            uint32_t column = 0;
+            if (!readStartPosition(argument, line, column)) {
+                return refuse("bad line number '", argument, "'", utf8);
+            }
+            terminal::setStartPosition(line, column);
             continue;
         }
         options = false;  // options come before the name

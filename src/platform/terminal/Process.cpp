@@ -28,6 +28,9 @@ struct Process {
     std::unique_ptr<char[]> reserve;  // given up when memory runs out
     bool breakHook = false;           // the core installed its break hook
     bool exact = false;               // --exact: every file read and written byte for byte
+    bool startGiven = false;          // +LINE,COLUMN was given: where the cursor starts
+    uint32_t startLine = 0;
+    uint32_t startColumn = 0;
     bool utf8 = false;  // the locale's characters are UTF-8 (typing, names, escaped text)
 };
 
@@ -39,6 +42,12 @@ Process& process() {
 }  // namespace
 
 void setExact(bool exact) { process().exact = exact; }
+
+void setStartPosition(uint32_t line, uint32_t column) {
+    process().startGiven = true;
+    process().startLine = line;
+    process().startColumn = column;
+}
 
 bool start(const TerminalKind& kind, const std::string& fileName) {
     // Enough for the end of the editor: the emergency save and the messages.
@@ -99,6 +108,12 @@ const uint8_t* commandTail(uint16_t& count) {
 }
 
 bool commandTailIsName() { return true; }
+
+bool startPosition(uint32_t& line, uint32_t& column) {
+    line = process().startLine;
+    column = process().startColumn;
+    return process().startGiven;
+}
 
 void endProcess(uint8_t exitCode) {
     try {

@@ -2,6 +2,8 @@
 // (Process.cpp).
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 
 #include "platform/terminal/TerminalKind.h"
@@ -16,6 +18,10 @@ bool start(const TerminalKind& kind, const std::string& fileName);
 // With `exact`, files are read and written byte for byte, their line ends and characters not
 // translated (the --exact option). Before start().
 void setExact(bool exact);
+
+// The cursor starts on `line` (from 1, or platform::kLastLine) at display column `column`
+// (from 1): the command line's `+LINE,COLUMN`. Before start().
+void setStartPosition(uint32_t line, uint32_t column);
 
 // An allocation of the platform's own failed: the memory held in reserve is given up, so that
 // the editor can still keep its text, and the editor is asked to end as on a hang-up, saying

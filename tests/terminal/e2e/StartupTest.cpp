@@ -181,13 +181,65 @@ TEST(TerminalStartup, CommandLineMistakesEndWithStatusTwo) {
     }
 }
 
+// +LINE and +LINE,COLUMN before the name, as less, visudo and git hand them to an editor; after
+// -- a name that begins with + is a name.
+TEST(TerminalStartup, StartsOnTheLineTheCommandLineNames) {
+    const struct {
+        std::vector<std::string> arguments;
+        int row, column;
+        const char* topRow;
+    } cases[] = {
+        {{"+3", "a.txt"}, 2, 0, "one"},
+        {{"+3,4", "a.txt"}, 2, 3, "one"},
+        {{"+", "a.txt"}, 3, 0, "one"},  // the last line of text
+        {{"+99,99", "a.txt"}, 4, 0, "one"},
+        {{"--exact", "+2,2", "--", "a.txt"}, 1, 1, "one"},
+        {{"+9", "--", "+notes"}, 1, 0, "the notes"},
+        {{"+5"}, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+        Folder folder;
+        folder.write("a.txt", "one\r\ntwo\r\nthree\r\nfour\r\n");
+        folder.write("+notes", "the notes\n");
+        PtyTerminal t(c.arguments, in(folder));
+        ASSERT_TRUE(statusShown(t));
+        t.settle();
+        EXPECT_EQ(t.trimmedRow(0), c.topRow);
+        EXPECT_EQ(t.cursorRow(), c.row);
+        EXPECT_EQ(t.cursorColumn(), c.column);
+        t.send("\x1bOP");  // F1
+        ASSERT_TRUE(t.waitForText(24, "Lose Changes (Y/N)?"));
+        t.send("y");
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST(TerminalStartup, BadLineNumberEndsWithStatusTwo) {
+    for (const char* number : {"+x", "+-3", "+3x", "+3,", "+,3", "+3,4,5", "+ 3", "+3,x"}) {
+        SCOPED_TRACE(number);
+        Folder folder;
+        folder.write("a.txt", "kept\r\n");
+        PtyTerminal t({number, "a.txt"}, in(folder));
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(status));
+        t.settle();
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(t.output(), std::string("pcpad: bad line number '") + number + "'\r\n");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"a.txt"});
+    }
+}
+
 TEST(TerminalStartup, HelpAndVersionPrintAndSucceed) {
     const struct {
         const char* arguments;
         const char* expected;
-    } cases[] = {{"--help", "Usage: pcpad [--exact] [--] [FILE]"},
-                 {"-h", "Usage: pcpad [--exact] [--] [FILE]"},
-                 {"--exact --help", "Usage: pcpad [--exact] [--] [FILE]"},
+    } cases[] = {{"--help", "Usage: pcpad [--exact] [+LINE[,COLUMN]] [--] [FILE]"},
+                 {"-h", "Usage: pcpad [--exact] [+LINE[,COLUMN]] [--] [FILE]"},
+                 {"--exact --help", "Usage: pcpad [--exact] [+LINE[,COLUMN]] [--] [FILE]"},
+                 {"+3 --help", "Usage: pcpad [--exact] [+LINE[,COLUMN]] [--] [FILE]"},
                  {"--version", "pcpad " PCPAD_VERSION}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -250,8 +302,9 @@ TEST(TerminalStartup, FileTooBigEndsWithItsMessageAndStatusOne) {
     t.settle();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(t.trimmedRow(0), "$ pcpad big.txt");
-    EXPECT_EQ(t.trimmedRow(1), "pcpad: File too big");
-    EXPECT_EQ(t.cursorRow(), 2);
+    EXPECT_EQ(t.trimmedRow(1), "pcpad: big.txt: File too big");
+    EXPECT_EQ(t.trimmedRow(2), "pcpad: 65,534 bytes; at most 65,533 fit");
+    EXPECT_EQ(t.cursorRow(), 3);
     EXPECT_EQ(t.cell(5, 5).background, -1);
     struct termios modes = t.modes();
     EXPECT_NE(modes.c_lflag & ICANON, 0u);

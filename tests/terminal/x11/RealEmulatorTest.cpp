@@ -1,8 +1,10 @@
 // Every key of the editor's table pressed in real terminal emulators (xterm, st, rxvt-unicode)
 // on a private X server: the editing flows that between them use every key, and the keys they
-// leave out, each checked by its effect on the saved files against the scripted platform.
+// leave out, each checked by its effect on the saved files against the scripted platform; and
+// in mlterm the keys it keeps for itself unless told otherwise.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,6 +188,37 @@ TEST_P(RealEmulator, TheShellHasItsScreenBack) {
         EXPECT_EQ(shown.find("some text"), std::string::npos) << shown;
         EXPECT_EQ(shown.find("F1ABORT"), std::string::npos) << shown;
     }
+}
+
+// mlterm keeps Shift-F1 and Ctrl-F1 to Ctrl-F4 for itself, and Debian's sends Alt-Backspace as
+// a plain Backspace; with the settings docs/terminals.md gives for it, each reaches pcpad.
+TEST(MlTerm, KeysItKeepsReachPcpadWithTheSettingsGiven) {
+    std::string missing;
+    if (!x11::available("mlterm", missing)) {
+        GTEST_SKIP() << "not installed: " << missing;
+    }
+    x11::XServer server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    // Typed and undone by Alt-Backspace; the key screen and the key it takes; a line by its
+    // number; the position and the key after it; a new text, asked about and refused; the
+    // file opened again, and saved.
+    const std::string keys =
+        "ab<A-BS><S-F1>q<C-F4>3<Enter>X<C-F3>Y<C-F2>n<C-F7><Enter><C-F1><Enter>Z<C-F7><Enter>";
+    Expected want = scripted(keys);
+    e2e::Folder folder;
+    folder.write("T.TXT", e2e::kFlowStart);
+    mkdir(folder.file(".mlterm").c_str(), 0700);
+    folder.write(".mlterm/key",
+                 "UNUSED=OPEN_SCREEN\nUNUSED=OPEN_PTY\nUNUSED=NEXT_PTY\nUNUSED=PREV_PTY\n"
+                 "UNUSED=HSPLIT_SCREEN\n");
+    folder.write(".mlterm/main", "mod_meta_mode=esc\n");
+    x11::XTerminal t(server, {"mlterm", "mlterm", {"-g", "80x25", "-e"}}, folder.path(), {"T.TXT"},
+                     {"HOME=" + folder.path()});
+    ASSERT_TRUE(t.ready()) << "pcpad did not come up in mlterm";
+    t.type(x11::xKeys(keys));
+    EXPECT_TRUE(waitForFile(folder, "T.TXT", want.text)) << folder.read("T.TXT");
+    t.type({"F1", "y"});
+    EXPECT_TRUE(t.waitExit()) << "F1, Y did not end pcpad";
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, RealEmulator, ::testing::ValuesIn(kCases),
