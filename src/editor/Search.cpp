@@ -12,6 +12,8 @@ bool sameByte(uint8_t textByte, uint8_t wanted) {
     return textByte == wanted || (isLetter(wanted) && textByte == (wanted ^ 0x20));
 }
 
+}  // namespace
+
 void askFor(Editor& e, const char* prompt, uint8_t* into, uint8_t& length) {
     writePrompt(e.screen, prompt, e.screen.statusRow(), 0);
     uint8_t buffer[2 + kLineInputRoom] = {kLineInputRoom};
@@ -54,6 +56,8 @@ uint8_t wantedRow(const Editor& e, Offset p) {
     uint32_t row = e.view.row + k;
     return row <= e.screen.lastTextRow ? static_cast<uint8_t>(row) : 0;
 }
+
+namespace {
 
 void offerReplacement(Editor& e) {
     e.redraw.scroll = 0;  // every row drawn: a put-off move has nothing left to do
