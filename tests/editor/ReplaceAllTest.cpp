@@ -134,6 +134,12 @@ TEST(ReplaceAll, IsOneUndoStep) {
         harness::edit("|" + std::string(300, 'a'), "z" + replaceAll("A", "b") + "<C-F10>", small);
     EXPECT_EQ(big.text(), "z" + std::string(300, 'b'));
     EXPECT_EQ(scripted::beeps(), 1u);
+    // Without memory for a journal it replaces all the same; undo beeps.
+    scripted::Faults none;
+    none.journalBytes = 0;
+    harness::Run unjournaled = harness::edit("|a a", replaceAll("a", "bc") + "<C-F10>", none);
+    EXPECT_EQ(unjournaled.text(), "bc bc");
+    EXPECT_EQ(scripted::beeps(), 1u);
 }
 
 }  // namespace
