@@ -230,7 +230,9 @@ void ShowKeys(Editor& e, uint8_t) {
         drawPage(e, wholeGroups, page, pages);
         // Characters as PC bytes, as a question takes them: the key is only taken.
         platform::typeCharactersAs(platform::Typing::PcBytes);
+        e.keysShown = true;
         platform::KeyCode key = platform::readKeyExtended();
+        e.keysShown = false;
         bool extended = platform::isExtendedKey(key);
         if (extended && key.scan == platform::kResizeScan && platform::takeHostedEvent(key.scan)) {
             AdaptToScreenSize(e, key.scan);

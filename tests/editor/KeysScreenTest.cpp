@@ -263,4 +263,13 @@ TEST(KeysScreen, DrawnAgainWhenTheDisplayChangesSize) {
     }
 }
 
+// The terminal going away while the keys are shown: the changed text is kept, as from the text.
+TEST(KeysScreen, AHangUpWhileShownKeepsTheText) {
+    TempFolder folder;
+    harness::writeFile("h.txt", "kept\r\n");
+    harness::Run run = harness::start(harness::machineOn("h.txt"), "x<S-F1><hangup>");
+    EXPECT_TRUE(run.end.processEnded);
+    EXPECT_EQ(harness::readFile("h.SAV"), "xkept\r\n");
+}
+
 }  // namespace
