@@ -117,6 +117,3 @@ void askFor(Editor& e, const char* prompt, uint8_t* into, uint8_t& length);
 // The first occurrence of the search text at or after `from` that lies wholly inside the text;
 // it is searchLength bytes long.
 Found findFrom(const Editor& e, uint32_t from);
-// The row for an occurrence at p as a search shows it: the row it is on when it is on the
-// screen below the cursor, else the top row.
-uint8_t wantedRow(const Editor& e, Offset p);

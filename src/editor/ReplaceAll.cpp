@@ -111,7 +111,8 @@ void ReplaceAll(Editor& e, uint8_t) {
         return;
     }
     Offset last = replaceSurveyed(e, o);
-    place(e, last, wantedRow(e, last));
+    // Where a search shows a match: on its row when that is on the screen, else at the top.
+    place(e, last, rowOnScreen(e, e.text.lineStart(last), 0));
     postRedrawAll(e);
     showCount(e, o.count);
 }

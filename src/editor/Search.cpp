@@ -45,6 +45,8 @@ Found findFrom(const Editor& e, uint32_t from) {
     return {0, false};
 }
 
+namespace {
+
 // The occurrence's row: where it already is on the screen, else the top row.
 uint8_t wantedRow(const Editor& e, Offset p) {
     uint32_t k = 0;
@@ -56,8 +58,6 @@ uint8_t wantedRow(const Editor& e, Offset p) {
     uint32_t row = e.view.row + k;
     return row <= e.screen.lastTextRow ? static_cast<uint8_t>(row) : 0;
 }
-
-namespace {
 
 void offerReplacement(Editor& e) {
     e.redraw.scroll = 0;  // every row drawn: a put-off move has nothing left to do
