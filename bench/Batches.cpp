@@ -41,8 +41,15 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const
     shared::TempFolder folder("run-", scratch);
     const std::string& home = folder.path();
     bool empty = scenario == "S4";
-    std::string file = empty ? "empty.txt" : "text.txt";
-    writeWhole(home + "/" + file, empty ? std::string() : w.text);
+    bool replacing = scenario == "S6";
+    if (replacing && !ed.replaceAll) {
+        r.why = "no replace-all command known";
+        return r;
+    }
+    std::string file = empty ? "empty.txt" : replacing ? "replace.txt" : "text.txt";
+    writeWhole(home + "/" + file, empty       ? std::string()
+                                  : replacing ? replaceText(kReplaceLines, "needle")
+                                              : w.text);
 
     double t0 = now();
     Session s({ed.program, file}, pty::benchOptions(term, home));
@@ -112,6 +119,12 @@ Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const
         done = pty::settle(
             s, [&] { return readWhole(path).compare(0, wanted.size(), wanted) == 0; }, phaseStart,
             readyAt);
+    } else if (up && replacing) {
+        ed.replaceAll(s, "needle", "pin");
+        std::string says = ed.replacedSays;
+        says.replace(says.find('*'), 1, std::to_string(kReplaceLines));
+        done = pty::settle(
+            s, [&] { return pty::screenHas(s, says); }, phaseStart, readyAt);
     }
     if (done) {
         Snapshot after = pty::snapshot(s.pid());
@@ -155,7 +168,8 @@ int printBatchTables(BatchResults& results, const std::vector<std::string>& scen
         std::printf(
             "S1 start-up to the first full screen; S2 PgDn typed ahead to the end; S3 1000 "
             "Down typed ahead;\nS4 5,000 characters typed in bursts of 50 (each burst "
-            "ended by Enter); S5 one character typed and saved.\n");
+            "ended by Enter); S5 one character typed and saved;\nS6 2,000 occurrences "
+            "replaced by one command (64,000 bytes, from the top).\n");
         std::printf(
             "cpu: user+system of every thread (schedstat); write calls: all write system "
             "calls (/proc/PID/io syscw, files too);\nmaster reads: reads on the pty master "
@@ -229,7 +243,11 @@ int printBatchTables(BatchResults& results, const std::vector<std::string>& scen
             double pcpadCpu = median(valid(metrics[1].get(byEditor["pcpad"])));
             double pcpadRss = median(valid(metrics[2].get(byEditor["pcpad"])));
             double pcpadBytes = median(valid(metrics[3].get(byEditor["pcpad"])));
-            if (scenario != "S5") {
+            if (scenario == "S6") {
+                // Replacing is the editor's own work: at or below mg's.
+                double mg = median(valid(metrics[1].get(byEditor["mg"])));
+                check("cpu <= mg", pcpadCpu, mg, "mg");
+            } else if (scenario != "S5") {
                 double b = best(metrics[1], who);
                 check("cpu <= 0.5x", pcpadCpu, 0.5 * b, "best " + who);
             }

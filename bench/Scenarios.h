@@ -31,12 +31,19 @@ using pty::Snapshot;
 // ("L0001 "), so that a line can be found on any editor's screen whatever the editor adds.
 std::string benchText(size_t size, int& lines);
 std::string tagOf(int line);
+// S6's text: `count` lines of 32 bytes, each with its tag and one `word` of six letters.
+std::string replaceText(int count, const std::string& word);
 
 struct EditorUnderTest {
     std::string name;
     std::string program;
     bool modal = false;                  // vim: 'i' before typing, Esc after
     std::function<void(Session&)> save;  // its own save key
+    // S6: its own command replacing every `from` by `to`, from the top of the text without a
+    // question for each; and what it says when that is done, `*` standing for the count. None:
+    // the editor has no such command the benchmark knows.
+    std::function<void(Session&, const std::string& from, const std::string& to)> replaceAll;
+    std::string replacedSays;
 };
 
 std::vector<EditorUnderTest> allEditors(const std::string& pcpad);
@@ -78,6 +85,8 @@ struct Series {
 
 // results[term][scenario][editor]
 using BatchResults = std::map<std::string, std::map<std::string, std::map<std::string, Series>>>;
+
+constexpr int kReplaceLines = 2000;  // S6: lines, and occurrences replaced
 
 Result runScenario(const std::string& scenario, const EditorUnderTest& ed, const std::string& term,
                    const Workload& w, const std::string& scratch);

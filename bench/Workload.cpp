@@ -45,6 +45,14 @@ std::string tagOf(int line) {
     return tag;
 }
 
+std::string replaceText(int count, const std::string& word) {
+    std::string text;
+    for (int line = 1; line <= count; ++line) {
+        text += tagOf(line) + "the " + word + " of this line.\r\n";
+    }
+    return text;
+}
+
 // ---- The editors -----------------------------------------------------------------------
 
 std::vector<EditorUnderTest> allEditors(const std::string& pcpad) {
@@ -53,19 +61,60 @@ std::vector<EditorUnderTest> allEditors(const std::string& pcpad) {
          [](Session& s) {
              pty::key(s, static_cast<VTermKey>(VTERM_KEY_FUNCTION(7)), VTERM_MOD_CTRL);
              pty::key(s, VTERM_KEY_ENTER);
-         }},
-        {"nano", "nano", false, [](Session& s) { pty::ctrl(s, 's'); }},
+         },
+         [](Session& s, const std::string& from, const std::string& to) {
+             pty::key(s, static_cast<VTermKey>(VTERM_KEY_FUNCTION(9)), VTERM_MOD_SHIFT);
+             pty::text(s, from);
+             pty::key(s, VTERM_KEY_ENTER);
+             pty::text(s, to);
+             pty::key(s, VTERM_KEY_ENTER);
+             pty::text(s, "y");
+         },
+         "* replaced"},
+        // nano: ^\ asks for both texts, then A answers "all" at the first occurrence.
+        {"nano", "nano", false, [](Session& s) { pty::ctrl(s, 's'); },
+         [](Session& s, const std::string& from, const std::string& to) {
+             pty::ctrl(s, '\\');
+             pty::text(s, from);
+             pty::key(s, VTERM_KEY_ENTER);
+             pty::text(s, to);
+             pty::key(s, VTERM_KEY_ENTER);
+             pty::text(s, "a");
+         },
+         "Replaced * occurrences"},
         {"vim", "vim", true,
          [](Session& s) {
              pty::text(s, ":w");
              pty::key(s, VTERM_KEY_ENTER);
-         }},
+         },
+         [](Session& s, const std::string& from, const std::string& to) {
+             pty::text(s, ":%s/" + from + "/" + to + "/g");
+             pty::key(s, VTERM_KEY_ENTER);
+         },
+         "* substitutions"},
+        // mg: M-% (query-replace), then ! replaces the rest without asking.
         {"mg", "mg", false,
          [](Session& s) {
              pty::ctrl(s, 'x');
              pty::ctrl(s, 's');
-         }},
-        {"micro", "micro", false, [](Session& s) { pty::ctrl(s, 's'); }},
+         },
+         [](Session& s, const std::string& from, const std::string& to) {
+             pty::key(s, VTERM_KEY_ESCAPE);
+             pty::text(s, "%");
+             pty::text(s, from);
+             pty::key(s, VTERM_KEY_ENTER);
+             pty::text(s, to);
+             pty::key(s, VTERM_KEY_ENTER);
+             pty::text(s, "!");
+         },
+         "Replaced * occurrences"},
+        {"micro", "micro", false, [](Session& s) { pty::ctrl(s, 's'); },
+         [](Session& s, const std::string& from, const std::string& to) {
+             pty::ctrl(s, 'e');
+             pty::text(s, "replaceall " + from + " " + to);
+             pty::key(s, VTERM_KEY_ENTER);
+         },
+         "Replaced * occurrences"},
         {"ne", "ne", false, [](Session& s) { pty::ctrl(s, 's'); }},
     };
 }

@@ -3,7 +3,7 @@
 # script run a few times with the key feeder of the tests, timed by the wall clock (DOSBox at
 # fixed cycles runs in real time). A key's cost is the run with it, 20 times over, minus the
 # run without it, over 20: End (with Home back) and a character typed at the end of a line of
-# 65,000 bytes, PgDn on the benchmark text.
+# 65,000 bytes, PgDn on the benchmark text; and Shift-F9 replacing 2,000 occurrences.
 # Usage: bench/dos_timing.sh [ROUNDS]     (after scripts/setup.sh has built build/)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,6 +46,15 @@ script('END.KEY', ['end', 'home'] * 20 + ['f1', 'y'])
 script('ENDONE.KEY', ['end', 'f1', 'y'])
 script('TYPE.KEY', ['end'] + ['x'] * 20 + ['f1', 'y'])
 script('PGDN.KEY', ['pgdn'] * 20 + ['f1', 'y'])
+# 2,000 lines of 32 bytes, one "needle" on each: Shift-F9 replaces them all by "pin" (Y), or
+# the same prompts answered N.
+open(w + '/REPL.TXT', 'wb').write(
+    b''.join(b'L%04d the needle of this line.\r\n' % i for i in range(1, 2001)))
+keys.update({'sf9': 0x5C00, 'enter': 0x1C0D, 'n': 0x316E, 'e': 0x1265, 'd': 0x2064,
+             'l': 0x266C, 'p': 0x1970, 'i': 0x1769})
+prompts = ['sf9'] + list('needle') + ['enter'] + list('pin') + ['enter']
+script('REPLNO.KEY', prompts + ['n', 'f1', 'y'])
+script('REPLALL.KEY', prompts + ['y', 'f1', 'y'])
 PY
 conf() {
     cat <<CONF
@@ -97,6 +106,8 @@ longEnd=$(measure ENDONE.KEY LONG.TXT)
 longType=$(measure TYPE.KEY LONG.TXT)
 textBase=$(measure BASE.KEY TEXT.TXT)
 textPgdn=$(measure PGDN.KEY TEXT.TXT)
+replNo=$(measure REPLNO.KEY REPL.TXT)
+replAll=$(measure REPLALL.KEY REPL.TXT)
 per() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.4f\n", (a - b) / 20}'; }
 echo "DOS under DOSBox, cycles=3000 (about a 386SX), median of $rounds runs, seconds of wall time"
 printf '%-52s %8s %8s   %s\n' "keys" "run" "per key" "target"
@@ -108,3 +119,5 @@ printf '%-52s %8.2f %8.3f   <= 0.30\n' "65,000-byte line: End, then 20 x typed a
 printf '%-52s %8.2f\n' "benchmark text: start and leave (F1 Y)" "$textBase"
 printf '%-52s %8.2f %8.3f   <= 0.06\n' "benchmark text: 20 x PgDn (a BIOS scroll, 18 rows drawn)" \
     "$textPgdn" "$(per "$textPgdn" "$textBase")"
+printf '%-52s %8.2f %8.3f   (one command)\n' "2,000 lines: Shift-F9 replacing 2,000 occurrences" \
+    "$replAll" "$(awk -v a="$replAll" -v b="$replNo" 'BEGIN {printf "%.4f\n", a - b}')"

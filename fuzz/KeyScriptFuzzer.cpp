@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.text.block != 0) {
         checkInvariants(checker, e);
     }
-    if (end.inKeyLoop && d.strict && !checker.relaxed()) {
+    // The keys screen waits for its keys as the loop does, with the keys on the text rows.
+    if (end.inKeyLoop && !e.keysShown && d.strict && !checker.relaxed()) {
         checkScreenIsCurrent(e);
     }
     unsigned rows = d.machine.rowsMinusOne + 1u;

@@ -57,7 +57,11 @@ std::vector<std::vector<ScriptItem>> editingKeys() {
     // Shift-F8: replace "a" by "bb" where the answer is y.
     k.push_back({key(0, 0x5B), key('a', 0x1E), key(0x0D, 0x1C), key('b', 0x30), key('b', 0x30),
                  key(0x0D, 0x1C), key('y', 0x15)});
-    k.push_back({key(0, 0x65), key('y', 0x15)});                   // Ctrl-F8 after it
+    k.push_back({key(0, 0x65), key('y', 0x15)});  // Ctrl-F8 after it
+    // Shift-F9: every "a" by "bb", or every "b" by nothing, from the cursor on.
+    k.push_back({key(0, 0x5C), key('a', 0x1E), key(0x0D, 0x1C), key('b', 0x30), key('b', 0x30),
+                 key(0x0D, 0x1C), key('y', 0x15)});
+    k.push_back({key(0, 0x5C), key('b', 0x30), key(0x0D, 0x1C), key(0x0D, 0x1C), key('y', 0x15)});
     k.push_back({key(0, 0x61), key('3', 0x04), key(0x0D, 0x1C)});  // Ctrl-F4: line 3
     k.push_back({key(0, 0x54), key(0, 0x3B)});                     // Shift-F1, then a key
     return k;

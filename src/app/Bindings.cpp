@@ -33,6 +33,7 @@ constexpr Bindings makeBindings() {
     bind(kScanDel, DeleteChar);
     bind(kScanShiftF1, ShowKeys);
     bind(kScanShiftF8, FindReplace);
+    bind(kScanShiftF9, ReplaceAll);
     bind(kScanCtrlF1, OpenNew);
     bind(kScanCtrlF2, NewFile);
     bind(kScanCtrlF3, ShowPosition);

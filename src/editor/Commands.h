@@ -115,3 +115,12 @@ uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
 void Find(Editor& e, uint8_t scan);
 inline void FindReplace(Editor& e, uint8_t scan) { Find(e, scan); }
 inline void FindNext(Editor& e, uint8_t scan) { Find(e, scan); }
+// Shift-F9: the two texts asked for as Shift-F8 asks for them, then every occurrence from the
+// cursor on replaced, after one question, as one change; the count shown until the next key.
+void ReplaceAll(Editor& e, uint8_t scan);
+// What the search commands share. The prompt, then the line typed (at most 65 characters)
+// into `into`.
+void askFor(Editor& e, const char* prompt, uint8_t* into, uint8_t& length);
+// The first occurrence of the search text at or after `from` that lies wholly inside the text;
+// it is searchLength bytes long.
+Found findFrom(const Editor& e, uint32_t from);

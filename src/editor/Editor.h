@@ -60,6 +60,7 @@ struct Editor {
     uint32_t savedVersion = 0;         // text.version when the text was last loaded or saved
     platform::FileStamp diskStamp;     // what the file system said of diskName then
     bool messageShown = false;         // the status row holds a message until the next key
+    bool keysShown = false;            // the keys screen is up, waiting for a key of its own
 
     // True when the bytes differ from those last loaded or saved (or from the empty start).
     bool textChanged() const { return text.version != savedVersion; }

@@ -12,6 +12,8 @@ bool sameByte(uint8_t textByte, uint8_t wanted) {
     return textByte == wanted || (isLetter(wanted) && textByte == (wanted ^ 0x20));
 }
 
+}  // namespace
+
 void askFor(Editor& e, const char* prompt, uint8_t* into, uint8_t& length) {
     writePrompt(e.screen, prompt, e.screen.statusRow(), 0);
     uint8_t buffer[2 + kLineInputRoom] = {kLineInputRoom};
@@ -42,6 +44,8 @@ Found findFrom(const Editor& e, uint32_t from) {
     }
     return {0, false};
 }
+
+namespace {
 
 // The occurrence's row: where it already is on the screen, else the top row.
 uint8_t wantedRow(const Editor& e, Offset p) {

@@ -59,6 +59,27 @@ void TextBuffer::copyIn(Offset to, const uint8_t* from, Offset n) {
     }
 }
 
+void TextBuffer::beginRewrite(Offset at, Offset n, uint32_t m) {
+    if (journal != nullptr) {
+        journal->removing(*this, at, n);
+        journal->inserting(*this, at, m);
+    }
+    rewriting_ = journal;
+    journal = nullptr;
+}
+
+void TextBuffer::endRewrite() {
+    journal = rewriting_;
+    rewriting_ = nullptr;
+}
+
+void TextBuffer::moveBytes(Offset to, Offset from, Offset n) {
+    platform::moveInBlock(block, to, from, n);
+    if (n != 0 && to != from) {
+        changed();
+    }
+}
+
 Offset TextBuffer::lineStart(Offset p) const {
     // A break lies wholly before p where an LF at q (1 <= q < p) has a CR at q - 1. The search
     // goes down by whichever of the two bytes is rarer there: an LF without a CR before it

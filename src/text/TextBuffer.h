@@ -56,6 +56,15 @@ struct TextBuffer {
     void copyOut(uint8_t* to, Offset from, Offset n) const;
     void copyIn(Offset to, const uint8_t* from, Offset n);
 
+    // A change made in place in several moves, which the journal takes as one: the n bytes at
+    // `at` are to become m bytes, made by the calls up to endRewrite (openGap, removeBytes,
+    // copyIn, moveBytes), of which the journal is told nothing more. The old bytes stay
+    // readable wherever the caller has not written yet.
+    void beginRewrite(Offset at, Offset n, uint32_t m);
+    void endRewrite();
+    // Copies n bytes of the text from `from` to `to` (the two may overlap); within a rewrite.
+    void moveBytes(Offset to, Offset from, Offset n);
+
     // 0 for p = 0; otherwise just after the last line break lying wholly before p, or 0.
     Offset lineStart(Offset p) const;
     // The CR of the last line break lying wholly before p; 0 when there is none.
@@ -74,6 +83,7 @@ struct TextBuffer {
 
 private:
     void changed() { version = ++newestVersion; }
+    Journal* rewriting_ = nullptr;  // the journal, put aside for the rewrite under way
 };
 
 // Columns a byte takes when it starts at display column `column`.

@@ -204,6 +204,9 @@ const std::vector<Case>& cases() {
              "<C-F7><Enter><3xC-F9>"},
             {"position_and_go_to_line", "svga_s3", " T.TXT", {t},
              "<3xDown><End><C-F3>x<C-F4>30<Enter>y<C-F4>99<Enter><C-F3>"},
+            // Every «a» from the cursor on, the count shown, then the undo of them all.
+            {"replace_all", "svga_s3", " T.TXT", {t},
+             "<Down><S-F9>A<Enter>4<Enter>y<pause><C-F7><Enter><C-F10><S-F9>e<Enter><Enter>y"},
             {"keys_screen", "svga_s3", " T.TXT", {t}, "<Down>x<S-F1>"},
             {"cga_keys_screen", "cga", " T.TXT", {t}, "<S-F1>x<S-F1>"},
             {"hercules_keys_screen", "hercules", " T.TXT", {t}, "<S-F1>"},

@@ -32,7 +32,8 @@ struct State {
     unsigned beeps = 0;
     std::string messages;
     std::string saidAtEnd;
-    uint8_t raised = 0;  // the scan code of the event just handed out, or 0
+    uint8_t raised = 0;   // the scan code of the event just handed out, or 0
+    bool hungUp = false;  // a hang-up was handed out: the terminal stays gone
     std::string printed;
     bool breakHook = false;
     bool criticalErrorHook = false;
@@ -97,18 +98,25 @@ void skipToKey() {
 bool hangUpNext() {
     State& s = state();
     skipToKey();
-    return s.next < s.script.size() && s.script[s.next].hosted &&
-           s.script[s.next].key.scan == platform::kHangUpScan;
+    return s.hungUp || (s.next < s.script.size() && s.script[s.next].hosted &&
+                        s.script[s.next].key.scan == platform::kHangUpScan);
 }
 
 platform::KeyCode takeKey(bool forKeyLoop = false) {
     State& s = state();
+    if (s.hungUp) {
+        // Every read after a hang-up reports it again, as a terminal that went away does: a
+        // command that read it in passing hands it on to the key loop.
+        s.raised = platform::kHangUpScan;
+        return {0, platform::kHangUpScan};
+    }
     skipToKey();
     if (s.next == s.script.size()) {
         scriptRanOut(forKeyLoop);
     }
     const ScriptItem& item = s.script[s.next++];
     s.raised = item.hosted ? item.key.scan : 0;
+    s.hungUp = item.hosted && item.key.scan == platform::kHangUpScan;
     if (item.resizeColumns != 0) {
         s.machine.columns = item.resizeColumns;
         s.machine.rowsMinusOne = static_cast<uint8_t>(item.resizeRows - 1);

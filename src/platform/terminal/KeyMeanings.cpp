@@ -52,8 +52,10 @@ bool tildeKey(uint32_t number, Family family, Named& key, uint8_t& modifiers) {
         return false;
     }
     key = family == Family::Rxvt ? kShiftedPlus10[number - 25] : kShiftedPlus12[number - 25];
-    if (family == Family::Linux && number == 32) {
-        key = Named::F8;  // the kernel's own map numbers Shift-F8 as F18
+    if (family == Family::Linux && (number == 32 || number == 33)) {
+        // The kernel's own map numbers Shift-F8 and Shift-F9 as F18 and F19, where Debian's
+        // has the unbound Shift-F6 and Shift-F7.
+        key = number == 32 ? Named::F8 : Named::F9;
     }
     modifiers |= pckeys::kShift;
     return true;

@@ -16,6 +16,8 @@ const std::vector<Flow> kFlows = {
      "<F4><Down><Down><F5><C-PgDn><F6><C-PgUp><F4><End><F2><Down><F6><F9><F9><Down><F10>"
      "<C-F7><Enter>"},
     {"find and replace", "<F8>a<Enter><C-F8><C-F8>!<S-F8>ta<Enter>TA<Enter>yny<C-F7><Enter>"},
+    // Every «a» from the second line on, then Ctrl-F8 going on with the same texts.
+    {"replace all", "<Down><S-F9>a<Enter>4<Enter>y<C-PgUp><C-F8>y<C-F7><Enter>"},
     {"files",
      "<F4><Down><C-F5>PART.TXT<Enter><C-PgDn><C-F6>PART.TXT<Enter><C-F7><Enter>"
      "<C-F2>y<C-F1>PART.TXT<Enter>more<C-F7>T.TXT<Enter>"},

@@ -104,6 +104,28 @@ TEST(TerminalSignals, ResizeRedrawsAtTheNewSize) {
     ASSERT_TRUE(t.waitForText(0, "!third"));
 }
 
+// The keys screen takes the new size at once: its pages, and back to the text after.
+TEST(TerminalSignals, ResizeWhileTheKeysAreShownRedrawsThem) {
+    Folder folder;
+    folder.write("r.txt", "text\r\n");
+    PtyTerminal t({"r.txt"}, in(folder));
+    ASSERT_TRUE(t.ready());
+    t.send("\x1b[1;2P");  // Shift-F1
+    ASSERT_TRUE(t.waitForText(0, " Moving"));
+    t.resize(10, 40);
+    ASSERT_TRUE(t.waitFor([&] {
+        return t.trimmedRow(9) == "Keys 1/6 PgDn PgUp" && t.trimmedRow(0) == " Moving" &&
+               t.trimmedRow(1) == " Left, Right  a character";
+    })) << t.row(0)
+        << "|" << t.row(9);
+    t.send("\x1b[6~");  // PgDn
+    ASSERT_TRUE(t.waitForText(9, "Keys 2/6 PgDn PgUp"));
+    t.send("\x1b");  // only taken
+    ASSERT_TRUE(t.waitForText(9, "F1ABORT"));
+    t.send("!");
+    ASSERT_TRUE(t.waitForText(0, "!text"));
+}
+
 TEST(TerminalSignals, ResizeDuringAPromptWaitsForItsEnd) {
     Folder folder;
     folder.write("r.txt", "text\r\n");
@@ -155,6 +177,21 @@ TEST(TerminalSignals, HangUpAndTerminationKeepTheText) {
         if (c.signal != 0) {  // a terminal that went away has no modes left to restore
             EXPECT_TRUE(cooked(t.modes()));
         }
+    }
+}
+
+// While the keys screen waits for a key of its own too.
+TEST(TerminalSignals, HangUpWhileTheKeysAreShownKeepsTheText) {
+    for (int signal : {SIGHUP, 0}) {
+        SCOPED_TRACE(signal);
+        Folder folder;
+        folder.write("h.txt", "kept\r\n");
+        PtyTerminal t({"h.txt"}, in(folder));
+        ASSERT_TRUE(t.readyAndTyped("un", "unkept"));
+        t.send("\x1b[1;2P");  // Shift-F1
+        ASSERT_TRUE(t.waitForText(0, " Moving"));
+        EXPECT_EQ(t.endBy(signal), 1);
+        EXPECT_EQ(folder.read("h.SAV"), "unkept\r\n");
     }
 }
 

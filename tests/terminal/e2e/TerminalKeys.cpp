@@ -28,6 +28,7 @@ const Table& common() {
         {"F3", "\x1bOR"},        {"F4", "\x1bOS"},        {"lt", "<"},
         {"C-F3", "\x1b[1;5R"},   {"C-F4", "\x1b[1;5S"},   {"C-F9", "\x1b[20;5~"},
         {"C-F10", "\x1b[21;5~"}, {"S-F1", "\x1b[1;2P"},   {"A-BS", "\x1b\x7f"},
+        {"S-F9", "\x1b[20;2~"},
     };
     return t;
 }
@@ -49,7 +50,7 @@ const Table& family(Encoding encoding) {
         {"C-F6", "\x1b[17^"},  {"C-F7", "\x1b[18^"},  {"C-F8", "\x1b[19^"},  {"Home", "\x1b[7~"},
         {"End", "\x1b[8~"},    {"C-PgUp", "\x1b[5^"}, {"C-PgDn", "\x1b[6^"}, {"C-Left", "\x1bOd"},
         {"C-Right", "\x1bOc"}, {"C-F3", "\x1b[13^"},  {"C-F4", "\x1b[14^"},  {"C-F9", "\x1b[20^"},
-        {"C-F10", "\x1b[21^"}, {"S-F1", "\x1b[23~"},
+        {"C-F10", "\x1b[21^"}, {"S-F1", "\x1b[23~"},  {"S-F9", "\x1b[33~"},
     };
     switch (encoding) {
         case Encoding::XtermApplication: return application;

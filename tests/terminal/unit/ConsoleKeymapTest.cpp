@@ -38,10 +38,10 @@ std::map<std::string, std::string> keymapStrings(const char* path) {
 
 TEST(ConsoleKeymap, EveryStringIsItsKey) {
     const std::map<std::string, uint8_t> expectedScan = {
-        {"F25", 0x5E},  {"F26", 0x5F},  {"F27", 0x60},  {"F28", 0x61},
-        {"F29", 0x62},  {"F30", 0x63},  {"F31", 0x64},  {"F32", 0x65},
-        {"F33", 0x66},  {"F34", 0x67},  {"F35", 0x5B},  {"F36", 0x54},
-        {"F200", 0x84}, {"F201", 0x76}, {"F202", 0x73}, {"F203", 0x74},
+        {"F25", 0x5E},  {"F26", 0x5F},  {"F27", 0x60}, {"F28", 0x61},  {"F29", 0x62},
+        {"F30", 0x63},  {"F31", 0x64},  {"F32", 0x65}, {"F33", 0x66},  {"F34", 0x67},
+        {"F35", 0x5B},  {"F36", 0x54},  {"F37", 0x5C}, {"F200", 0x84}, {"F201", 0x76},
+        {"F202", 0x73}, {"F203", 0x74},
     };
     std::map<std::string, std::string> strings = keymapStrings(PCPAD_CONSOLE_KEYMAP);
     ASSERT_EQ(strings.size(), expectedScan.size());
