@@ -116,12 +116,21 @@ Step typed(const std::string& t) {
 }
 Step enter() { return keyStep(VTERM_KEY_ENTER); }
 
-// How one editor does the command: keys once, keys before each press, the press.
+// How one editor does the command: keys once, keys before each press, the press, keys after
+// it (none of them measured but the press).
 struct Recipe {
     Steps setup;
     Steps prepare;
     Steps press;
+    Steps after = {};
 };
+
+Steps plus(Steps a, const Steps& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Steps repeated(VTermKey k, int times) { return Steps(static_cast<size_t>(times), keyStep(k)); }
 
 struct CommandScenario {
     const char* id;
@@ -133,15 +142,7 @@ struct CommandScenario {
 };
 
 // Line 6, column 5, as K1 types.
-Steps toLine6Column5() {
-    return {keyStep(VTERM_KEY_DOWN, VTERM_MOD_NONE, 5),
-            keyStep(VTERM_KEY_RIGHT, VTERM_MOD_NONE, 5)};
-}
-
-Steps plus(Steps a, const Steps& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+Steps toLine6Column5() { return plus(repeated(VTERM_KEY_DOWN, 5), repeated(VTERM_KEY_RIGHT, 5)); }
 
 // The file on disk starts with as many x as presses were made: each save wrote the x typed
 // before it.
@@ -186,11 +187,11 @@ std::vector<CommandScenario> commandScenarios() {
     const Recipe mgSave = {{}, {typed("x")}, {bytes("\x18\x13")}};
     const Recipe nanoSave = {{}, {typed("x")}, {bytes("\x13")}};
     const Recipe microSave = {{}, {typed("x")}, {bytes("\x13")}};
-    const Recipe keysShown = {{}, {}, {fkey(1, VTERM_MOD_SHIFT)}};
+    const Recipe keysShown = {{}, {}, {fkey(1, VTERM_MOD_SHIFT)}, {keyStep(VTERM_KEY_ESCAPE)}};
     const Recipe keysLeft = {{}, {fkey(1, VTERM_MOD_SHIFT)}, {keyStep(VTERM_KEY_ESCAPE)}};
-    const Recipe mgHelpShown = {{}, {bytes("\x18\x31", true)}, {bytes("\x08\x62")}};
+    const Recipe mgHelpShown = {{}, {}, {bytes("\x08\x62")}, {bytes("\x18\x31")}};
     const Recipe mgHelpLeft = {{}, {bytes("\x08\x62")}, {bytes("\x18\x31")}};
-    const Recipe nanoHelpShown = {{}, {}, {bytes("\x07")}};
+    const Recipe nanoHelpShown = {{}, {}, {bytes("\x07")}, {bytes("\x18")}};
     const Recipe nanoHelpLeft = {{}, {bytes("\x07")}, {bytes("\x18")}};
     auto saved = [](Session&, const std::string& file, int i) { return savedPresses(file, i); };
     auto searched = [](Session& s, const std::string&, int) { return pty::screenHas(s, kMark); };
@@ -390,6 +391,7 @@ CommandResult runCommand(const CommandScenario& c, const Recipe& r, const Editor
                          ed.name.c_str(), i + 1);
             ok = false;
         }
+        ok = ok && runAll(s, r.after, quietMs);
     }
     if (ok) {
         result.ok = true;
@@ -538,6 +540,10 @@ int printCommands(CommandResults& results, const std::vector<std::string>& ids,
                     continue;
                 }
                 double peer = median(valid(values(by[ed.name], field)));
+                if (std::isnan(peer)) {
+                    std::printf("  %-4s %s: no figure (every run failed)\n", c.id, ed.name.c_str());
+                    continue;
+                }
                 bool met = pcpad <= peer;
                 missed += met ? 0 : 1;
                 std::printf("  %-4s pcpad %10.0f  %-6s %10.0f  pcpad/%s %.2f  %s\n", c.id, pcpad,
@@ -571,11 +577,22 @@ int compareCommandScreens(const std::string& ours, const std::string& theirs,
         "\n== The commands' screens as %s's after every key (libvterm, "
         "TERM=xterm-256color)\n",
         theirs.c_str());
-    for (const CommandScenario& c : commandScenarios()) {
+    std::vector<CommandScenario> all = commandScenarios();
+    // The join of the bytes table (B), which no command scenario makes.
+    Recipe join = {{},
+                   plus(repeated(VTERM_KEY_RIGHT, 5), {enter()}),
+                   {keyStep(VTERM_KEY_BACKSPACE)},
+                   {keyStep(VTERM_KEY_HOME)}};
+    all.push_back({"B",
+                   "Backspace joining line 2 into 1 at col 5",
+                   [] { return sized(64000); },
+                   {{"pcpad", join}},
+                   nullptr});
+    for (const CommandScenario& c : all) {
         const Recipe& r = c.recipes.at("pcpad");
         Steps steps = r.setup;
         for (int i = 0; i < kScreenPresses; ++i) {
-            steps = plus(plus(steps, r.prepare), r.press);
+            steps = plus(plus(plus(steps, r.prepare), r.press), r.after);
         }
         shared::TempFolder homeA("run-", scratch);
         shared::TempFolder homeB("run-", scratch);
@@ -670,7 +687,7 @@ std::vector<ActionFigure> runCommandByteActions(const std::string& pcpad,
         shared::TempFolder home("run-", scratch);
         home.write("text.txt", sized(64000));
         Session s({pcpad, "text.txt"}, pty::benchOptions("xterm-256color", home.path()));
-        Steps split = {keyStep(VTERM_KEY_RIGHT, VTERM_MOD_NONE, 5), enter()};
+        Steps split = plus(repeated(VTERM_KEY_RIGHT, 5), {enter()});
         if (upAndSettled(s) && runAll(s, split, kQuietMs)) {
             out.push_back(measureAction(
                 s, "Backspace joining line 2 into 1 at col 5", keyStep(VTERM_KEY_BACKSPACE),
