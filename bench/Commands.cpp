@@ -102,14 +102,14 @@ struct Step {
 
 using Steps = std::vector<Step>;
 
-Step keyStep(VTermKey k, VTermModifier mod = VTERM_MOD_NONE, int times = 1, bool silent = false) {
-    return {[=](Session& s) { pty::key(s, k, mod, times); }, silent};
+Step keyStep(VTermKey k, VTermModifier mod = VTERM_MOD_NONE, bool silent = false) {
+    return {[=](Session& s) { pty::key(s, k, mod); }, silent};
 }
 Step fkey(int n, VTermModifier mod = VTERM_MOD_NONE) {
     return keyStep(static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)), mod);
 }
-Step bytes(const std::string& b, bool silent = false) {
-    return {[b](Session& s) { s.send(b); }, silent};
+Step bytes(const std::string& b) {
+    return {[b](Session& s) { s.send(b); }, false};
 }
 Step typed(const std::string& t) {
     return {[t](Session& s) { pty::text(s, t); }, false};
@@ -149,7 +149,8 @@ Steps toLine6Column5() { return plus(repeated(VTERM_KEY_DOWN, 5), repeated(VTERM
 bool savedPresses(const std::string& file, int i) {
     std::string wanted(static_cast<size_t>(i + 1), 'x');
     std::string now = readWhole(file);
-    return now.compare(0, wanted.size(), wanted) == 0 && now[wanted.size()] != 'x';
+    return now.size() > wanted.size() && now.compare(0, wanted.size(), wanted) == 0 &&
+           now[wanted.size()] != 'x';
 }
 
 std::vector<CommandScenario> commandScenarios() {
@@ -157,7 +158,7 @@ std::vector<CommandScenario> commandScenarios() {
     const Step ctrlF3 = fkey(3, VTERM_MOD_CTRL);
     const Step ctrlF8 = fkey(8, VTERM_MOD_CTRL);
     const Step ctrlF7 = fkey(7, VTERM_MOD_CTRL);
-    const Step top = keyStep(VTERM_KEY_PAGEUP, VTERM_MOD_CTRL, 1, true);
+    const Step top = keyStep(VTERM_KEY_PAGEUP, VTERM_MOD_CTRL, true);
     // Back to the status row and to the same place: a key right and back left.
     const Steps rightLeft = {keyStep(VTERM_KEY_RIGHT), keyStep(VTERM_KEY_LEFT)};
     const Recipe undo = {toLine6Column5(), {typed("x")}, {ctrlF10}};
@@ -194,7 +195,19 @@ std::vector<CommandScenario> commandScenarios() {
     const Recipe nanoHelpShown = {{}, {}, {bytes("\x07")}, {bytes("\x18")}};
     const Recipe nanoHelpLeft = {{}, {bytes("\x07")}, {bytes("\x18")}};
     auto saved = [](Session&, const std::string& file, int i) { return savedPresses(file, i); };
-    auto searched = [](Session& s, const std::string&, int) { return pty::screenHas(s, kMark); };
+    // The match near the end on the screen, and with it the text's last line.
+    auto searched = [last = tagOf(static_cast<int>(crlfLines(searchText()).size()))](
+                        Session& s, const std::string&, int) {
+        return pty::screenHas(s, kMark) && pty::screenHas(s, last);
+    };
+    // One more row replaced with each press.
+    auto replaced = [](Session& s, const std::string&, int i) {
+        int rows = 0;
+        for (int r = 0; r < kRows; ++r) {
+            rows += s.row(r).find("#done#") != std::string::npos ? 1 : 0;
+        }
+        return rows == i + 1;
+    };
     return {
         {"C1",
          "undo of a typed character, 2,000-byte text",
@@ -221,11 +234,7 @@ std::vector<CommandScenario> commandScenarios() {
          searchText,
          {{"pcpad", search}, {"mg", mgSearch}, {"nano", nanoSearch}},
          searched},
-        {"C6",
-         "one replacement (Ctrl-F8, Y)",
-         replaceText,
-         {{"pcpad", replace}},
-         [](Session& s, const std::string&, int) { return pty::screenHas(s, "#done#"); }},
+        {"C6", "one replacement (Ctrl-F8, Y)", replaceText, {{"pcpad", replace}}, replaced},
         {"C7",
          "save (Ctrl-F7), 1,000 bytes CR LF",
          [] { return sized(1000); },
@@ -400,7 +409,7 @@ CommandResult runCommand(const CommandScenario& c, const Recipe& r, const Editor
         result.instructions = instructions.empty() ? 0 : median(instructions);
         result.calls = calls.empty() ? 0 : median(calls);
     } else {
-        std::fprintf(stderr, "%s %s %s: no settled screen; the screen:\n%s", term.c_str(), c.id,
+        std::fprintf(stderr, "%s %s %s: failed; the screen:\n%s", term.c_str(), c.id,
                      ed.name.c_str(), pty::screenDump(s).c_str());
     }
     if (!dumpFolder.empty()) {
