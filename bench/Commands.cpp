@@ -593,7 +593,7 @@ int compareCommandScreens(const std::string& ours, const std::string& theirs,
                    {keyStep(VTERM_KEY_BACKSPACE)},
                    {keyStep(VTERM_KEY_HOME)}};
     all.push_back({"B",
-                   "Backspace joining line 2 into 1 at col 5",
+                   "Backspace joining at column 5",
                    [] { return sized(64000); },
                    {{"pcpad", join}},
                    nullptr});
@@ -699,7 +699,7 @@ std::vector<ActionFigure> runCommandByteActions(const std::string& pcpad,
         Steps split = plus(repeated(VTERM_KEY_RIGHT, 5), {enter()});
         if (upAndSettled(s) && runAll(s, split, kQuietMs)) {
             out.push_back(measureAction(
-                s, "Backspace joining line 2 into 1 at col 5", keyStep(VTERM_KEY_BACKSPACE),
+                s, "Backspace joining at column 5", keyStep(VTERM_KEY_BACKSPACE),
                 [&](const std::string&) {
                     // The rows below up by one and the rest of the line written after its first
                     // five characters; or all the rows up by one and those five inserted.
