@@ -62,7 +62,9 @@ int compareScreens(const std::string& ours, const std::string& theirs, const Wor
     std::vector<Step> pages;
     repeat(pages, VTERM_KEY_PAGEDOWN, w.lines / 18 + 3);
     sequences.emplace_back("S2 PgDn to the end", pages);
-    for (const KeyScenario& k : keyScenarios()) {
+    // The steps refer to the scenarios: they must outlive every sequence.
+    const std::vector<KeyScenario> keyed = keyScenarios();
+    for (const KeyScenario& k : keyed) {
         if (k.longLine) {
             continue;
         }

@@ -115,7 +115,7 @@ std::vector<EditorUnderTest> allEditors(const std::string& pcpad) {
              pty::key(s, VTERM_KEY_ENTER);
          },
          "Replaced * occurrences"},
-        {"ne", "ne", false, [](Session& s) { pty::ctrl(s, 's'); }},
+        {"ne", "ne", false, [](Session& s) { pty::ctrl(s, 's'); }, nullptr, ""},
     };
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "Commands.h"
 #include "Scenarios.h"
 #include "shared/TempFolder.h"
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> terms = {"xterm-256color", "linux"};
     std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5", "S6", "K1",
                                           "K2", "K3", "K4", "K5", "L1", "L2", "L3"};
+    for (const std::string& id : commandIds()) {
+        scenarios.push_back(id);
+    }
     std::string echoFloor;
     std::string sameScreensAs;
     std::vector<std::string> only;
@@ -103,15 +107,16 @@ int main(int argc, char** argv) {
             keyed.push_back(k);
         }
     }
+    std::vector<std::string> commands = scenarios;  // C1..C11 among them
     bool byteActions = std::find(scenarios.begin(), scenarios.end(), "B") != scenarios.end();
     scenarios.erase(std::remove_if(scenarios.begin(), scenarios.end(),
                                    [](const std::string& id) { return id[0] != 'S'; }),
                     scenarios.end());
     std::vector<EditorUnderTest> keyEditors = editors;
     if (!echoFloor.empty()) {
-        keyEditors.push_back({"echo", echoFloor, false, nullptr});
+        keyEditors.push_back({"echo", echoFloor, false, nullptr, nullptr, ""});
         // The same with pcpad's system calls for a key: what the syscalls alone cost.
-        keyEditors.push_back({"echo+poll", echoFloor, false, nullptr});
+        keyEditors.push_back({"echo+poll", echoFloor, false, nullptr, nullptr, ""});
     }
     signal(SIGPIPE, SIG_IGN);
     Workload w;
@@ -174,21 +179,27 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "round %d done after %.0f s\n", round + 1, now() - begun);
     }
+    CommandResults commandResults = runCommands(commands, editors, terms, rounds, scratch, csv);
     if (csv != nullptr) {
         std::fclose(csv);
     }
     std::vector<ActionFigure> actions;
     if (byteActions && !pcpad.empty()) {
         actions = runByteActions(pcpad, w, scratch);
+        for (const ActionFigure& f : runCommandByteActions(pcpad, scratch)) {
+            actions.push_back(f);
+        }
     }
     int screensDiffer = 0;
     if (!sameScreensAs.empty() && !pcpad.empty()) {
         screensDiffer = compareScreens(pcpad, sameScreensAs, w, scratch);
+        screensDiffer += compareCommandScreens(pcpad, sameScreensAs, scratch);
     }
 
     int missed = printBatchTables(results, scenarios, editors, terms, rounds);
     missed += measure == Measure::Cpu ? printKeyTables(keyResults, keyed, keyEditors, terms)
                                       : printToolTable(keyResults, keyed, keyEditors, terms);
+    missed += printCommands(commandResults, commands, editors, terms);
     if (byteActions && !pcpad.empty()) {
         missed += printByteActions(actions);
     }
