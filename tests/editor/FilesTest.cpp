@@ -93,6 +93,23 @@ TEST(Save, LooksAtTheFileOnce) {
     EXPECT_EQ(twice.row(24).substr(0, 7), "F1ABORT");
 }
 
+// A folder where the save would put a file of its own is never removed: the save does not happen.
+TEST(Save, AFolderAtADerivedNameStaysAndStopsTheSave) {
+    for (const char* derived : {"A.$$$", "A.$$B"}) {
+        SCOPED_TRACE(derived);
+        TempFolder folder;
+        writeFile("A.TXT", "old");
+        mkdir(derived, 0755);
+        writeFile(std::string(derived) + "/inside", "kept");
+        harness::Run run = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><pause>");
+        EXPECT_FALSE(run.end.processEnded);
+        EXPECT_EQ(scripted::beeps(), 1u);
+        EXPECT_EQ(readFile("A.TXT"), "old");
+        EXPECT_EQ(readFile(std::string(derived) + "/inside"), "kept");
+        EXPECT_FALSE(fileExists("A.BAK"));
+    }
+}
+
 TEST(Save, ANewFileAndOtherNames) {
     TempFolder folder;
     harness::Run created = harness::start(harness::machineOn("NEW"), "x<F7><Enter>");
