@@ -23,7 +23,12 @@ bool sameName(const char* a, const char* b);
 // `extension`: the derived file is in the same folder. Where that part would be longer than the
 // folder takes, its own name is cut (at the start of a character) so that it fits. False, with
 // `into` empty, when the result does not fit in `size` bytes.
-bool derivedName(const char* name, const char* extension, char* into, uint16_t size);
+// `longest` is the folder's longest name part (platform::longestNamePart), where it is known.
+bool derivedName(const char* name, const char* extension, char* into, uint16_t size,
+                 uint16_t longest);
+inline bool derivedName(const char* name, const char* extension, char* into, uint16_t size) {
+    return derivedName(name, extension, into, size, platform::longestNamePart(name));
+}
 // The text is from now on under `name` (loaded, or saved): a rescue is named after it, not
 // after a name half typed at a prompt.
 void rememberName(Editor& e, const char* name);

@@ -24,7 +24,8 @@ bool startsCharacter(char c) {
 
 }  // namespace
 
-bool derivedName(const char* name, const char* extension, char* into, uint16_t size) {
+bool derivedName(const char* name, const char* extension, char* into, uint16_t size,
+                 uint16_t longest) {
     // Only the file's own name counts: a dot in a folder's name, or the leading dots of a
     // hidden file's name, would put the derived file elsewhere or share it between files.
     uint16_t part = 0;
@@ -41,7 +42,6 @@ bool derivedName(const char* name, const char* extension, char* into, uint16_t s
         ++n;
     }
     uint16_t extensionLength = textLength(extension);
-    uint16_t longest = platform::longestNamePart(name);
     into[0] = '\0';
     if (static_cast<uint32_t>(n - part) + extensionLength > longest) {
         if (extensionLength >= longest) {

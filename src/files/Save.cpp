@@ -22,13 +22,39 @@ SaveMode modeOf(uint8_t scan) {
     return {"E-Save as: ", false, true};
 }
 
+// What one attempt at a save learns of the file a name names, handed on through the save so
+// that the file system is asked once.
+struct Target {
+    char name[kNameSize];  // the file the name really names (links followed), once resolved
+    bool resolved;
+    platform::DosError found;   // what fileAttributes answered
+    uint16_t attributes;        // when found
+    platform::FileStamp stamp;  // as the attempt starts; a stamp without identity on DOS
+    uint16_t longest;           // the longest name part in the file's folder
+};
+
+// Looks at the file that `typed` names. `wantStamp`: its stamp is needed even where the
+// attributes do not bring it (DOS, and a name that could not be resolved).
+void examine(const char* typed, Target& t, bool wantStamp) {
+    t.found = platform::kPathNotFound;
+    t.attributes = 0;
+    t.stamp = platform::FileStamp{};
+    t.resolved = platform::resolveName(typed, t.name, sizeof t.name) == platform::kOk;
+    if (t.resolved) {
+        t.found = platform::fileAttributes(t.name, t.attributes, &t.stamp);
+    }
+    if (wantStamp && (!t.resolved || !platform::handsOnStamps())) {
+        platform::fileStamp(typed, t.stamp);
+    }
+}
+
 // Writes count bytes from `at` of the block to a new `temporary` as `form` says, and closes it.
 // Nothing is left open on failure; the file may stay on disk, for the caller to remove or not.
 // `replacing` as for createFile; a null one makes the file its owner's alone (kOk or the failure
-// of the create).
+// of the create). `written` gets the file's stamp where the platform hands it on.
 platform::DosError writeTemporary(const char* temporary, const char* replacing,
-                                  platform::Segment block, Offset at, uint16_t count,
-                                  FileForm form) {
+                                  platform::Segment block, Offset at, uint16_t count, FileForm form,
+                                  platform::FileStamp& written) {
     platform::FileHandle file = 0;
     platform::DosError created = platform::kOk;
     if (replacing != nullptr) {
@@ -42,14 +68,14 @@ platform::DosError writeTemporary(const char* temporary, const char* replacing,
     }
     bool complete = writeTextBytes(file, block, at, count, form);
     // A close that fails may have lost the data on its way to the disk: the save did not happen.
-    bool closed = platform::closeFile(file) == platform::kOk;
+    bool closed = platform::closeFile(file, &written) == platform::kOk;
     return complete && closed ? platform::kOk : platform::kAccessDenied;
 }
 
 // The stamp tells which file it is of: a file is there and the platform has identities for
 // files (DOS has none).
 bool identified(const platform::FileStamp& s) {
-    return s.present && (s.device != 0 || s.inode != 0);
+    return platform::stampsIdentifyFiles() && s.present && (s.device != 0 || s.inode != 0);
 }
 
 // The two stamps are of one file, as far as the platform can tell.
@@ -69,18 +95,16 @@ bool isTheFile(const char* derived, const platform::FileStamp& stamp) {
     return sameIdentity(stamp, other);
 }
 
-// The temporary and backup names of the file `name`; false when either would be the file
-// itself (writing the temporary file would destroy it; deleting the old backup would delete
-// it), or does not fit.
-bool derivedNames(const char* name, char* temporary, char* backup) {
-    if (!derivedName(name, ".$$$", temporary, kDerivedNameSize) ||
-        !derivedName(name, ".BAK", backup, kDerivedNameSize) || sameName(temporary, name) ||
-        sameName(backup, name)) {
+// The temporary and backup names of the file; false when either would be the file itself
+// (writing the temporary file would destroy it; deleting the old backup would delete it), or
+// does not fit.
+bool derivedNames(const Target& t, char* temporary, char* backup) {
+    if (!derivedName(t.name, ".$$$", temporary, kDerivedNameSize, t.longest) ||
+        !derivedName(t.name, ".BAK", backup, kDerivedNameSize, t.longest) ||
+        sameName(temporary, t.name) || sameName(backup, t.name)) {
         return false;
     }
-    platform::FileStamp stamp;
-    platform::fileStamp(name, stamp);
-    return !isTheFile(temporary, stamp) && !isTheFile(backup, stamp);
+    return !isTheFile(temporary, t.stamp) && !isTheFile(backup, t.stamp);
 }
 
 // Where a rename takes only a free name (DOS): gives the old backup's name to the old file and
@@ -118,13 +142,12 @@ bool replaceByRenames(const char* name, const char* temporary, const char* backu
 
 // The name the new backup is made under, derived and free: false when it would be the file
 // itself, does not fit, or holds something that cannot be removed (and would be written over).
-bool freePendingName(const char* name, char* pending) {
-    if (!derivedName(name, ".$$B", pending, kDerivedNameSize) || sameName(pending, name)) {
+bool freePendingName(const Target& t, char* pending) {
+    if (!derivedName(t.name, ".$$B", pending, kDerivedNameSize, t.longest) ||
+        sameName(pending, t.name)) {
         return false;
     }
-    platform::FileStamp stamp;
-    platform::fileStamp(name, stamp);
-    if (isTheFile(pending, stamp)) {
+    if (isTheFile(pending, t.stamp)) {
         return false;
     }
     platform::DosError removed = platform::deleteFile(pending);
@@ -136,13 +159,13 @@ bool freePendingName(const char* name, char* pending) {
 // takes the file's name, in one step, and only then the new backup the backup's. When that last
 // rename fails, the old file gets its name back; where even that fails, the new text stays
 // saved and the old one waits under the pending name.
-bool replaceKeepingBackup(const char* name, const char* temporary, const char* backup,
-                          bool exists) {
+bool replaceKeepingBackup(const Target& t, const char* temporary, const char* backup, bool exists) {
+    const char* name = t.name;
     if (!exists) {
         return platform::renameFile(temporary, name) == platform::kOk;  // not over a newcomer
     }
     char pending[kDerivedNameSize];
-    if (!freePendingName(name, pending)) {
+    if (!freePendingName(t, pending)) {
         return false;
     }
     if ((platform::linkFile(name, pending) != platform::kOk &&
@@ -164,9 +187,10 @@ bool replaceKeepingBackup(const char* name, const char* temporary, const char* b
 // the file, which reserves the room for it before it writes; then the new backup takes the
 // backup's name. When either fails, the old text is copied back: the file holds the old text or
 // the new one, and the old backup stays.
-bool rewriteKeepingBackup(const char* name, const char* temporary, const char* backup) {
+bool rewriteKeepingBackup(const Target& t, const char* temporary, const char* backup) {
+    const char* name = t.name;
     char pending[kDerivedNameSize];
-    if (!freePendingName(name, pending)) {
+    if (!freePendingName(t, pending)) {
         return false;
     }
     if (platform::copyFile(name, pending) != platform::kOk) {
@@ -183,29 +207,29 @@ bool rewriteKeepingBackup(const char* name, const char* temporary, const char* b
     return true;
 }
 
-// One attempt at saving under `typed`; false when the user must be asked again.
-bool saveUnder(const Editor& e, const char* typed, bool block) {
+// One attempt at saving the file `t` examined; false when the user must be asked again.
+// `after` gets the file's stamp once saved where the platform handed it on, and is not present
+// otherwise.
+bool saveUnder(const Editor& e, Target& t, bool block, platform::FileStamp& after) {
+    after = platform::FileStamp{};
     // The save works on the file the name really names: through a link, on the link's target.
-    char name[kNameSize];
-    if (platform::resolveName(typed, name, sizeof name) != platform::kOk) {
+    if (!t.resolved || t.found == platform::kPathNotFound) {
         return false;
     }
-    uint16_t attributes = 0;
-    platform::DosError found = platform::fileAttributes(name, attributes);
-    if (found == platform::kPathNotFound) {
-        return false;
-    }
+    const char* name = t.name;
+    uint16_t attributes = t.attributes;
     // Only a regular file that the user may read and write is replaced: never a folder, a
     // device or a FIFO, never a file that could not be read in or may not be written.
-    bool exists = found == platform::kOk;
+    bool exists = t.found == platform::kOk;
     constexpr uint16_t kNotReplaced =
         platform::kReadOnly | platform::kDirectory | platform::kNotAFile;
     if (exists && (attributes & kNotReplaced) != 0) {
         return false;
     }
+    t.longest = platform::longestNamePart(name);
     char temporary[kDerivedNameSize];
     char backup[kDerivedNameSize];
-    if (!derivedNames(name, temporary, backup)) {
+    if (!derivedNames(t, temporary, backup)) {
         return false;
     }
     Offset at = block ? e.block.blockStart : 0;
@@ -215,10 +239,13 @@ bool saveUnder(const Editor& e, const char* typed, bool block) {
     // gives no file other names, nor access that a new file could lack.
     bool inPlace = platform::renamesOver() && exists && (attributes & platform::kOtherNames) != 0;
     platform::DosError written =
-        writeTemporary(temporary, inPlace ? nullptr : name, e.text.block, at, count, e.form);
+        writeTemporary(temporary, inPlace ? nullptr : name, e.text.block, at, count, e.form, after);
     if (platform::renamesOver() && written == platform::kAccessNotKept) {
         inPlace = true;
-        written = writeTemporary(temporary, nullptr, e.text.block, at, count, e.form);
+        written = writeTemporary(temporary, nullptr, e.text.block, at, count, e.form, after);
+    }
+    if (inPlace) {
+        after = platform::FileStamp{};  // the file keeps its own identity: the copy is not it
     }
     if (!platform::renamesOver()) {
         // A failure leaves the temporary file, which may hold the only complete new text.
@@ -226,8 +253,8 @@ bool saveUnder(const Editor& e, const char* typed, bool block) {
                replaceByRenames(name, temporary, backup, exists, attributes);
     }
     if (written == platform::kOk &&
-        (inPlace ? rewriteKeepingBackup(name, temporary, backup)
-                 : replaceKeepingBackup(name, temporary, backup, exists))) {
+        (inPlace ? rewriteKeepingBackup(t, temporary, backup)
+                 : replaceKeepingBackup(t, temporary, backup, exists))) {
         platform::flushFolder(name);
         return true;
     }
@@ -235,39 +262,41 @@ bool saveUnder(const Editor& e, const char* typed, bool block) {
     return false;
 }
 
-// The two names name the same file: as typed, or once resolved (links followed; on DOS upper
-// case and 8.3).
-bool sameFileName(const char* a, const char* b) {
-    if (sameName(a, b)) {
+// The name typed, which `t` examined, names the text's file: as typed, or once resolved (links
+// followed; on DOS upper case and 8.3).
+bool isTextsFile(const Editor& e, const char* typed, const Target& t) {
+    if (sameName(typed, e.diskName)) {
         return true;
     }
-    char one[kNameSize];
     char other[kNameSize];
-    return platform::resolveName(a, one, sizeof one) == platform::kOk &&
-           platform::resolveName(b, other, sizeof other) == platform::kOk && sameName(one, other);
+    return t.resolved && platform::resolveName(e.diskName, other, sizeof other) == platform::kOk &&
+           sameName(t.name, other);
 }
 
 // A save of the text under the name it was loaded or last saved as (or under another name of
 // the same file), when the file system says something else of that file now than it said
 // then: another program wrote it, replaced it, made it or removed it.
-bool changedOnDisk(const Editor& e, const char* name) {
+bool changedOnDisk(const Editor& e, const char* typed, const Target& t) {
     if (e.diskName[0] == '\0') {
         return false;
     }
     // A name that names no file (gone, or never there) has a stamp that is not present.
-    platform::FileStamp now;
-    platform::fileStamp(name, now);
-    if (!sameFileName(name, e.diskName) && !sameIdentity(now, e.diskStamp)) {
+    if (!isTextsFile(e, typed, t) && !sameIdentity(t.stamp, e.diskStamp)) {
         return false;
     }
-    return !platform::sameStamp(now, e.diskStamp);
+    return !platform::sameStamp(t.stamp, e.diskStamp);
 }
 
-// The editor itself has just written (or tried to write) the file `name`: when it is the
-// text's file, what the file system says of it now is no change by another program.
-void stampOwnWrite(Editor& e, const char* name) {
-    if (e.diskName[0] != '\0' && sameFileName(name, e.diskName)) {
-        platform::fileStamp(name, e.diskStamp);
+// The editor itself has just written (or tried to write) the file `typed`: when it is the
+// text's file, what the file system says of it now is no change by another program. `after`
+// is that, where the save learnt it.
+void stampOwnWrite(Editor& e, const char* typed, const Target& t,
+                   const platform::FileStamp& after) {
+    if (e.diskName[0] != '\0' && isTextsFile(e, typed, t)) {
+        e.diskStamp = after;
+        if (!after.present) {
+            platform::fileStamp(typed, e.diskStamp);
+        }
     }
 }
 
@@ -287,34 +316,41 @@ void Exit(Editor& e, uint8_t scan) {
     }
     char* name = mode.block ? e.otherName : e.mainName;
     bool asked = false;
+    Target target;
+    platform::FileStamp after;
     for (;;) {
         if (promptForName(e, mode.prompt, name) == kEsc) {
             backToStatusLine(e);
             return;
         }
-        if (!asked && changedOnDisk(e, name)) {
+        bool asks = !asked && e.diskName[0] != '\0';
+        examine(name, target, asks);
+        if (asks && changedOnDisk(e, name, target)) {
             asked = true;
             if (!saveAnyway(e)) {
                 backToStatusLine(e);
                 return;
             }
+            // The file may have changed again while the question waited.
+            examine(name, target, false);
         }
-        if (saveUnder(e, name, mode.block)) {
+        if (saveUnder(e, target, mode.block, after)) {
             break;
         }
         // What the failed attempt did to the text's file is this editor's own doing.
-        stampOwnWrite(e, name);
+        stampOwnWrite(e, name, target, platform::FileStamp{});
         beep();
     }
     if (mode.block) {
         // The block over the text's own file: what is there now is the editor's own write.
-        stampOwnWrite(e, name);
+        stampOwnWrite(e, name, target, after);
         markOff(e);
     } else {
         rememberName(e, name);
-        platform::FileStamp stamp;
-        platform::fileStamp(name, stamp);
-        textIsOnDisk(e, stamp);
+        if (!after.present) {
+            platform::fileStamp(name, after);
+        }
+        textIsOnDisk(e, after);
     }
     if (mode.exits) {
         exitEditor(e);

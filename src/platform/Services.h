@@ -247,6 +247,28 @@ inline bool separatesPath(char c) {
 #endif
 }
 
+// What the file system says of a file, to tell later whether another program changed it: its
+// identity (device and inode on a POSIX system, none on DOS), its modification time (to the
+// nanosecond, or DOS's date and time) and its size.
+struct FileStamp {
+    bool present = false;  // false: no file of that name
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t modified = 0;
+    uint32_t nanoseconds = 0;
+    uint64_t size = 0;
+};
+// True where a stamp tells which file it is of (its device and inode); DOS's never do.
+#if defined(PCPAD_DOS16)
+constexpr bool stampsIdentifyFiles() { return false; }
+#else
+constexpr bool stampsIdentifyFiles() { return true; }
+#endif
+inline bool sameStamp(const FileStamp& a, const FileStamp& b) {
+    return a.present == b.present && a.device == b.device && a.inode == b.inode &&
+           a.modified == b.modified && a.nanoseconds == b.nanoseconds && a.size == b.size;
+}
+
 // Opens a regular file only, without waiting: a folder, a FIFO or a device cannot be opened.
 DosError openForReading(const char* name, FileHandle& file);
 // Creates or truncates `name` (attribute 20h). `replacing` names the file that this one is
@@ -261,11 +283,27 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote);
 // The same from near memory: the translated bytes of a text on their way to its file.
 DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote);
-DosError closeFile(FileHandle file);  // a written file has reached the disk once this returns
 DosError deleteFile(const char* name);
 DosError renameFile(const char* from, const char* to);
-// Read-only also stands for a file that the user may not write or may not read.
+// A written file has reached the disk once closeFile returns. In fileAttributes, read-only also
+// stands for a file that the user may not write or may not read.
+// Where handsOnStamps() says so, each hands on the stamp it learns on the way, which spares the
+// file system a second look: closeFile that of a written file as it is once written (not
+// present when it could not be had), fileAttributes that of the file it looked at, as
+// fileStamp gives it. DOS learns neither there: its stamp is read from the file once closed.
+#if defined(PCPAD_DOS16)
+constexpr bool handsOnStamps() { return false; }
+DosError closeFile(FileHandle file);
 DosError fileAttributes(const char* name, uint16_t& attributes);
+inline DosError closeFile(FileHandle file, FileStamp*) { return closeFile(file); }
+inline DosError fileAttributes(const char* name, uint16_t& attributes, FileStamp*) {
+    return fileAttributes(name, attributes);
+}
+#else
+constexpr bool handsOnStamps() { return true; }
+DosError closeFile(FileHandle file, FileStamp* stamp = nullptr);
+DosError fileAttributes(const char* name, uint16_t& attributes, FileStamp* stamp = nullptr);
+#endif
 DosError setFileAttributes(const char* name, uint16_t attributes);  // a hosted system keeps none
 
 // The file that `name` really names, into `into` (`size` bytes): on a POSIX system the end of
@@ -297,21 +335,6 @@ DosError renameOver(const char* from, const char* to);
 // other name (an append-only file, a file system without links).
 DosError linkFile(const char* from, const char* to);
 
-// What the file system says of a file, to tell later whether another program changed it: its
-// identity (device and inode on a POSIX system, none on DOS), its modification time (to the
-// nanosecond, or DOS's date and time) and its size.
-struct FileStamp {
-    bool present = false;  // false: no file of that name
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    uint64_t modified = 0;
-    uint32_t nanoseconds = 0;
-    uint64_t size = 0;
-};
-inline bool sameStamp(const FileStamp& a, const FileStamp& b) {
-    return a.present == b.present && a.device == b.device && a.inode == b.inode &&
-           a.modified == b.modified && a.nanoseconds == b.nanoseconds && a.size == b.size;
-}
 // The stamp of the file that `name` names (through links; DOS: INT 21h 5700h and the size). A
 // name that does not exist gives kOk and a stamp that is not present; on any failure the stamp
 // is not present either.

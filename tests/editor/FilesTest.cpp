@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "files/FileCommands.h"
 #include "support/Harness.h"
 
@@ -64,6 +66,48 @@ TEST(Save, ExitKeepsTheOldFileAsBackup) {
     EXPECT_EQ(readFile("A.TXT"), "2new old");
     EXPECT_EQ(readFile("A.BAK"), "new old");
     EXPECT_EQ(again.row(24).substr(0, 7), "F1ABORT");
+}
+
+// A save looks at the file once and hands what it learnt on: to the check for a change by
+// another program, to the choice of how to replace it and to the stamp kept afterwards (of the
+// file it wrote). A second save finds no change, one by another program is still asked about.
+TEST(Save, LooksAtTheFileOnce) {
+    TempFolder folder;
+    writeFile("A.TXT", "old");
+    auto looks = [] {
+        const std::vector<std::string>& calls = scripted::calls();
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
+            return c == "stamp(A.TXT)" || c == "attributes(A.TXT)";
+        });
+    };
+    harness::Run loaded = harness::start(harness::machineOn("A.TXT"), "x<pause>");
+    auto atStart = looks();
+    harness::Run saved = harness::start(harness::machineOn("A.TXT"), "x<C-F7><Enter><pause>");
+    EXPECT_EQ(readFile("A.TXT"), "xold");
+    EXPECT_EQ(looks() - atStart, 1);
+    writeFile("A.TXT", "old");
+    harness::Run twice =
+        harness::start(harness::machineOn("A.TXT"), "x<C-F7><Enter>y<C-F7><Enter><pause>");
+    EXPECT_EQ(readFile("A.TXT"), "xyold");
+    EXPECT_EQ(looks() - atStart, 2);
+    EXPECT_EQ(twice.row(24).substr(0, 7), "F1ABORT");
+}
+
+// A folder where the save would put a file of its own is never removed: the save does not happen.
+TEST(Save, AFolderAtADerivedNameStaysAndStopsTheSave) {
+    for (const char* derived : {"A.$$$", "A.$$B"}) {
+        SCOPED_TRACE(derived);
+        TempFolder folder;
+        writeFile("A.TXT", "old");
+        mkdir(derived, 0755);
+        writeFile(std::string(derived) + "/inside", "kept");
+        harness::Run run = harness::start(harness::machineOn("A.TXT"), "new <F7><Enter><pause>");
+        EXPECT_FALSE(run.end.processEnded);
+        EXPECT_EQ(scripted::beeps(), 1u);
+        EXPECT_EQ(readFile("A.TXT"), "old");
+        EXPECT_EQ(readFile(std::string(derived) + "/inside"), "kept");
+        EXPECT_FALSE(fileExists("A.BAK"));
+    }
 }
 
 TEST(Save, ANewFileAndOtherNames) {
@@ -164,7 +208,7 @@ TEST(Save, FailuresBeepAndAskAgainLeavingTheOldFile) {
         {"a critical error",
          [] {
              scripted::Faults f;
-             f.criticalErrorOnCall = 8;  // the create of the temporary file
+             f.criticalErrorOnCall = 6;  // the create of the temporary file
              return f;
          }(),
          false},

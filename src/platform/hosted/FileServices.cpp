@@ -24,11 +24,11 @@ DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, ui
 DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote) {
     return posixfiles::writeNearFile(file, bytes, count, wrote);
 }
-DosError closeFile(FileHandle file) { return posixfiles::closeFile(file); }
+DosError closeFile(FileHandle file, FileStamp* stamp) { return posixfiles::closeFile(file, stamp); }
 DosError deleteFile(const char* name) { return posixfiles::deleteFile(name); }
 DosError renameFile(const char* from, const char* to) { return posixfiles::renameFile(from, to); }
-DosError fileAttributes(const char* name, uint16_t& attributes) {
-    return posixfiles::fileAttributes(name, attributes);
+DosError fileAttributes(const char* name, uint16_t& attributes, FileStamp* stamp) {
+    return posixfiles::fileAttributes(name, attributes, stamp);
 }
 DosError setFileAttributes(const char* name, uint16_t attributes) {
     return posixfiles::setFileAttributes(name, attributes);

@@ -96,10 +96,23 @@ OpenFile* lookUp(FileHandle file) {
     return &openFiles[h];
 }
 
+// The process's umask, read once: only this program could change it, and it never does.
 mode_t currentUmask() {
-    mode_t mask = umask(0);
-    umask(mask);
+    static mode_t mask = [] {
+        mode_t was = umask(0);
+        umask(was);
+        return was;
+    }();
     return mask;
+}
+
+void stampFrom(const struct stat& st, platform::FileStamp& stamp) {
+    stamp.present = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.modified = static_cast<uint64_t>(st.st_mtim.tv_sec);
+    stamp.nanoseconds = static_cast<uint32_t>(st.st_mtim.tv_nsec);
+    stamp.size = static_cast<uint64_t>(st.st_size);
 }
 
 // Opens `name` for reading without waiting and keeps it only when it is a regular file: a FIFO
@@ -191,7 +204,6 @@ DosError openForReading(const char* name, FileHandle& file) {
 }
 
 DosError createFile(const char* name, const char* replacing, FileHandle& file) {
-    mode_t finalMode = 0666 & ~currentUmask();
     int oldFd = -1;
     struct stat old {};
     if (replacing != nullptr) {
@@ -203,9 +215,7 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
         }
     }
     bool replaces = oldFd >= 0;
-    if (replaces) {
-        finalMode = old.st_mode & 07777;
-    }
+    mode_t finalMode = replaces ? old.st_mode & 07777 : 0666 & ~currentUmask();
     if (unlink(name) != 0 && errno != ENOENT) {
         DosError error = dosError(errno, name);
         closeIfOpen(oldFd);
@@ -293,7 +303,7 @@ DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, ui
     return platform::kOk;
 }
 
-DosError closeFile(FileHandle file) {
+DosError closeFile(FileHandle file, platform::FileStamp* stamp) {
     OpenFile* f = lookUp(file);
     if (f == nullptr) {
         return kInvalidHandle;
@@ -303,16 +313,22 @@ DosError closeFile(FileHandle file) {
         ok = fsync(f->fd) == 0;
         ok = fchmod(f->fd, f->finalMode) == 0 && ok;
     }
+    if (stamp != nullptr) {
+        // Nothing changes the modification time once the last write is done: not the mode, nor
+        // a rename, nor a second name.
+        *stamp = platform::FileStamp{};
+        struct stat st {};
+        if (fstat(f->fd, &st) == 0) {
+            stampFrom(st, *stamp);
+        }
+    }
     ok = close(f->fd) == 0 && ok;
     *f = OpenFile{};
     return ok ? platform::kOk : kAccessDenied;
 }
 
+// unlink(2) never removes a folder (EISDIR, or EPERM), which is access denied.
 DosError deleteFile(const char* name) {
-    struct stat st {};
-    if (lstat(name, &st) == 0 && S_ISDIR(st.st_mode)) {
-        return kAccessDenied;
-    }
     return unlink(name) == 0 ? platform::kOk : dosError(errno, name);
 }
 
@@ -334,10 +350,16 @@ DosError renameFile(const char* from, const char* to) {
     return rename(from, to) == 0 ? platform::kOk : dosError(errno, to);
 }
 
-DosError fileAttributes(const char* name, uint16_t& attributes) {
+DosError fileAttributes(const char* name, uint16_t& attributes, platform::FileStamp* stamp) {
     struct stat st {};
+    if (stamp != nullptr) {
+        *stamp = platform::FileStamp{};
+    }
     if (stat(name, &st) != 0) {
         return dosError(errno, name);
+    }
+    if (stamp != nullptr) {
+        stampFrom(st, *stamp);
     }
     if (S_ISDIR(st.st_mode)) {
         attributes = platform::kDirectory;
@@ -455,12 +477,7 @@ DosError fileStamp(const char* name, platform::FileStamp& stamp) {
     if (stat(name, &st) != 0) {
         return errno == ENOENT ? platform::kOk : dosError(errno, name);
     }
-    stamp.present = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.modified = static_cast<uint64_t>(st.st_mtim.tv_sec);
-    stamp.nanoseconds = static_cast<uint32_t>(st.st_mtim.tv_nsec);
-    stamp.size = static_cast<uint64_t>(st.st_size);
+    stampFrom(st, stamp);
     return platform::kOk;
 }
 

@@ -24,14 +24,16 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
 // A full disk is a short count, not an error, as on DOS.
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote);
 DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote);
-// For a written file: syncs its data to the disk first, and reports a failure to do so.
-DosError closeFile(FileHandle file);
+// For a written file: syncs its data to the disk first, and reports a failure to do so. A
+// `stamp` gets the file's, from the open file, once all is done but the close.
+DosError closeFile(FileHandle file, platform::FileStamp* stamp);
 DosError deleteFile(const char* name);
 // Fails when `to` exists, as DOS does, instead of replacing it.
 DosError renameFile(const char* from, const char* to);
 // A folder, a file that is no regular file (kNotAFile), a regular file with other names
 // (kOtherNames); read-only when the user may not read or may not write it.
-DosError fileAttributes(const char* name, uint16_t& attributes);
+// A `stamp` gets the stamp from the same look at the file, not present where it failed.
+DosError fileAttributes(const char* name, uint16_t& attributes, platform::FileStamp* stamp);
 DosError setFileAttributes(const char* name, uint16_t attributes);
 // Follows the chain of symbolic links at `name` to its end; fails on a loop.
 DosError resolveName(const char* name, char* into, uint16_t size);

@@ -405,9 +405,9 @@ DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, ui
     return posixfiles::writeNearFile(file, bytes, count, wrote);
 }
 
-DosError closeFile(FileHandle file) {
+DosError closeFile(FileHandle file, FileStamp* stamp) {
     record("close");
-    DosError result = posixfiles::closeFile(file);
+    DosError result = posixfiles::closeFile(file, stamp);
     return state().faults.closeFails ? kAccessDenied : result;
 }
 
@@ -427,12 +427,15 @@ DosError renameFile(const char* from, const char* to) {
     return posixfiles::renameFile(from, to);
 }
 
-DosError fileAttributes(const char* name, uint16_t& attributes) {
+DosError fileAttributes(const char* name, uint16_t& attributes, FileStamp* stamp) {
     record(std::string("attributes(") + name + ")");
+    if (stamp != nullptr) {
+        *stamp = FileStamp{};
+    }
     if (scripted::criticalError()) {
         return kFailOnCriticalError;
     }
-    DosError result = posixfiles::fileAttributes(name, attributes);
+    DosError result = posixfiles::fileAttributes(name, attributes, stamp);
     auto dos = state().faults.attributes.find(name);
     if (result == kOk && dos != state().faults.attributes.end()) {
         attributes = static_cast<uint16_t>(attributes | dos->second);
