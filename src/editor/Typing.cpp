@@ -18,9 +18,16 @@ bool mayOverwrite(const Editor& e) {
 // the text, and the rows the move brings in and the cursor's are drawn. The line's longer part
 // is what moves: the row below the cursor's when the break is nearer the line's start (its
 // text went down, or comes up), else from the cursor's row on. With no row to keep below, the
-// rows from the cursor's on are drawn.
+// rows from the cursor's on are drawn. While a move of the view is still undrawn the rows on
+// the screen are not the view's, and the text they would be brought up to date from has already
+// changed: the rows from the cursor's on are drawn, and the whole area stays put off until no
+// key waits.
 void drawAroundBreak(Editor& e, int n) {
-    applyScroll(e);
+    if (e.redraw.all || e.redraw.scroll != 0) {
+        postRedrawAll(e);
+        drawFromCursorLine(e.area());
+        return;
+    }
     const Screen& s = e.screen;
     const TextBuffer& t = e.text;
     TextArea a = e.area();

@@ -1,0 +1,68 @@
+// The screen shows the text after any run of keys, typed ahead or not: every text row, cell for
+// cell, as a fresh drawing of the editor's state gives it. And undo and redo take the cursor
+// where the change was, with its line in view.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/TextArea.h"
+#include "support/Harness.h"
+
+namespace {
+
+using harness::TempFolder;
+
+// The first text cell that differs from a fresh drawing of the state the run left, as
+// "row R column C: shown 'x' 17h, fresh 'y' 17h", or nothing when every cell is right.
+std::string staleCell(const harness::Run& run) {
+    const Editor& e = *run.editor;
+    std::vector<scripted::Cell> shown;
+    for (unsigned r = 0; r <= e.screen.lastTextRow; ++r) {
+        for (unsigned c = 0; c < e.screen.screenColumns; ++c) {
+            shown.push_back(scripted::cell(r, c));
+        }
+    }
+    drawTextArea(e.area());
+    size_t k = 0;
+    for (unsigned r = 0; r <= e.screen.lastTextRow; ++r) {
+        for (unsigned c = 0; c < e.screen.screenColumns; ++c, ++k) {
+            scripted::Cell fresh = scripted::cell(r, c);
+            if (fresh.character != shown[k].character || fresh.attribute != shown[k].attribute) {
+                char what[96];
+                std::snprintf(
+                    what, sizeof what, "row %u column %u: shown %02Xh %02Xh, fresh %02Xh %02Xh", r,
+                    c, shown[k].character, shown[k].attribute, fresh.character, fresh.attribute);
+                return what;
+            }
+        }
+    }
+    return "";
+}
+
+struct KeysCase {
+    const char* name;
+    const char* keys;  // on a text of 100 numbered lines, 80x25
+};
+
+// A split or a join while a page or scroll move is still undrawn: the put-off drawing stays
+// pending through the rows the split or join draws at once.
+constexpr KeysCase kPutOff[] = {
+    {"Enter after Up keys that scrolled", "<PgDn><PgDn><pause><25xUp><Enter>"},
+    {"Enter after a page up from line 40", "<C-F4>40<Enter><pause><PgUp><Enter>"},
+    {"Backspace after a page up from line 40", "<C-F4>40<Enter><pause><PgUp><BS>"},
+    {"Enter, Left, Backspace after Enters that scrolled", "<23xEnter><pause><Enter><Left><BS>"},
+    {"Enter after Up keys from the end", "<C-PgDn><pause><36xUp><Enter>"},
+    {"Del at a line end after a page down", "<pause><PgDn><PgDn><End><Del>"},
+};
+
+TEST(ScreenCurrent, ASplitOrJoinAfterAnUndrawnMove) {
+    TempFolder folder;
+    const std::string text = harness::numberedLines(100);
+    for (const KeysCase& c : kPutOff) {
+        SCOPED_TRACE(c.name);
+        harness::Run run = harness::edit(text, c.keys);
+        EXPECT_EQ(staleCell(run), "");
+    }
+}
+
+}  // namespace
