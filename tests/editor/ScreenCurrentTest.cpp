@@ -65,4 +65,17 @@ TEST(ScreenCurrent, ASplitOrJoinAfterAnUndrawnMove) {
     }
 }
 
+// The view scrolls up a row while marking: the cells the block now holds are highlighted.
+TEST(ScreenCurrent, TheBlockAfterTheViewScrolledWhileMarking) {
+    TempFolder folder;
+    const std::string text = harness::numberedLines(100);
+    for (const char* keys :
+         {"<C-F4>50<Enter><Right><pause><F4><Up>", "<C-F4>50<Enter><Right><pause><F4><Up><Up>",
+          "<C-F4>50<Enter><pause><F4><Down><pause><24xDown>"}) {
+        SCOPED_TRACE(keys);
+        harness::Run run = harness::edit(text, keys);
+        EXPECT_EQ(staleCell(run), "");
+    }
+}
+
 }  // namespace
