@@ -78,4 +78,40 @@ TEST(ScreenCurrent, TheBlockAfterTheViewScrolledWhileMarking) {
     }
 }
 
+// Undo and redo of a replacement made through Shift-F8 or Ctrl-F8 take the cursor where the
+// replacement was, its line in view: not where the search started.
+TEST(ScreenCurrent, UndoOfAReplacementGoesToIt) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* keys;
+        std::string after;  // '|' marks the cursor
+    };
+    std::string hundred = harness::numberedLines(100);
+    std::string needle = hundred;
+    needle.insert(needle.find("line80\r\n"), "needle ");
+    std::string undone = needle;
+    undone.insert(undone.find("needle "), "|");
+    std::string redone = hundred;
+    redone.insert(redone.find("line80\r\n"), "|pin ");
+    const Case cases[] = {
+        {"Shift-F8, undone", "one two one", "<S-F8>two<Enter>2<Enter>y<C-F10>", "one |two one"},
+        {"Shift-F8, redone", "one two one", "<S-F8>two<Enter>2<Enter>y<C-F10><C-F9>", "one |2 one"},
+        {"Ctrl-F8, undone", "one two one two", "<S-F8>two<Enter>2<Enter>y<C-F8>y<C-F10>",
+         "one 2 one |two"},
+        {"line 80 from line 1, undone", needle, "<S-F8>needle <Enter>pin <Enter>y<C-F10>", undone},
+        {"line 80 from line 1, redone", needle,
+         "<S-F8>needle <Enter>pin <Enter>y<C-F10><C-PgUp><C-F9>", redone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Run run = harness::edit(c.before, c.keys);
+        EXPECT_EQ(run.textWithCursor(), c.after);
+        // The cursor's line in view (the invariants), drawn as it is.
+        EXPECT_TRUE(harness::invariantsHold(*run.editor));
+        EXPECT_EQ(staleCell(run), "");
+    }
+}
+
 }  // namespace
