@@ -9,7 +9,8 @@
 // Scripts seed, seed + 1, ...: N of them (100 by default), or as many as S seconds allow. With
 // no --pcpad and no --dos only the scripted platform runs. A mismatch prints the script (its
 // seed, start text and keys) and what differed, and keeps its runs in the work folder; the
-// status is 1 if any was found.
+// status is 1 if any was found. --keys runs those keys instead, on the start text of the seed:
+// for narrowing a mismatch down.
 #include <signal.h>
 #include <unistd.h>
 
@@ -307,6 +308,19 @@ void comparePc(const PcScreen& want, const PcScreen& got, const std::string& wha
 
 // ---- DOS -----------------------------------------------------------------------------------
 
+// DOS knows no small letters in file names: a name typed in them is made in capitals.
+Files upperCaseNames(const Files& files) {
+    Files upper;
+    for (const auto& [name, bytes] : files) {
+        std::string n = name;
+        for (char& c : n) {
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+        }
+        upper[n] = bytes;
+    }
+    return upper;
+}
+
 struct DosTools {
     std::string pcpad, feeder, runner;
 };
@@ -360,7 +374,7 @@ void checkDos(const Script& s, const ScriptedRun& keysRun, const ScriptedRun& sa
         }
         comparePc(want.screen, screen, names[i], f);
         if (i == 1 || keysRun.end.ended) {
-            compareFiles(want.files, files, "DOS", f);
+            compareFiles(upperCaseNames(want.files), files, "DOS", f);
         }
     }
 }
@@ -546,7 +560,14 @@ void checkTerminal(const Script& s, const ScriptedRun& keysRun, const ScriptedRu
             checkTerminalFresh(t, std::string(kind) + " after the keys", f);
         }
         typeInto(t, save);
-        if (pc) {
+        int status = -1;
+        if (saveRun.end.ended) {
+            // The keys of the save went to a prompt of F7, which then saved and left.
+            if (!t.waitExit(status, 15000) || status != saveRun.end.exitCode) {
+                f.add(std::string(kind) + ": exit status " + std::to_string(status) +
+                      " after the save, scripted " + std::to_string(saveRun.end.exitCode));
+            }
+        } else if (pc) {
             compareTerminal(saveRun.screen, t, kRows, std::string(kind) + " after the save", f);
         } else if (saveRun.end.inKeyLoop && !saveRun.end.matchShown) {
             checkTerminalFresh(t, std::string(kind) + " after the save", f);
@@ -572,6 +593,7 @@ struct Options {
     fs::path work = fs::temp_directory_path() / "pcpad-differential";
     bool keep = false;
     bool show = false;
+    std::string keys;  // in place of the script's own keys, on its start text
 };
 
 std::string escaped(const std::string& bytes, size_t limit) {
@@ -649,6 +671,8 @@ bool parse(int argc, char** argv, Options& o) {
             i += 3;
         } else if (a == "--work" && more) {
             o.work = fs::absolute(argv[++i]);
+        } else if (a == "--keys" && more) {
+            o.keys = argv[++i];
         } else if (a == "--keep") {
             o.keep = true;
         } else if (a == "--show") {
@@ -676,7 +700,11 @@ int main(int argc, char** argv) {
     unsigned ran = 0;
     double start = pty::now();
     while (o.seconds > 0 ? pty::now() - start < o.seconds : ran < o.scripts) {
-        if (!checkScript(differential::makeScript(o.seed + ran), o)) {
+        Script script = differential::makeScript(o.seed + ran);
+        if (!o.keys.empty()) {
+            script.keys = o.keys;
+        }
+        if (!checkScript(script, o)) {
             ++failed;
         }
         ++ran;

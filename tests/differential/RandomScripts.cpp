@@ -122,10 +122,12 @@ std::string typedCharacter(Random& r) {
     return r.pick(high);
 }
 
-// A short answer for a prompt, or now and then one that runs past the status row.
+// A short answer for a prompt, or now and then one that runs past the status row. Never more
+// than the line input holds (65 characters): under DOSBox a character refused by a full DOS
+// line input leaves DOSBox hanging after the program has ended.
 std::string answer(Random& r) {
     if (r.chance(4)) {
-        return std::string(60 + r.below(10), 'q');
+        return std::string(60 + r.below(6), 'q');
     }
     std::string a = r.pick(kWords);
     if (r.chance(20)) {
@@ -185,6 +187,8 @@ Script makeScript(uint32_t seed) {
     Script s;
     s.seed = seed;
     s.text = startText(r);
+    // The editor draws its first screen before the first key, as a user sees it start.
+    s.keys = "<pause>";
     unsigned actions = r.chance(20) ? 150 + r.below(200) : 3 + r.below(60);
     for (unsigned i = 0; i < actions; ++i) {
         s.keys += r.chance(12) ? "<pause>" : "";
