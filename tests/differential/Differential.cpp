@@ -59,8 +59,10 @@ struct PcScreen {
 };
 
 // What went wrong in one script, each line one difference.
+struct KnownDifference;
 struct Findings {
     std::vector<std::string> lines;
+    std::set<const KnownDifference*> met;  // the known differences seen
     void add(const std::string& what) { lines.push_back(what); }
 };
 
@@ -154,41 +156,91 @@ struct EndState {
     bool matchShown = false;
     bool nameEmpty = false;
     unsigned cursorRow = 0;
+    bool drawingPutOff = false;  // drawing the rows was still put off when the run stopped
+    bool lineInput = false;      // a prompt read a line (the DOS line input) during the run
 };
 
-// A cell of a text row that a fresh drawing gives otherwise than the screen shows it.
-struct StaleCell {
+// Where one cell of a screen differs from another: the scripted platform's cell, and what a
+// fresh drawing of its state gives or what another platform shows.
+struct CellDifference {
     unsigned row;
     unsigned column;
-    Cell shown;
-    Cell fresh;
+    Cell scripted;
+    Cell other;
 };
 
-// One line each: a difference between the screen and a fresh drawing that the design makes,
-// with when it applies. Anything else is a fault.
+enum class Against { FreshDrawing, Dos };
+
+// One line each: a difference the design makes, with when it applies. Anything else is a
+// fault.
 struct KnownDifference {
     const char* name;
-    const char* why;
-    bool (*applies)(const EndState& end, const StaleCell& cell);
+    Against against;
+    bool (*applies)(const EndState& end, const CellDifference& cell);
 };
 
 const KnownDifference kKnown[] = {
-    {"the highlight that typing in front of the anchor leaves",
-     "while marking only the cursor's row is drawn again unless the cursor changed rows, so "
-     "text typed or removed in front of the anchor moves the block's end over rows whose "
-     "highlight stays as it was until the next full drawing",
-     [](const EndState& end, const StaleCell& c) {
-         return end.marking && c.row != end.cursorRow && c.shown.character == c.fresh.character;
+    // While marking only the cursor's row is drawn again unless the cursor changed rows, so
+    // text typed or removed in front of the anchor moves the block's end over rows whose
+    // highlight stays as it was until the next full drawing.
+    {"the highlight that typing in front of the anchor leaves", Against::FreshDrawing,
+     [](const EndState& end, const CellDifference& c) {
+         return end.marking && c.row != end.cursorRow && c.scripted.character == c.other.character;
+     }},
+    // DOS's line input echoes through DOS, which can scroll the screen, so every prompt's line
+    // posts a full drawing on DOS alone: the drawings put off while keys were typed ahead then
+    // come at other times, and rows left undrawn when the keys stop inside a command or the
+    // editor ends differ.
+    {"the DOS line input's redraw after a prompt", Against::Dos,
+     [](const EndState& end, const CellDifference& c) {
+         return end.lineInput && end.drawingPutOff && !end.inKeyLoop && c.row < kTextRows;
      }},
 };
 
-const KnownDifference* knownDifference(const EndState& end, const StaleCell& cell) {
+// How many scripts met each known difference, for the summary.
+unsigned gMet[sizeof kKnown / sizeof kKnown[0]] = {};
+
+// The known difference that explains `cell`, or null.
+const KnownDifference* knownDifference(Against against, const EndState& end,
+                                       const CellDifference& cell) {
     for (const KnownDifference& k : kKnown) {
-        if (k.applies(end, cell)) {
+        if (k.against == against && k.applies(end, cell)) {
             return &k;
         }
     }
     return nullptr;
+}
+
+// The cells where `other` differs from `scripted` that no known difference explains: the first
+// of them, or none; `met` gets the known differences seen.
+std::vector<CellDifference> unexplained(Against against, const EndState& end,
+                                        const std::vector<CellDifference>& cells,
+                                        std::set<const KnownDifference*>& met) {
+    std::vector<CellDifference> left;
+    for (const CellDifference& c : cells) {
+        const KnownDifference* k = knownDifference(against, end, c);
+        if (k != nullptr) {
+            met.insert(k);
+        } else if (left.empty()) {
+            left.push_back(c);
+        }
+    }
+    return left;
+}
+
+std::vector<CellDifference> differences(const PcScreen& scripted, const PcScreen& other,
+                                        unsigned rows) {
+    std::vector<CellDifference> cells;
+    for (unsigned r = 0; r < rows; ++r) {
+        for (unsigned c = 0; c < kColumns; ++c) {
+            const Cell& a = scripted.at(r, c);
+            const Cell& b = other.at(r, c);
+            if (a.character != b.character || a.attribute != b.attribute) {
+                cells.push_back({r, c, a, b});
+            }
+        }
+    }
+    return cells;
 }
 
 // ---- The scripted platform -----------------------------------------------------------------
@@ -196,7 +248,7 @@ const KnownDifference* knownDifference(const EndState& end, const StaleCell& cel
 struct ScriptedRun {
     EndState end;
     PcScreen screen;
-    std::vector<StaleCell> stale;  // against a fresh drawing, when the run ended in the key loop
+    PcScreen fresh;  // the text rows drawn afresh from the state the run left
     Files files;
 };
 
@@ -216,23 +268,6 @@ scripted::Machine hostedMachine() {
     return m;
 }
 
-std::vector<StaleCell> staleCells(const Editor& e) {
-    PcScreen before = scriptedScreen();
-    drawTextArea(e.area());
-    PcScreen fresh = scriptedScreen();
-    std::vector<StaleCell> stale;
-    for (unsigned r = 0; r <= e.screen.lastTextRow; ++r) {
-        for (unsigned c = 0; c < e.screen.screenColumns; ++c) {
-            const Cell& a = before.at(r, c);
-            const Cell& b = fresh.at(r, c);
-            if (a.character != b.character || a.attribute != b.attribute) {
-                stale.push_back({r, c, a, b});
-            }
-        }
-    }
-    return stale;
-}
-
 ScriptedRun runScripted(const Script& s, const scripted::Machine& machine, const std::string& keys,
                         const fs::path& folder) {
     prepareFolder(s, folder);
@@ -250,10 +285,13 @@ ScriptedRun runScripted(const Script& s, const scripted::Machine& machine, const
     run.end.matchShown = e.match.matchShown;
     run.end.nameEmpty = e.mainName[0] == '\0';
     run.end.cursorRow = e.view.row;
-    run.screen = scriptedScreen();
-    if (end.inKeyLoop) {
-        run.stale = staleCells(e);
+    run.end.drawingPutOff = e.redraw.all || e.redraw.scroll != 0 || e.redraw.line;
+    for (const std::string& call : scripted::calls()) {
+        run.end.lineInput = run.end.lineInput || call == "bufferedInput";
     }
+    run.screen = scriptedScreen();
+    drawTextArea(e.area());
+    run.fresh = scriptedScreen();
     if (!scripted::printed().empty()) {
         dosrun::writeBytes("PRINTER.OUT", scripted::printed());
     }
@@ -262,15 +300,19 @@ ScriptedRun runScripted(const Script& s, const scripted::Machine& machine, const
     return run;
 }
 
+// Every text row as a fresh drawing of the state gives it, once the keys ran out while the key
+// loop waited (everything asked for has then been drawn).
 void checkFresh(const ScriptedRun& run, const char* stage, Findings& f) {
-    for (const StaleCell& c : run.stale) {
-        if (knownDifference(run.end, c) == nullptr) {
-            f.add(std::string("scripted, ") + stage + ": row " + std::to_string(c.row) +
-                  " column " + std::to_string(c.column) + " shows " + hex2(c.shown.character) +
-                  " in " + hex2(c.shown.attribute) + ", a fresh drawing " +
-                  hex2(c.fresh.character) + " in " + hex2(c.fresh.attribute));
-            return;  // the first is enough to look into
-        }
+    if (!run.end.inKeyLoop) {
+        return;
+    }
+    for (const CellDifference& c :
+         unexplained(Against::FreshDrawing, run.end, differences(run.screen, run.fresh, kTextRows),
+                     f.met)) {
+        f.add(std::string("scripted, ") + stage + ": row " + std::to_string(c.row) + " column " +
+              std::to_string(c.column) + " shows " + hex2(c.scripted.character) + " in " +
+              hex2(c.scripted.attribute) + ", a fresh drawing " + hex2(c.other.character) + " in " +
+              hex2(c.other.attribute));
     }
 }
 
@@ -285,24 +327,19 @@ std::string saveKeys(const EndState& end) {
 
 // ---- Comparing two PC screens --------------------------------------------------------------
 
-void comparePc(const PcScreen& want, const PcScreen& got, const std::string& what, Findings& f) {
-    if (want.cursorRow != got.cursorRow || want.cursorColumn != got.cursorColumn) {
+void comparePc(const ScriptedRun& want, const PcScreen& got, const std::string& what, Findings& f) {
+    const PcScreen& w = want.screen;
+    if (w.cursorRow != got.cursorRow || w.cursorColumn != got.cursorColumn) {
         f.add(what + ": cursor at " + std::to_string(got.cursorRow) + "," +
-              std::to_string(got.cursorColumn) + ", scripted " + std::to_string(want.cursorRow) +
-              "," + std::to_string(want.cursorColumn));
+              std::to_string(got.cursorColumn) + ", scripted " + std::to_string(w.cursorRow) + "," +
+              std::to_string(w.cursorColumn));
     }
-    for (unsigned r = 0; r < kRows; ++r) {
-        for (unsigned c = 0; c < kColumns; ++c) {
-            const Cell& a = want.at(r, c);
-            const Cell& b = got.at(r, c);
-            if (a.character != b.character || a.attribute != b.attribute) {
-                f.add(what + ": row " + std::to_string(r) + " column " + std::to_string(c) +
-                      " is " + hex2(b.character) + " in " + hex2(b.attribute) + ", scripted " +
-                      hex2(a.character) + " in " + hex2(a.attribute) + "\n    scripted |" +
-                      shown(want, r) + "|\n    there    |" + shown(got, r) + "|");
-                return;
-            }
-        }
+    for (const CellDifference& c :
+         unexplained(Against::Dos, want.end, differences(w, got, kRows), f.met)) {
+        f.add(what + ": row " + std::to_string(c.row) + " column " + std::to_string(c.column) +
+              " is " + hex2(c.other.character) + " in " + hex2(c.other.attribute) + ", scripted " +
+              hex2(c.scripted.character) + " in " + hex2(c.scripted.attribute) +
+              "\n    scripted |" + shown(w, c.row) + "|\n    there    |" + shown(got, c.row) + "|");
     }
 }
 
@@ -372,7 +409,7 @@ void checkDos(const Script& s, const ScriptedRun& keysRun, const ScriptedRun& sa
             f.add(std::string(names[i]) + ": exit code " + hex2(exitCode) + ", scripted " +
                   hex2(wantExit));
         }
-        comparePc(want.screen, screen, names[i], f);
+        comparePc(want, screen, names[i], f);
         if (i == 1 || keysRun.end.ended) {
             compareFiles(upperCaseNames(want.files), files, "DOS", f);
         }
@@ -647,6 +684,9 @@ bool checkScript(const Script& s, const Options& o) {
             std::printf("  %s\n", line.c_str());
         }
     }
+    for (const KnownDifference* k : f.met) {
+        ++gMet[k - kKnown];
+    }
     if (f.lines.empty() && !o.keep) {
         fs::remove_all(work);
     }
@@ -708,6 +748,9 @@ int main(int argc, char** argv) {
             ++failed;
         }
         ++ran;
+    }
+    for (size_t k = 0; k < sizeof kKnown / sizeof kKnown[0]; ++k) {
+        std::printf("known difference \"%s\" met in %u scripts\n", kKnown[k].name, gMet[k]);
     }
     std::printf("%u scripts from seed %u in %.0f s: %u with differences\n", ran, o.seed,
                 pty::now() - start, failed);
