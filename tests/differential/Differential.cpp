@@ -156,8 +156,9 @@ struct EndState {
     bool matchShown = false;
     bool nameEmpty = false;
     unsigned cursorRow = 0;
-    bool drawingPutOff = false;  // drawing the rows was still put off when the run stopped
-    bool lineInput = false;      // a prompt read a line (the DOS line input) during the run
+    bool drawingPutOff = false;        // drawing the rows was still put off when the run stopped
+    bool lineInput = false;            // a prompt read a line (the DOS line input) during the run
+    bool changedWhileMarking = false;  // the text changed under the block now marked
 };
 
 // Where one cell of a screen differs from another: the scripted platform's cell, and what a
@@ -185,7 +186,8 @@ const KnownDifference kKnown[] = {
     // highlight stays as it was until the next full drawing.
     {"the highlight that typing in front of the anchor leaves", Against::FreshDrawing,
      [](const EndState& end, const CellDifference& c) {
-         return end.marking && c.row != end.cursorRow && c.scripted.character == c.other.character;
+         return end.marking && end.changedWhileMarking && c.row != end.cursorRow &&
+                c.scripted.character == c.other.character;
      }},
     // DOS's line input echoes through DOS, which can scroll the screen, so every prompt's line
     // posts a full drawing on DOS alone: the drawings put off while keys were typed ahead then
@@ -276,8 +278,18 @@ ScriptedRun runScripted(const Script& s, const scripted::Machine& machine, const
     scripted::prepare(machine, scripted::parseKeys(keys));
     auto editor = std::make_unique<Editor>();
     Editor& e = *editor;
-    scripted::RunEnd end = scripted::run([&e] { runEditor(e); });
     ScriptedRun run;
+    // Whether the text changed while the block now marked was being marked, seen between keys.
+    bool wasMarking = false;
+    uint32_t version = 0;
+    scripted::beforeEveryKey([&](size_t) {
+        bool& changed = run.end.changedWhileMarking;
+        changed = e.block.markActive && (changed || (wasMarking && e.text.version != version));
+        wasMarking = e.block.markActive;
+        version = e.text.version;
+    });
+    scripted::RunEnd end = scripted::run([&e] { runEditor(e); });
+    scripted::beforeEveryKey(nullptr);
     run.end.ended = end.processEnded;
     run.end.exitCode = end.exitCode;
     run.end.inKeyLoop = end.inKeyLoop;

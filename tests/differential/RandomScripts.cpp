@@ -139,7 +139,30 @@ std::string answer(Random& r) {
 const char* const kMoves[] = {"Up",   "Down", "Left",   "Right",  "Home",   "End",
                               "PgUp", "PgDn", "C-PgUp", "C-PgDn", "C-Left", "C-Right"};
 
+// Drawn, then a move of the view typed ahead and, before it is drawn, a key that draws rows at
+// once (a split or a join) or one that marks: where put-off drawing and direct drawing meet.
+std::string movedThenDrawn(Random& r) {
+    const char* moves[] = {"<PgDn>", "<PgUp>", "<PgDn><PgDn>", "<C-PgDn>", "<C-PgUp>"};
+    std::string keys = "<pause>";
+    keys += r.chance(50) ? r.pick(moves) : "";
+    if (r.chance(30)) {
+        // Marking from a drawn screen, then rows the view scrolls over while the cursor keeps
+        // its row.
+        keys += "<" + std::to_string(1 + r.below(30)) + "xUp><" + std::to_string(1 + r.below(9)) +
+                "xRight><pause><F4>";
+        return keys + "<" + std::to_string(1 + r.below(3)) + (r.chance(50) ? "xUp>" : "xDown>");
+    }
+    keys += "<" + std::to_string(1 + r.below(40)) + "x" + (r.chance(50) ? "Up>" : "Down>");
+    const char* then[] = {"<Enter>",         "<BS>",       "<Del>",
+                          "<End><Del>",      "<Left><BS>", "<Right><F4><Up>",
+                          "<End><F4><Down>", "<Home><BS>", "<Enter><Left><BS>"};
+    return keys + r.pick(then);
+}
+
 std::string action(Random& r) {
+    if (r.chance(6)) {
+        return movedThenDrawn(r);
+    }
     unsigned k = r.below(100);
     if (k < 30) {
         std::string move = r.pick(kMoves);
