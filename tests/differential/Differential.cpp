@@ -156,8 +156,9 @@ struct EndState {
     bool matchShown = false;
     bool nameEmpty = false;
     unsigned cursorRow = 0;
-    bool drawingPutOff = false;        // drawing the rows was still put off when the run stopped
-    bool lineInput = false;            // a prompt read a line (the DOS line input) during the run
+    // A prompt read a line (the DOS line input) and no key has been read since with none
+    // waiting: on DOS the full drawing it posts is still put off.
+    bool dosDrawingPending = false;
     bool changedWhileMarking = false;  // the text changed under the block now marked
 };
 
@@ -190,12 +191,11 @@ const KnownDifference kKnown[] = {
                 c.scripted.character == c.other.character;
      }},
     // DOS's line input echoes through DOS, which can scroll the screen, so every prompt's line
-    // posts a full drawing on DOS alone: the drawings put off while keys were typed ahead then
-    // come at other times, and rows left undrawn when the keys stop inside a command or the
-    // editor ends differ.
+    // posts a full drawing on DOS alone, put off while keys are typed ahead like any other:
+    // until it is made, the rows the other platforms draw for a typed line are not drawn.
     {"the DOS line input's redraw after a prompt", Against::Dos,
      [](const EndState& end, const CellDifference& c) {
-         return end.lineInput && end.drawingPutOff && !end.inKeyLoop && c.row < kTextRows;
+         return end.dosDrawingPending && c.row < kTextRows;
      }},
 };
 
@@ -279,14 +279,25 @@ ScriptedRun runScripted(const Script& s, const scripted::Machine& machine, const
     auto editor = std::make_unique<Editor>();
     Editor& e = *editor;
     ScriptedRun run;
-    // Whether the text changed while the block now marked was being marked, seen between keys.
+    // Between keys: whether the text changed while the block now marked was being marked, and
+    // whether a line was read since the loop last found no key waiting.
     bool wasMarking = false;
     uint32_t version = 0;
-    scripted::beforeEveryKey([&](size_t) {
+    size_t callsSeen = 0;
+    std::vector<scripted::ScriptItem> items = scripted::parseKeys(keys);
+    scripted::beforeEveryKey([&](size_t taken) {
         bool& changed = run.end.changedWhileMarking;
         changed = e.block.markActive && (changed || (wasMarking && e.text.version != version));
         wasMarking = e.block.markActive;
         version = e.text.version;
+        const std::vector<std::string>& calls = scripted::calls();
+        for (; callsSeen < calls.size(); ++callsSeen) {
+            run.end.dosDrawingPending =
+                run.end.dosDrawingPending || calls[callsSeen] == "bufferedInput";
+        }
+        if (taken >= items.size() || items[taken].kind != scripted::ScriptItem::Key) {
+            run.end.dosDrawingPending = false;  // no key waiting: everything was drawn
+        }
     });
     scripted::RunEnd end = scripted::run([&e] { runEditor(e); });
     scripted::beforeEveryKey(nullptr);
@@ -297,9 +308,9 @@ ScriptedRun runScripted(const Script& s, const scripted::Machine& machine, const
     run.end.matchShown = e.match.matchShown;
     run.end.nameEmpty = e.mainName[0] == '\0';
     run.end.cursorRow = e.view.row;
-    run.end.drawingPutOff = e.redraw.all || e.redraw.scroll != 0 || e.redraw.line;
-    for (const std::string& call : scripted::calls()) {
-        run.end.lineInput = run.end.lineInput || call == "bufferedInput";
+    for (size_t i = callsSeen; i < scripted::calls().size(); ++i) {
+        run.end.dosDrawingPending =
+            run.end.dosDrawingPending || scripted::calls()[i] == "bufferedInput";
     }
     run.screen = scriptedScreen();
     drawTextArea(e.area());

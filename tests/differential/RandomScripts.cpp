@@ -194,7 +194,9 @@ std::string action(Random& r) {
         case 5: return std::string("<S-F1>") + (r.chance(50) ? "<Down>" : "k");
         case 6: return std::string("<C-F2>") + (r.chance(30) ? "y" : "n");
         case 7: return "<F1>n";
-        case 8: return "<C-F7><Enter>";
+        // Saved as T.TXT or S.TXT whatever name it had (none after Ctrl-F2): every name typed
+        // is one every file system takes, so that no platform asks again where another saved.
+        case 8: return r.chance(50) ? "<C-F7><60xBS>T.TXT<Enter>" : "<C-F7><60xBS>S.TXT<Enter>";
         case 9: return "<C-F5><20xBS>PART.TXT<Enter>";
         case 10: return "<C-F6><20xBS>M.TXT<Enter>";
         case 11: return "<C-F1><20xBS>M.TXT<Enter>";
@@ -218,7 +220,7 @@ Script makeScript(uint32_t seed) {
         s.keys += action(r);
     }
     if (r.chance(8)) {
-        s.keys += r.chance(50) ? "<F7><Enter>" : "<F1>y";  // the end of the editor
+        s.keys += r.chance(50) ? "<F7><60xBS>E.TXT<Enter>" : "<F1>y";  // the end of the editor
     }
     return s;
 }
