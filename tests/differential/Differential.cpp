@@ -413,6 +413,28 @@ bool runDos(const Script& s, const std::string& keys, const DosTools& tools, con
     return true;
 }
 
+// The text rows after the keys against a fresh drawing on DOS itself: Ctrl-Break once the keys
+// have run, which only posts a full drawing, taken with the key after it (F11, which does
+// nothing), and drawn as no key waits.
+void checkDosFresh(const Script& s, const ScriptedRun& keysRun, const PcScreen& afterKeys,
+                   const DosTools& tools, const fs::path& work, Findings& f) {
+    PcScreen fresh;
+    unsigned exitCode = 0;
+    Files files;
+    if (!runDos(s, s.keys + "<break><k00:85><pause>", tools, work / "dos-fresh", fresh, exitCode,
+                files)) {
+        f.add("DOS after the keys and Ctrl-Break: the run left no screen record");
+        return;
+    }
+    for (const CellDifference& c : unexplained(Against::FreshDrawing, keysRun.end,
+                                               differences(afterKeys, fresh, kTextRows), f.met)) {
+        f.add("DOS after the keys: row " + std::to_string(c.row) + " column " +
+              std::to_string(c.column) + " shows " + hex2(c.scripted.character) + " in " +
+              hex2(c.scripted.attribute) + ", a fresh drawing " + hex2(c.other.character) + " in " +
+              hex2(c.other.attribute));
+    }
+}
+
 void checkDos(const Script& s, const ScriptedRun& keysRun, const ScriptedRun& saveRun,
               const std::string& save, const DosTools& tools, const fs::path& work, Findings& f) {
     const ScriptedRun* stages[] = {&keysRun, &saveRun};
@@ -435,6 +457,9 @@ void checkDos(const Script& s, const ScriptedRun& keysRun, const ScriptedRun& sa
         comparePc(want, screen, names[i], f);
         if (i == 1 || keysRun.end.ended) {
             compareFiles(upperCaseNames(want.files), files, "DOS", f);
+        }
+        if (i == 0 && keysRun.end.inKeyLoop && !keysRun.end.matchShown) {
+            checkDosFresh(s, keysRun, screen, tools, work, f);
         }
     }
 }
