@@ -572,7 +572,8 @@ TerminalShot shoot(const pty::Terminal& t) {
 
 // The text rows after a resize to the same size, which has the editor draw everything again,
 // against what they showed before.
-void checkTerminalFresh(pty::Terminal& t, const std::string& what, Findings& f) {
+void checkTerminalFresh(pty::Terminal& t, const EndState& end, const std::string& what,
+                        Findings& f) {
     TerminalShot before = shoot(t);
     t.signal(SIGWINCH);
     t.settle(150, 20000);
@@ -586,8 +587,15 @@ void checkTerminalFresh(pty::Terminal& t, const std::string& what, Findings& f) 
         for (unsigned c = 0; c < kColumns; ++c) {
             const pty::CellView& a = before.cells[r * kColumns + c];
             const pty::CellView& b = after.cells[r * kColumns + c];
-            if (a.foreground != b.foreground || a.background != b.background ||
-                a.blink != b.blink || a.reverse != b.reverse || a.bold != b.bold) {
+            bool same = a.foreground == b.foreground && a.background == b.background &&
+                        a.blink == b.blink && a.reverse == b.reverse && a.bold == b.bold;
+            // The glyphs are the same: only the colours can differ by a known difference.
+            const KnownDifference* known =
+                same ? nullptr
+                     : knownDifference(Against::FreshDrawing, end, {r, c, Cell{}, Cell{}});
+            if (known != nullptr) {
+                f.met.insert(known);
+            } else if (!same) {
                 f.add(what + ": row " + std::to_string(r) + " column " + std::to_string(c) +
                       " has other colours after a fresh drawing");
                 return;
@@ -642,7 +650,7 @@ void checkTerminal(const Script& s, const ScriptedRun& keysRun, const ScriptedRu
             compareTerminal(keysRun.screen, t, kRows, std::string(kind) + " after the keys", f);
         }
         if (keysRun.end.inKeyLoop && !keysRun.end.matchShown) {
-            checkTerminalFresh(t, std::string(kind) + " after the keys", f);
+            checkTerminalFresh(t, keysRun.end, std::string(kind) + " after the keys", f);
         }
         typeInto(t, save);
         int status = -1;
@@ -655,7 +663,7 @@ void checkTerminal(const Script& s, const ScriptedRun& keysRun, const ScriptedRu
         } else if (pc) {
             compareTerminal(saveRun.screen, t, kRows, std::string(kind) + " after the save", f);
         } else if (saveRun.end.inKeyLoop && !saveRun.end.matchShown) {
-            checkTerminalFresh(t, std::string(kind) + " after the save", f);
+            checkTerminalFresh(t, saveRun.end, std::string(kind) + " after the save", f);
         }
         t.finish();
     }
