@@ -61,6 +61,10 @@ if [ "$differential" = yes ]; then
     tests=$top/build
     [ -f "$tests/CMakeCache.txt" ] || cmake -S "$top" -B "$tests" -G Ninja \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPCPAD_WERROR=ON >/dev/null
+    if ! cmake --build "$tests" --target help | grep -q '^differential:'; then
+        echo "== differential skipped: it is not built without libvterm (libvterm-dev)" >&2
+        exit $status
+    fi
     cmake --build "$tests" --target differential pcpad pcpad_com pcpad_keyfeed
     seed=${PCPAD_DIFFERENTIAL_SEED:-$(date +%s)}
     tool=$tests/tests/differential/differential
