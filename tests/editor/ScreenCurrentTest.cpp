@@ -3,7 +3,9 @@
 // where the change was, with its line in view.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "display/TextArea.h"
 #include "support/Harness.h"
@@ -13,7 +15,8 @@ namespace {
 using harness::TempFolder;
 
 // The first text cell that differs from a fresh drawing of the state the run left, as
-// "row R column C: shown 'x' 17h, fresh 'y' 17h", or nothing when every cell is right.
+// "row 2 column 5: shown 32h 17h, fresh 33h 17h" (character, attribute), or nothing when
+// every cell is right.
 std::string staleCell(const harness::Run& run) {
     const Editor& e = *run.editor;
     std::vector<scripted::Cell> shown;
