@@ -68,6 +68,30 @@ TEST(ScreenCurrent, ASplitOrJoinAfterAnUndrawnMove) {
     }
 }
 
+// A join that brings a lone CR and a lone LF together makes a line break of them, and a split
+// between the two bytes of a line break takes that one away: the number of lines stays, and
+// no row moves.
+TEST(ScreenCurrent, ASplitOrJoinThatLeavesTheLinesAsMany) {
+    TempFolder folder;
+    const std::string below = harness::numberedLines(30);
+    struct Case {
+        const char* name;
+        std::string before;  // '|' marks the cursor
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"Del joins a lone CR to a lone LF", "one\r|\r\n\ntwo\r\n" + below, "<Del>"},
+        {"Backspace joins a lone CR to a lone LF", "one\r\r\n|\ntwo\r\n" + below, "<BS>"},
+        {"Enter between the CR and the LF of a line break", "ab\r|x\ncd\r\n" + below,
+         "<Del><C-Right><C-Left><pause><Enter>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::Run run = harness::edit(c.before, c.keys);
+        EXPECT_EQ(staleCell(run), "");
+    }
+}
+
 // The view scrolls up a row while marking: the cells the block now holds are highlighted.
 TEST(ScreenCurrent, TheBlockAfterTheViewScrolledWhileMarking) {
     TempFolder folder;
