@@ -31,6 +31,42 @@ std::string shown(const PcScreen& s, unsigned r) {
 
 namespace {
 
+// A CR without an LF after it, or an LF without a CR before it.
+bool hasLoneBreakBytes(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bool cr = bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n');
+        bool lf = bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+        if (cr || lf) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The row the line starting at `s` has when the rows are counted from the view's top, as a
+// fresh drawing counts them (past the last text row: one more than it).
+unsigned rowOfLine(const Editor& e, Offset s) {
+    Offset p = e.view.top;
+    unsigned row = 0;
+    while (p < s && row <= e.screen.lastTextRow) {
+        Found next = e.text.nextLineStart(p);
+        if (!next.found) {
+            break;
+        }
+        p = next.at;
+        ++row;
+    }
+    return row;
+}
+
+uint32_t lineBreaks(const TextBuffer& t) {
+    uint32_t n = 0;
+    for (uint32_t p = 0; p < t.length; ++p) {
+        n += t.breakAt(static_cast<Offset>(p)) ? 1u : 0u;
+    }
+    return n;
+}
+
 PcScreen scriptedScreen() {
     PcScreen s;
     for (unsigned r = 0; r < kRows; ++r) {
@@ -104,6 +140,16 @@ void compareFiles(const Files& want, const Files& got, const char* platform, Fin
 namespace {
 
 const KnownDifference kKnown[] = {
+    // A CR typed in front of a lone LF, an LF typed after a lone CR, or a byte removed from
+    // between them makes or takes away a line break with one byte, and such a key draws only
+    // the cursor's row: the rows below show the lines as they were until a full drawing.
+    {"the rows a line break made or taken away by one byte leaves", Against::FreshDrawing,
+     [](const EndState& end, const CellDifference&) { return end.breakByOneByte; }},
+    // A line break that forms around the cursor (an LF typed after a lone CR, a join that
+    // leaves the cursor on the LF of a new break, then Right) moves the cursor to a new line
+    // that keeps the old row: every drawing after it is a row off from one counted from the top.
+    {"the row the cursor keeps when a line break forms around it", Against::FreshDrawing,
+     [](const EndState& end, const CellDifference&) { return end.rowOff; }},
     // While marking only the cursor's row is drawn again unless the cursor changed rows, so
     // text typed or removed in front of the anchor moves the block's end over rows whose
     // highlight stays as it was until the next full drawing.
@@ -208,8 +254,12 @@ ScriptedRun runScripted(const Script& s, const scripted::Machine& machine, const
     auto editor = std::make_unique<Editor>();
     Editor& e = *editor;
     ScriptedRun run;
-    // Between keys: whether the text changed while the block now marked was being marked, and
-    // whether a line was read since the loop last found no key waiting.
+    // Between keys: whether the text changed while the block now marked was being marked,
+    // whether a line was read since the loop last found no key waiting, and, in a text with
+    // lone CRs or LFs, whether a key of one byte made or took away a line break.
+    bool loneBytes = hasLoneBreakBytes(s.text.bytes);
+    uint32_t breaks = 0;
+    uint32_t length = 0;
     bool wasMarking = false;
     uint32_t version = 0;
     size_t callsSeen = 0;
@@ -227,6 +277,15 @@ ScriptedRun runScripted(const Script& s, const scripted::Machine& machine, const
         if (taken >= items.size() || items[taken].kind != scripted::ScriptItem::Key) {
             run.end.dosDrawingPending = false;  // no key waiting: everything was drawn
         }
+        if (loneBytes) {
+            uint32_t now = lineBreaks(e.text);
+            uint32_t moved =
+                e.text.length > length ? e.text.length - length : length - e.text.length;
+            run.end.breakByOneByte =
+                run.end.breakByOneByte || (taken > 0 && now != breaks && moved <= 1);
+            breaks = now;
+            length = e.text.length;
+        }
     });
     scripted::RunEnd end = scripted::run([&e] { runEditor(e); });
     scripted::beforeEveryKey(nullptr);
@@ -237,6 +296,7 @@ ScriptedRun runScripted(const Script& s, const scripted::Machine& machine, const
     run.end.matchShown = e.match.matchShown;
     run.end.nameEmpty = e.mainName[0] == '\0';
     run.end.cursorRow = e.view.row;
+    run.end.rowOff = rowOfLine(e, e.text.lineStart(e.view.cursor)) != e.view.row;
     for (size_t i = callsSeen; i < scripted::calls().size(); ++i) {
         run.end.dosDrawingPending =
             run.end.dosDrawingPending || scripted::calls()[i] == "bufferedInput";

@@ -60,6 +60,8 @@ struct EndState {
     // waiting: on DOS the full drawing it posts is still put off.
     bool dosDrawingPending = false;
     bool changedWhileMarking = false;  // the text changed under the block now marked
+    bool breakByOneByte = false;       // a key of one byte made or took away a line break
+    bool rowOff = false;  // the cursor's row is not its line's, counted from the view's top
 };
 
 // Where one cell of a screen differs from another: the scripted platform's cell (or the one
