@@ -2,7 +2,7 @@
 // the real program in a pseudo-terminal read back by libvterm, and PCPAD.COM under DOSBox. The
 // screen after the keys and after a save, and every file left, must be the same on every
 // platform for PC texts, and every platform's text rows what a fresh drawing of the editor's
-// state gives, apart from the differences the design makes (kKnown below).
+// state gives, apart from the differences the design makes (kKnown in Check.cpp).
 //
 // Usage: differential [--seed N] [--scripts N | --seconds S] [--pcpad PCPAD]
 //                     [--dos PCPAD.COM KEYFEED.COM RUN_DOSBOX] [--work FOLDER] [--keep] [--show]
