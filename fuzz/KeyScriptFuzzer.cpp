@@ -37,11 +37,12 @@ void checkInvariants(invariants::Checker& checker, const Editor& e) {
 // A run that ran out of keys while the key loop waited has had everything drawn that was
 // asked for (the loop draws before it waits when no key is pending): the text rows must then
 // be what a fresh drawing of the final state gives. Not after a lone CR or LF has come in,
-// where the rows' count is allowed to be off. While marking is on only the characters are
-// compared: the loop redraws just the cursor's row unless the row changed, so typing in
-// front of the anchor moves the block's end over text on other rows whose highlight then
-// stays as it was (found by this check; the loop does what it is meant to).
-void checkScreenIsCurrent(const Editor& e) {
+// where the rows' count is allowed to be off. While marking is on, once the text changed
+// under the block, only the characters are compared: the loop redraws just the cursor's row
+// unless the row changed or the view moved, so typing in front of the anchor moves the
+// block's end over text on other rows whose highlight then stays as it was (found by this
+// check; the loop does what it is meant to).
+void checkScreenIsCurrent(const Editor& e, bool changedWhileMarking) {
     std::vector<std::string> before;
     for (unsigned r = 0; r <= e.screen.lastTextRow; ++r) {
         before.push_back(scripted::rowText(r));
@@ -61,7 +62,8 @@ void checkScreenIsCurrent(const Editor& e) {
             broken("a text row not brought up to date", r, 0);
         }
         for (unsigned c = 0; c < e.screen.screenColumns; ++c, ++k) {
-            if (!e.block.markActive && scripted::cell(r, c).attribute != attributes[k]) {
+            if (!(e.block.markActive && changedWhileMarking) &&
+                scripted::cell(r, c).attribute != attributes[k]) {
                 broken("an attribute not brought up to date", r, c);
             }
         }
@@ -81,7 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Editor& e = *editor;
     invariants::Checker checker(d.strict);
     scripted::prepare(d.machine, d.items, d.faults);
-    scripted::beforeEveryKey([&](size_t) { checkInvariants(checker, e); });
+    bool changedWhileMarking = false;
+    bool wasMarking = false;
+    uint32_t version = 0;
+    scripted::beforeEveryKey([&](size_t) {
+        checkInvariants(checker, e);
+        changedWhileMarking = e.block.markActive &&
+                              (changedWhileMarking || (wasMarking && e.text.version != version));
+        wasMarking = e.block.markActive;
+        version = e.text.version;
+    });
     scripted::RunEnd end = scripted::run([&e] { runEditor(e); });
     scripted::beforeEveryKey(nullptr);
     if (e.text.block != 0) {
@@ -89,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The keys screen waits for its keys as the loop does, with the keys on the text rows.
     if (end.inKeyLoop && !e.keysShown && d.strict && !checker.relaxed()) {
-        checkScreenIsCurrent(e);
+        checkScreenIsCurrent(e, changedWhileMarking);
     }
     unsigned rows = d.machine.rowsMinusOne + 1u;
     if (e.screen.statusRow() >= rows) {

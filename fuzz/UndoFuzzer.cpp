@@ -1,6 +1,9 @@
 // Random edits, then undo until nothing is left, then redo until nothing is left: undoing all
-// gives the bytes loaded, redoing all gives the bytes before the undos, and the invariants
-// (support/Invariants.h) hold before every key the key loop reads.
+// gives the bytes loaded, redoing as many steps as were undone gives the bytes before the
+// undos, and the invariants (support/Invariants.h) hold before every key the key loop reads.
+// The edits end with a typed character, which leaves nothing to redo, so redoing all gives
+// those bytes too; unless the text was full and the character was refused: then the steps
+// undone among the edits are still there to redo, and redoing all rightly makes them as well.
 //
 // The first byte picks the start file and the journal's bound: a large one, which keeps every
 // step of a run, or a small one (16..4,096 bytes), where old steps go and large ones are not
@@ -110,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             items.push_back(item);
         }
     }
+    size_t closing = items.size();
     items.push_back(key(0xE0, 0x4F));  // End, then a character: nothing is left to redo
     items.push_back(key('z', 0x2C));
     size_t firstUndo = items.size();
@@ -122,17 +126,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto editor = std::make_unique<Editor>();
     Editor& e = *editor;
     invariants::Checker checker(strict);
+    std::string beforeClosing;
     std::string beforeUndos;
+    unsigned beepsBeforeUndos = 0;
+    size_t redone = SIZE_MAX;  // the key after as many redos as there were undos
     scripted::prepare(machine, items, faults);
     scripted::beforeEveryKey([&](size_t taken) {
         std::string what = checker.check(e);
         if (!what.empty()) {
             broken("invariant broken: " + what);
         }
-        if (taken == firstUndo) {
+        if (taken == closing) {
+            beforeClosing = textOf(e);
+        } else if (taken == firstUndo) {
             beforeUndos = textOf(e);
-        } else if (taken == firstRedo && large && textOf(e) != loaded) {
-            broken("undoing every step did not give the bytes loaded");
+            beepsBeforeUndos = scripted::beeps();
+        } else if (taken == firstRedo) {
+            if (large && textOf(e) != loaded) {
+                broken("undoing every step did not give the bytes loaded");
+            }
+            // Every undo that found nothing to take back beeped.
+            redone = firstRedo + steps - (scripted::beeps() - beepsBeforeUndos);
+        }
+        if (taken == redone && textOf(e) != beforeUndos) {
+            broken("redoing the steps undone did not give the bytes before the undos");
         }
     });
     scripted::RunEnd end = scripted::run([&e] { runEditor(e); });
@@ -140,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end.processEnded) {
         broken("the editor ended");
     }
-    if (textOf(e) != beforeUndos) {
+    if (beforeUndos != beforeClosing && textOf(e) != beforeUndos) {
         broken("redoing every step did not give the bytes before the undos");
     }
     return 0;

@@ -6,10 +6,11 @@ namespace {
 bool saidYes(uint8_t character) { return (character | 0x20) == 'y'; }
 
 // While marking, the block runs from the anchor to the cursor, and the rows it covers are
-// drawn again: the cursor's row, or the whole area once the cursor left its row.
+// drawn again: the cursor's row, or the whole area once the cursor left its row or the view
+// moved under it (the row the cursor came from is then another one).
 void followMark(Editor& e) {
     e.redraw.line = true;
-    if (e.view.row != e.previousRow) {
+    if (e.view.row != e.previousRow || e.redraw.scroll != 0) {
         postRedrawAll(e);
     }
     Offset anchor = e.block.markAnchor;

@@ -68,6 +68,7 @@ void offerReplacement(Editor& e) {
         const SearchState& s = e.search;
         uint32_t after = static_cast<uint32_t>(e.text.length) - s.searchLength + s.replaceLength;
         if (after <= kMaxLength) {
+            e.journal.changingAt(e.view.cursor);
             e.text.removeBytes(e.view.cursor, s.searchLength);
             insertBytes(e, s.replaceText, s.replaceLength);
         }

@@ -14,18 +14,41 @@ bool mayOverwrite(const Editor& e) {
     return !(t.byteAt(c) == kCR && (t.breakAt(c) || c + 1u == t.length));
 }
 
+// Whether the line break made (n = -1) or taken away (n = 1) at `c` changed the number of
+// lines by one: not when the join brings a lone CR before it and a lone LF after it together,
+// or when the split comes between the CR and the LF of a line break.
+bool linesChangeByOne(const TextBuffer& t, Offset c, int n) {
+    if (c == 0) {
+        return true;
+    }
+    Offset before = static_cast<Offset>(c - 1);
+    if (n > 0) {
+        return !t.breakAt(before);
+    }
+    uint32_t after = c + 2u;
+    return !(t.byteAt(before) == kCR && after < t.length &&
+             t.byteAt(static_cast<Offset>(after)) == kLF);
+}
+
 // A line break made (n = -1) or taken away (n = 1) at the cursor: the rows below move with
 // the text, and the rows the move brings in and the cursor's are drawn. The line's longer part
 // is what moves: the row below the cursor's when the break is nearer the line's start (its
-// text went down, or comes up), else from the cursor's row on. With no row to keep below, the
-// rows from the cursor's on are drawn.
+// text went down, or comes up), else from the cursor's row on. With no row to keep below, or
+// when the lines stay as many, the rows from the cursor's on are drawn. While a move of the view is
+// still undrawn the rows on the screen are not the view's, and the text they would be brought up to
+// date from has already changed: the rows from the cursor's on are drawn, and the whole area stays
+// put off until no key waits.
 void drawAroundBreak(Editor& e, int n) {
-    applyScroll(e);
+    if (e.redraw.all || e.redraw.scroll != 0) {
+        postRedrawAll(e);
+        drawFromCursorLine(e.area());
+        return;
+    }
     const Screen& s = e.screen;
     const TextBuffer& t = e.text;
     TextArea a = e.area();
     uint8_t row = e.view.row;
-    if (row + 2u > s.lastTextRow) {
+    if (row + 2u > s.lastTextRow || !linesChangeByOne(t, e.view.cursor, n)) {
         drawFromCursorLine(a);
         return;
     }

@@ -104,6 +104,12 @@ void Journal::endCommand(TextBuffer& t, Offset cursor) {
     }
 }
 
+void Journal::changingAt(Offset cursor) {
+    if (!stepOpen_) {
+        cursorBefore_ = cursor;
+    }
+}
+
 void Journal::clear() {
     end_ = 0;
     now_ = 0;

@@ -21,6 +21,9 @@ public:
     // (a character typed and rubbed out again) is dropped, and the text gets back the version
     // it had before it.
     void endCommand(TextBuffer& t, Offset cursor);
+    // The command moved the cursor to where it changes the text (a replacement goes to its
+    // match first): before its first change, the step starts there, and undo comes back to it.
+    void changingAt(Offset cursor);
     // Forgets every step: another text, or an empty one, is being edited.
     void clear();
 

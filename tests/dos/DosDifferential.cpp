@@ -8,18 +8,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "DosRun.h"
 #include "app/Startup.h"
 #include "platform/scripted/Scripted.h"
 
 namespace fs = std::filesystem;
+
+using dosrun::keyWords;
+using dosrun::readBytes;
+using dosrun::readScreen;
+using dosrun::rowAttributes;
+using dosrun::rowText;
+using dosrun::ScreenRecord;
+using dosrun::writeBytes;
 
 namespace {
 
@@ -234,16 +241,6 @@ const Case* findCase(const std::string& name) {
 
 // ---- Files ----------------------------------------------------------------------------------
 
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // What the runs leave that is not the editor's doing.
 const std::set<std::string> kRunFiles = {"KEYS.BIN",   "SCREEN.DMP",  "CRIT.DMP",
                                          "PCPAD.COM",  "KEYFEED.COM", "dosbox.conf",
@@ -330,96 +327,6 @@ void prepareFolder(const Case& c, const fs::path& folder) {
     for (const File& f : c.files) {
         writeBytes(folder / f.name, f.bytes);
     }
-}
-
-// The key feeder's words: scan << 8 | character; FFFFh a pause, FFFEh Ctrl-Break, FFFDh a
-// critical error, which only the feeder can raise and which is written <critical>.
-std::string keyWords(const std::string& keys) {
-    const std::string critical = "<critical>";
-    std::string words;
-    auto add = [&words](uint16_t word) {
-        words += static_cast<char>(word & 0xFF);
-        words += static_cast<char>(word >> 8);
-    };
-    size_t from = 0;
-    for (;;) {
-        size_t at = keys.find(critical, from);
-        for (const scripted::ScriptItem& item :
-             scripted::parseKeys(std::string_view(keys).substr(from, at - from))) {
-            if (item.kind == scripted::ScriptItem::Break) {
-                add(0xFFFE);
-            } else if (item.kind == scripted::ScriptItem::Pause) {
-                add(0xFFFF);
-            } else if (item.resizeColumns != 0) {
-                std::fprintf(stderr, "a PC screen does not change size\n");
-                std::exit(2);
-            } else {
-                uint16_t word = static_cast<uint16_t>(item.key.scan << 8 | item.key.character);
-                if (word >= 0xFFFD) {
-                    std::fprintf(stderr, "a key that the feeder cannot send\n");
-                    std::exit(2);
-                }
-                add(word);
-            }
-        }
-        if (at == std::string::npos) {
-            return words;
-        }
-        add(0xFFFD);
-        from = at + critical.size();
-    }
-}
-
-// ---- The screen -----------------------------------------------------------------------------
-
-// A screen as the key feeder records it: a 10-byte header, then character/attribute pairs.
-struct ScreenRecord {
-    unsigned columns = 0;
-    unsigned rows = 0;
-    unsigned cursorColumn = 0;
-    unsigned cursorRow = 0;
-    unsigned exitCode = 0;
-    std::string cells;
-
-    uint8_t character(unsigned r, unsigned c) const {
-        return static_cast<uint8_t>(cells.at(2 * (r * columns + c)));
-    }
-    uint8_t attribute(unsigned r, unsigned c) const {
-        return static_cast<uint8_t>(cells.at(2 * (r * columns + c) + 1));
-    }
-};
-
-bool readScreen(const fs::path& path, ScreenRecord& s) {
-    std::string bytes = readBytes(path);
-    if (bytes.size() < 10 || bytes.compare(0, 4, "PCSD") != 0) {
-        return false;
-    }
-    s.columns = static_cast<uint8_t>(bytes[4]);
-    s.rows = static_cast<uint8_t>(bytes[5]);
-    s.cursorColumn = static_cast<uint8_t>(bytes[6]);
-    s.cursorRow = static_cast<uint8_t>(bytes[7]);
-    s.exitCode = static_cast<uint8_t>(bytes[8]);
-    s.cells = bytes.substr(10);
-    return s.cells.size() == 2u * s.columns * s.rows;
-}
-
-std::string rowText(const ScreenRecord& s, unsigned r) {
-    std::string text;
-    for (unsigned c = 0; c < s.columns; ++c) {
-        uint8_t ch = s.character(r, c);
-        text += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '.';
-    }
-    return text;
-}
-
-std::string rowAttributes(const ScreenRecord& s, unsigned r) {
-    std::string text;
-    for (unsigned c = 0; c < s.columns; ++c) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", s.attribute(r, c));
-        text += hex;
-    }
-    return text;
 }
 
 // ---- The scripted run -----------------------------------------------------------------------

@@ -16,7 +16,8 @@ struct UndoCase {
     std::string redone;  // after Ctrl-F9 as well: the command's own result
 };
 
-// One row a command. The cursor of `undone` is where it stood when the command began.
+// One row a command. The cursor of `undone` is where it stood when the command began, or for a
+// replacement at the match it went to.
 const UndoCase kCommands[] = {
     {"a run of typing is one step", "ab|cd", "xyz", "ab|cd", "abxyz|cd"},
     {"Backspaces in the run go with it", "ab|cd", "xy<BS>z<BS><BS><BS>q", "ab|cd", "aq|cd"},
@@ -31,9 +32,9 @@ const UndoCase kCommands[] = {
     {"paste", "|ab", "<F4><Right><F5><End><F6>", "ab|", "aba|"},
     {"delete line", "l1\r\nl|2\r\nl3", "<F9>", "l1\r\nl|2\r\nl3", "l1\r\n|l3"},
     {"undelete", "l1\r\n|l2\r\n", "<F9><F10>", "l1\r\n|", "l1\r\n|l2\r\n"},
-    {"a replacement", "|one two one", "<S-F8>one<Enter>1<Enter>y", "|one two one", "one two |1"},
+    {"a replacement", "|one two one", "<S-F8>one<Enter>1<Enter>y", "one two |one", "one two |1"},
     {"merge", "a|b", "<C-F6>M.TXT<Enter>", "a|b", "azz\r\n|b"},
-    {"each replacement is a step", "|x one one", "<S-F8>one<Enter>1<Enter>y<C-F8>y", "x |1 one",
+    {"each replacement is a step", "|x one one", "<S-F8>one<Enter>1<Enter>y<C-F8>y", "x 1 |one",
      "x 1 |1"},
     {"a TAB and a control character", "a|", "<Tab><C-A>", "a|", "a\t\x01|"},
 };
