@@ -36,6 +36,14 @@ inline void writeCell(const Screen& s, uint8_t r, uint8_t c, uint8_t ch, uint8_t
     platform::storeVideoCell(s.videoSegment, static_cast<uint16_t>(r * s.screenColumns + c), ch,
                              attr);
 }
+#if defined(PCPAD_UNICODE)
+// The same with a glyph that may be more than a PC byte (a UTF-8 text's character).
+inline void writeGlyphCell(const Screen& s, uint8_t r, uint8_t c, platform::Glyph glyph,
+                           uint8_t attr) {
+    platform::storeGlyphCell(s.videoSegment, static_cast<uint16_t>(r * s.screenColumns + c), glyph,
+                             attr);
+}
+#endif
 // Cells c..screenColumns-1 of row r become blanks in normalAttribute.
 void clearToEndOfRow(const Screen& s, uint8_t r, uint8_t c);
 void setHardwareCursor(const Screen& s, uint8_t r, uint8_t c);

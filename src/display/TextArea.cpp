@@ -9,41 +9,121 @@ struct RowPainter {
     uint8_t r;
     uint32_t hidden = 0;  // hidden columns consumed
     unsigned col = 0;     // next screen column
+#if defined(PCPAD_UNICODE)
+    int baseCell = -1;  // the column of the last character drawn, -1 when it is hidden
+#endif
 
     bool full() const { return col >= a.screen.screenColumns; }
+
+    uint8_t attributeAt(Offset p) const {
+        if (a.match.matchShown && a.match.matchStart <= p && p < a.match.matchEnd) {
+            return a.screen.matchAttribute;
+        }
+        if (a.block.blockStart <= p && p < a.block.blockEnd) {
+            return a.screen.reverseAttribute;
+        }
+        return a.screen.normalAttribute;
+    }
 
     void emit(uint8_t b, Offset p) {
         if (hidden < a.view.horizontalOffset) {
             ++hidden;
             return;
         }
-        uint8_t attr = a.screen.normalAttribute;
-        if (a.match.matchShown && a.match.matchStart <= p && p < a.match.matchEnd) {
-            attr = a.screen.matchAttribute;
-        } else if (a.block.blockStart <= p && p < a.block.blockEnd) {
-            attr = a.screen.reverseAttribute;
-        }
-        writeCell(a.screen, r, static_cast<uint8_t>(col), b, attr);
+        writeCell(a.screen, r, static_cast<uint8_t>(col), b, attributeAt(p));
         ++col;
     }
 
+#if defined(PCPAD_UNICODE)
+    // The character of a UTF-8 text at p whose first byte is above 7Fh; gives the offset after
+    // its bytes. A zero-width one goes into the cell of the character before it.
+    uint32_t emitCharacter(Offset p) {
+        const uint8_t* text = a.text.bytes();
+        characters::Unit u = characters::unitAt(text, p, a.text.length);
+        if (characters::joinsBefore(text, p, u)) {
+            if (baseCell >= 0) {
+                platform::addToGlyphCell(a.screen.videoSegment,
+                                         static_cast<uint16_t>(r * a.screen.screenColumns +
+                                                               static_cast<unsigned>(baseCell)),
+                                         u.codePoint);
+            }
+            return p + u.length;
+        }
+        platform::Glyph glyph = platform::kUnicodeGlyph | u.codePoint;
+        unsigned width = 1;
+        if (u.stray) {
+            glyph = platform::kStrayByteGlyph | u.codePoint;
+        } else if (p == 0 && u.codePoint == characters::kByteOrderMark) {
+            glyph = platform::kByteOrderMarkGlyph;
+        } else if (characters::widthOf(u.codePoint) == 2) {
+            width = 2;
+        }
+        uint8_t attr = attributeAt(p);
+        uint32_t offset = a.view.horizontalOffset;
+        baseCell = -1;
+        if (hidden + width <= offset) {
+            hidden += width;
+        } else if (hidden < offset || col + width > a.screen.screenColumns) {
+            // Cut by the sideways offset or by the right edge: one column, marked.
+            hidden = hidden < offset ? hidden + 1 : hidden;
+            baseCell = static_cast<int>(col);
+            writeGlyphCell(a.screen, r, static_cast<uint8_t>(col++), platform::kCutWideGlyph, attr);
+        } else {
+            baseCell = static_cast<int>(col);
+            writeGlyphCell(a.screen, r, static_cast<uint8_t>(col++), glyph, attr);
+            if (width == 2) {
+                writeGlyphCell(a.screen, r, static_cast<uint8_t>(col++), platform::kWideRightGlyph,
+                               attr);
+            }
+        }
+        return p + u.length;
+    }
+
+    // What a UTF-8 text's byte b at p begins; gives the offset after it. A byte below 80h is a
+    // cell of its own like a PC text's.
+    uint32_t emitUtf8(uint8_t b, Offset p) {
+        if (b >= 0x80) {
+            return emitCharacter(p);
+        }
+        if (b == kTab) {
+            emitTab(p);
+        } else {
+            baseCell = hidden < a.view.horizontalOffset ? -1 : static_cast<int>(col);
+            emit(b, p);
+        }
+        return p + 1u;
+    }
+#endif
+
     // A TAB: blanks to the next multiple of 8 columns of the line, or to the row's end.
     void emitTab(Offset p) {
+#if defined(PCPAD_UNICODE)
+        baseCell = hidden < a.view.horizontalOffset ? -1 : static_cast<int>(col);
+#endif
         do {
             emit(' ', p);
         } while (((hidden + col) & 7) != 0 && !full());
     }
 
     // The bytes from `p` on, as they are in normalAttribute, up to a TAB, a CR, the text's end
-    // or the row's; `p` is left after the last one drawn. For a row with nothing hidden at the
-    // left and no match or block among its bytes.
+    // or the row's (in a UTF-8 text, a byte above 7Fh too); `p` is left after the last one
+    // drawn. For a row with nothing hidden at the left and no match or block among its bytes.
     void emitPlain(uint32_t& p) {
         const TextBuffer& t = a.text;
+#if defined(PCPAD_UNICODE)
+        uint8_t stop = t.utf8 ? 0x80 : 0xFF;
+#endif
         while (col < a.screen.screenColumns && p < t.length) {
             uint8_t b = t.byteAt(static_cast<Offset>(p));
             if (b == kCR || b == kTab) {
                 return;
             }
+#if defined(PCPAD_UNICODE)
+            if (b >= stop) {
+                return;
+            }
+            baseCell = static_cast<int>(col);
+#endif
             writeCell(a.screen, r, static_cast<uint8_t>(col), b, a.screen.normalAttribute);
             ++col;
             ++p;
@@ -69,6 +149,19 @@ Offset endFullRow(const TextArea& a, uint32_t p, uint8_t r) {
     return p == t.length ? t.length : t.nextLineStart(static_cast<Offset>(p)).at;
 }
 
+#if defined(PCPAD_UNICODE)
+// The zero-width characters that go with the last one drawn on a full row, into its cell;
+// gives the offset after them.
+uint32_t takeJoining(RowPainter& row, uint32_t p) {
+    const TextBuffer& t = row.a.text;
+    while (t.utf8 && p < t.length && t.byteAt(static_cast<Offset>(p)) >= 0x80 &&
+           characters::joinsBefore(t.bytes(), p, characters::unitAt(t.bytes(), p, t.length))) {
+        p = row.emitCharacter(static_cast<Offset>(p));
+    }
+    return p;
+}
+#endif
+
 }  // namespace
 
 Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
@@ -83,6 +176,9 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
         (a.block.blockEnd <= s || a.block.blockStart >= reach)) {
         row.emitPlain(p);
         if (row.full()) {
+#if defined(PCPAD_UNICODE)
+            p = takeJoining(row, p);
+#endif
             return endFullRow(a, p, r);
         }
     }
@@ -98,6 +194,15 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
             clearToEndOfRow(a.screen, r, static_cast<uint8_t>(row.col));
             return static_cast<Offset>(p + 1);
         }
+#if defined(PCPAD_UNICODE)
+        if (t.utf8) {
+            p = row.emitUtf8(b, q);
+            if (row.full()) {
+                return endFullRow(a, takeJoining(row, p), r);
+            }
+            continue;
+        }
+#endif
         if (b == kTab) {
             row.emitTab(q);
         } else {

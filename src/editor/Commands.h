@@ -64,6 +64,31 @@ void ScrollRight(Editor& e, uint8_t scan);
 // ---- Typing -------------------------------------------------------------------------------
 
 void TypeChar(Editor& e, uint8_t ch, uint8_t scan);
+// True when the key, typed, ends the line: Enter; in an LF text also any other key that types
+// a CR or an LF (keypad Enter, Ctrl-M, Ctrl-Enter), which would otherwise put into the text a
+// lone byte that its file takes for a line end, or loses.
+inline bool splitsLine(const Editor& e, platform::KeyCode key) {
+    if (key.character == kCR && key.scan == platform::kScanEnter) {
+        return true;
+    }
+#if defined(PCPAD_UNICODE)
+    return e.form.lineEnds == LineEnds::Lf && (key.character == kCR || key.character == kLF) &&
+           !platform::isExtendedKey(key);
+#else
+    (void)e;
+    return false;
+#endif
+}
+#if defined(PCPAD_UNICODE)
+// The character at the cursor of a UTF-8 text: `n` bytes inserted, or put in place of the
+// character there in overwrite mode; with too little room for all of them, a beep and nothing.
+void putCharacter(Editor& e, const uint8_t* bytes, uint16_t n);
+// A character typed beyond ASCII (a kCharacterScan key), as its UTF-8.
+void TypeCharacter(Editor& e, uint32_t codePoint);
+// A bracketed paste (a kPasteScan key), whole at the cursor or, with a beep, not at all: when
+// it does not fit, or a PC text lacks one of its characters. Its line ends become the text's.
+void PasteTyped(Editor& e);
+#endif
 void SplitLine(Editor& e, uint8_t scan);
 void DeleteChar(Editor& e, uint8_t scan);
 void Backspace(Editor& e, uint8_t scan);

@@ -77,6 +77,14 @@ inline FileForm newTextForm() {
     return FileForm{LineEnds::Lf, platform::utf8System() ? Characters::Utf8 : Characters::PcBytes};
 }
 
+// The text's form becomes `form`: how it is saved, and whether it is edited by characters.
+inline void setForm(Editor& e, FileForm form) {
+    e.form = form;
+#if defined(PCPAD_UNICODE)
+    e.text.utf8 = form.characters == Characters::Utf8;
+#endif
+}
+
 // One signature for every command; keys that share a routine are told apart by the scan code.
 using Command = void (*)(Editor&, uint8_t scan);
 

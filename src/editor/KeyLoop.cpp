@@ -40,6 +40,18 @@ void drawPending(Editor& e) {
 
 void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
     Command command = nullptr;
+#if defined(PCPAD_UNICODE)
+    if (scan == platform::kCharacterScan || scan == platform::kPasteScan) {
+        if (platform::takeHostedEvent(scan)) {
+            if (scan == platform::kCharacterScan) {
+                TypeCharacter(e, platform::typedCharacter());
+            } else {
+                PasteTyped(e);
+            }
+        }
+        return;
+    }
+#endif
     if (scan == platform::kResizeScan || scan == platform::kHangUpScan) {
         // Only the platform's own event: the same code typed or stuffed is an unbound key.
         if (platform::takeHostedEvent(scan)) {
@@ -62,27 +74,34 @@ void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
     }
 }
 
-// The key goes to TypeChar and stays in the cursor's line (Enter splits it).
-bool typesIntoLine(platform::KeyCode key) {
+// The key types a character and stays in the cursor's line (Enter splits it).
+bool typesIntoLine(const Editor& e, platform::KeyCode key) {
+#if defined(PCPAD_UNICODE)
+    if (key.scan == platform::kCharacterScan && platform::isExtendedKey(key)) {
+        return true;
+    }
+#endif
     return !platform::isExtendedKey(key) && key.scan != platform::kScanBackspace &&
-           !(key.character == kCR && key.scan == platform::kScanEnter);
+           !splitsLine(e, key);
 }
 
 // How a character typed on a richer keyboard goes into a text of these characters: a UTF-8 text
-// gets no control byte for a glyph, and one kept as its UTF-8 bytes gets every character as
-// UTF-8.
+// gets every character as itself, a PC text its PC byte.
 platform::Typing typingOf(Characters characters) {
-    switch (characters) {
-        case Characters::Utf8: return platform::Typing::PcCharacters;
-        case Characters::Utf8Kept: return platform::Typing::Utf8;
-        default: return platform::Typing::PcBytes;
+#if defined(PCPAD_UNICODE)
+    if (characters == Characters::Utf8) {
+        return platform::Typing::Unicode;
     }
+#else
+    (void)characters;
+#endif
+    return platform::Typing::PcBytes;
 }
 
 // A key that goes on a run of typing in one place, which the journal keeps as one step: a
 // typed character, or a Backspace that joins no lines.
 bool typesIntoRun(const Editor& e, platform::KeyCode key) {
-    if (typesIntoLine(key)) {
+    if (typesIntoLine(e, key)) {
         return true;
     }
     Offset c = e.view.cursor;
@@ -146,7 +165,7 @@ void keyLoop(Editor& e, const Bindings& bindings) {
         platform::KeyCode key = platform::readKeyExtended();
         // A line typed into ahead of the screen is drawn once, after its last typed key: before
         // any other key's command, which may leave the line or show a prompt.
-        if (e.redraw.line && !e.redraw.all && !typesIntoLine(key)) {
+        if (e.redraw.line && !e.redraw.all && !typesIntoLine(e, key)) {
             applyScroll(e);
             drawCursorLine(e.area());
             e.redraw.line = false;
@@ -179,7 +198,7 @@ void Abort(Editor& e, uint8_t scan) {
     e.journal.clear();
     e.text.replaced();
     e.savedVersion = e.text.version;  // an empty new text is an unchanged one
-    e.form = newTextForm();
+    setForm(e, newTextForm());
     resetView(e);
     drawStatus(e);
 }

@@ -70,12 +70,12 @@ void copyPaste(uint32_t at, uint8_t* into, uint16_t count);
 // What a cell shows, where a cell may hold more than a PC byte. 00h..FFh is the PC character
 // of that byte, as storeVideoCell stores it; the others are tagged in the top byte.
 using Glyph = uint32_t;
-constexpr Glyph kUnicodeGlyph = 0x01000000u;    // | code point: that character, as itself
-constexpr Glyph kStrayByteGlyph = 0x02000000u;  // | byte: a byte of a UTF-8 text that is no
-                                                // UTF-8, shown apart (its PC glyph reversed)
-constexpr Glyph kWideRightGlyph = 0x03000000u;  // the right column of the wide character
-                                                // stored in the cell before it
-constexpr Glyph kCutWideGlyph = 0x04000000u;    // a wide character cut by an edge: one column
+constexpr Glyph kUnicodeGlyph = 0x01000000u;        // | code point: that character, as itself
+constexpr Glyph kStrayByteGlyph = 0x02000000u;      // | byte: a byte of a UTF-8 text that is no
+                                                    // UTF-8, shown apart (its PC glyph reversed)
+constexpr Glyph kWideRightGlyph = 0x03000000u;      // the right column of the wide character
+                                                    // stored in the cell before it
+constexpr Glyph kCutWideGlyph = 0x04000000u;        // a wide character cut by an edge: one column
 constexpr Glyph kByteOrderMarkGlyph = 0x05000000u;  // U+FEFF at the text's start: one column
 constexpr Glyph kGlyphTagMask = 0xFF000000u;
 // Stores one cell as storeVideoCell does, with a glyph.

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "charset/Characters.h"
 #include "platform/Services.h"
 
 using Offset = platform::Offset;
@@ -31,7 +32,44 @@ struct TextBuffer {
     uint32_t newestVersion = 0;  // the last version handed out
     Journal* journal = nullptr;  // told of every change below before it is made; null: none
 
+#if defined(PCPAD_UNICODE)
+    // A UTF-8 text: stepped through by characters of one or more bytes and one, two or no
+    // columns (see charset/Characters.h). Otherwise every byte is a character of one column.
+    bool utf8 = false;
+    const uint8_t* bytes() const { return platform::hostedBlockBase[block]; }
+#endif
+
     uint8_t byteAt(Offset p) const { return platform::blockByte(block, p); }
+    // The offset after the character at p (p < length), and where the one before p begins
+    // (0 < p), never below `floor`. A CR or an LF byte is always a character of its own.
+#if defined(PCPAD_UNICODE)
+    Offset nextCharacter(Offset p) const {
+        // An ASCII byte with no byte above 7Fh after it is a character alone: the first test.
+        if (utf8 && (byteAt(p) >= 0x80 || (p + 1u < length && byteAt(p + 1u) >= 0x80))) {
+            return static_cast<Offset>(characters::nextCharacter(bytes(), p, length));
+        }
+        return static_cast<Offset>(p + 1);
+    }
+    Offset previousCharacter(Offset p, Offset floor) const {
+        if (utf8 && byteAt(static_cast<Offset>(p - 1)) >= 0x80) {
+            return static_cast<Offset>(characters::previousCharacter(bytes(), p, floor));
+        }
+        return static_cast<Offset>(p - 1);
+    }
+#else
+    static Offset nextCharacter(Offset p) { return static_cast<Offset>(p + 1); }
+    static Offset previousCharacter(Offset p, Offset) { return static_cast<Offset>(p - 1); }
+#endif
+    // The columns the character at p takes when it starts at display column `column`.
+    uint32_t columnsAt(Offset p, uint32_t column) const {
+        uint8_t b = byteAt(p);
+#if defined(PCPAD_UNICODE)
+        if (utf8 && b >= 0x80) {
+            return characters::columnsOf(bytes(), p, length, column);
+        }
+#endif
+        return b == kTab ? 8 - (column & 7) : 1;
+    }
     void store(Offset p, uint8_t b);
     // The first / last offset in [from, to) holding b, or `to`.
     Offset findByteForward(Offset from, Offset to, uint8_t b) const {
@@ -68,12 +106,15 @@ struct TextBuffer {
     Found nextLineStart(Offset p) const;
     // For a line start s: the start of the line before it; 0 on the first line.
     Offset previousLineStart(Offset s) const;
-    // Display column of p within its line: one per byte, a TAB up to the next multiple of 8, and
-    // none for the CR of a line break (p on the LF of a CR LF has the CR's column).
+    // Display column of p within its line: one per character (two for a wide one of a UTF-8
+    // text), a TAB up to the next multiple of 8, and none for the CR of a line break (p on the
+    // LF of a CR LF has the CR's column).
     uint32_t displayColumn(Offset p) const;
 
 private:
     void changed() { version = ++newestVersion; }
+    // The column after from..to-1 shown from `column`, counting every byte but a TAB as one.
+    uint32_t asciiColumns(Offset from, Offset to, uint32_t column) const;
 };
 
 // Columns a byte takes when it starts at display column `column`.

@@ -27,16 +27,18 @@ void moveToDesiredColumn(View& v, const TextBuffer& t, uint8_t screenColumns, ui
     v.row = r;
     uint32_t target = static_cast<uint32_t>(v.desiredColumn) + v.horizontalOffset;
     uint32_t display = 0;
+    Offset before = v.cursor;
     while (display < target && v.cursor < t.length) {
         uint8_t b = t.byteAt(v.cursor);
         if (b == kCR) {
             break;  // never onto the byte after a CR, lone or not
         }
-        display += columnsOf(b, display);
-        ++v.cursor;
+        display += t.columnsAt(v.cursor, display);
+        before = v.cursor;
+        v.cursor = t.nextCharacter(v.cursor);
     }
     if (display > target) {
-        --v.cursor;  // a TAB spanned the target: stay on it
+        v.cursor = before;  // a TAB or a wide character spanned the target: stay on it
     }
     computeColumn(v, t, screenColumns);
 }

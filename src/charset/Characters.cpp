@@ -1,0 +1,140 @@
+// Stepping through a UTF-8 text by characters and counting its columns.
+#include "charset/Characters.h"
+
+#if defined(PCPAD_UNICODE)
+#include "charset/Translation.h"
+
+namespace characters {
+namespace {
+
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kLF = 0x0A;
+constexpr uint8_t kCR = 0x0D;
+
+bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+Unit unitAt(const uint8_t* text, uint32_t p, uint32_t end) {
+    uint8_t lead = text[p];
+    if (lead < 0x80) {
+        return Unit{lead, 1, false};
+    }
+    Utf8Decoder decoder;
+    for (uint32_t q = p; q < end && q < p + 4u; ++q) {
+        Utf8Decoder::Step step = decoder.feed(text[q]);
+        if (step == Utf8Decoder::Complete) {
+            return Unit{decoder.codePoint, decoder.length, false};
+        }
+        if (step == Utf8Decoder::Invalid) {
+            break;
+        }
+    }
+    return Unit{lead, 1, true};
+}
+
+Unit unitBefore(const uint8_t* text, uint32_t p) {
+    uint8_t last = text[p - 1];
+    if (last < 0x80) {
+        return Unit{last, 1, false};
+    }
+    // A sequence ends at p only when its lead byte, at most 4 back, starts one of exactly that
+    // length: whatever else lies there, the byte before p is a character alone.
+    for (uint32_t k = 1; k <= 4 && k <= p; ++k) {
+        uint8_t b = text[p - k];
+        if (!isContinuation(b)) {
+            Unit u = unitAt(text, p - k, p);
+            if (!u.stray && u.length == k) {
+                return u;
+            }
+            break;
+        }
+    }
+    return Unit{last, 1, true};
+}
+
+bool joinsBefore(const uint8_t* text, uint32_t p, const Unit& u) {
+    if (u.stray || u.codePoint < 0x300 || p == 0) {
+        return false;
+    }
+    uint8_t before = text[p - 1];
+    return before != kCR && before != kLF && platform::characterWidth(u.codePoint) == 0;
+}
+
+uint32_t nextCharacter(const uint8_t* text, uint32_t p, uint32_t end) {
+    uint8_t lead = text[p];
+    uint32_t q = p + (lead < 0x80 ? 1u : unitAt(text, p, end).length);
+    if (lead == kCR || lead == kLF) {
+        return q;
+    }
+    while (q < end && text[q] >= 0x80) {
+        Unit u = unitAt(text, q, end);
+        if (!joinsBefore(text, q, u)) {
+            break;
+        }
+        q += u.length;
+    }
+    return q;
+}
+
+uint32_t previousCharacter(const uint8_t* text, uint32_t p, uint32_t floor) {
+    for (;;) {
+        Unit u = unitBefore(text, p);
+        p -= u.length;
+        if (p <= floor || !joinsBefore(text, p, u)) {
+            return p;
+        }
+    }
+}
+
+uint32_t columnsOf(const uint8_t* text, uint32_t p, uint32_t end, uint32_t column) {
+    uint8_t lead = text[p];
+    if (lead < 0x80) {
+        return lead == kTab ? 8 - (column & 7) : 1;
+    }
+    Unit u = unitAt(text, p, end);
+    if (u.stray || (p == 0 && u.codePoint == kByteOrderMark)) {
+        return 1;
+    }
+    uint8_t width = widthOf(u.codePoint);
+    return width == 0 && !joinsBefore(text, p, u) ? 1 : width;
+}
+
+uint32_t columnsAcross(const uint8_t* text, uint32_t from, uint32_t to, uint32_t column) {
+    uint32_t p = from;
+    while (p < to) {
+        uint8_t b = text[p];
+        if (b < 0x80) {
+            column += b == kTab ? 8 - (column & 7) : 1;
+            ++p;
+            continue;
+        }
+        Unit u = unitAt(text, p, to);
+        if (u.stray || (p == 0 && u.codePoint == kByteOrderMark)) {
+            ++column;
+        } else {
+            uint8_t width = widthOf(u.codePoint);
+            column += width == 0 && !joinsBefore(text, p, u) ? 1u : width;
+        }
+        p += u.length;
+    }
+    return column;
+}
+
+uint32_t firstHigh(const uint8_t* text, uint32_t from, uint32_t to) {
+    uint32_t p = from;
+    for (; p + 8 <= to; p += 8) {
+        uint64_t w = 0;
+        __builtin_memcpy(&w, text + p, sizeof w);
+        if ((w & 0x8080808080808080u) != 0) {
+            break;
+        }
+    }
+    while (p < to && text[p] < 0x80) {
+        ++p;
+    }
+    return p;
+}
+
+}  // namespace characters
+#endif
