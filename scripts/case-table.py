@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes src/charset/CaseTable.cpp: the simple case mapping that a search of a UTF-8 text
 ignores case by, from the Unicode data of this Python (unicodedata). A code point maps to one
-code point: its simple case folding where that is a single one, else its lower case where that
-is a single one. The pairs are packed into runs of equal step and equal distance.
+code point: its case folding where that is a single one, else its lower case where that is a
+single one (its folding is more). The pairs are packed into runs of equal step and equal distance.
 
 Usage: scripts/case-table.py > src/charset/CaseTable.cpp
 """
@@ -15,8 +15,8 @@ def mapping():
     for cp in range(0x80, 0x110000):
         c = chr(cp)
         folded = c.casefold()
-        if len(folded) != 1 or folded == c:
-            folded = c.lower()
+        if len(folded) != 1:
+            folded = c.lower()  # a folding to more than one: the lower case, if one
         if len(folded) == 1 and folded != c:
             pairs.append((cp, ord(folded)))
     return pairs

@@ -87,6 +87,30 @@ uint32_t previousCharacter(const uint8_t* text, uint32_t p, uint32_t floor) {
     }
 }
 
+uint32_t characterBoundary(const uint8_t* text, uint32_t p, uint32_t end) {
+    if (p >= end || text[p] < 0x80) {
+        return p;
+    }
+    // Inside a sequence that begins up to three bytes before p?
+    for (uint32_t k = 1; k <= 3 && k <= p && isContinuation(text[p]); ++k) {
+        if (!isContinuation(text[p - k])) {
+            Unit u = unitAt(text, p - k, end);
+            if (!u.stray && u.length > k) {
+                p = p - k + u.length;
+            }
+            break;
+        }
+    }
+    while (p < end && text[p] >= 0x80) {
+        Unit u = unitAt(text, p, end);
+        if (!joinsBefore(text, p, u)) {
+            break;
+        }
+        p += u.length;
+    }
+    return p;
+}
+
 uint32_t columnsOf(const uint8_t* text, uint32_t p, uint32_t end, uint32_t column) {
     uint8_t lead = text[p];
     if (lead < 0x80) {

@@ -38,6 +38,11 @@ uint32_t nextCharacter(const uint8_t* text, uint32_t p, uint32_t end);
 // The offset where the character that ends at p begins (0 < p), never below `floor`.
 uint32_t previousCharacter(const uint8_t* text, uint32_t p, uint32_t floor);
 
+// p itself when a character begins there, else the offset after the character that p lies in
+// (a text changed around p can put it inside one: a byte removed between the two halves of a
+// sequence, a line joined to one that starts with a zero-width character).
+uint32_t characterBoundary(const uint8_t* text, uint32_t p, uint32_t end);
+
 // The display column after the bytes from..to-1 of a line, shown from `column` on: a TAB to
 // the next multiple of 8, a wide character two, a zero-width one none, anything else one.
 uint32_t columnsAcross(const uint8_t* text, uint32_t from, uint32_t to, uint32_t column);

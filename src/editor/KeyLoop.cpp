@@ -109,6 +109,25 @@ bool typesIntoRun(const Editor& e, platform::KeyCode key) {
            (c < 2 || !e.text.breakAt(static_cast<Offset>(c - 2)));
 }
 
+#if defined(PCPAD_UNICODE)
+// A change around the cursor of a UTF-8 text can leave it inside a character (the byte between
+// two halves of a sequence deleted, a line joined to one starting with a zero-width
+// character): it goes to that character's end.
+void keepOffCharacters(Editor& e) {
+    const TextBuffer& t = e.text;
+    if (!t.utf8 || e.view.cursor >= t.length || t.byteAt(e.view.cursor) < 0x80) {
+        return;
+    }
+    auto boundary =
+        static_cast<Offset>(characters::characterBoundary(t.bytes(), e.view.cursor, t.length));
+    if (boundary != e.view.cursor) {
+        e.view.cursor = boundary;
+        computeColumn(e.view, t, e.columns());
+        e.view.desiredColumn = e.view.column;
+    }
+}
+#endif
+
 }  // namespace
 
 void postScroll(Editor& e, int n) {
@@ -145,6 +164,9 @@ void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
     } else {
         TypeChar(e, key.character, key.scan);
     }
+#if defined(PCPAD_UNICODE)
+    keepOffCharacters(e);
+#endif
     if (journaled) {
         e.journal.endCommand(e.text, e.view.cursor);
     }

@@ -65,6 +65,15 @@ std::string checkAlways(const Editor& e) {
         (e.match.matchStart > e.match.matchEnd || e.match.matchEnd > t.length)) {
         return broken("match outside the text", e.match.matchStart, e.match.matchEnd);
     }
+    if (t.utf8) {
+        // A UTF-8 text's cursor, and a match's ends, never lie inside a character.
+        for (Offset p : {v.cursor, e.match.matchStart, e.match.matchEnd}) {
+            if (p == v.cursor || e.match.matchShown) {
+                uint32_t boundary = characters::characterBoundary(t.bytes(), p, t.length);
+                if (boundary != p) return broken("inside a character", p, boundary);
+            }
+        }
+    }
     if (e.deleted.deletedLineLength > kDeletedLineSize) {
         return broken("deleted line too long", e.deleted.deletedLineLength, 0);
     }
