@@ -133,3 +133,8 @@ uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
 void Find(Editor& e, uint8_t scan);
 inline void FindReplace(Editor& e, uint8_t scan) { Find(e, scan); }
 inline void FindNext(Editor& e, uint8_t scan) { Find(e, scan); }
+// The first occurrence of the search text at or after `from` that lies wholly inside the text,
+// and in `end` the offset after it: the text's bytes, case ignored for A-Z and a-z; in a UTF-8
+// text its characters, from a character's start to one's end, case ignored by the simple case
+// mapping (the occurrence may then be longer or shorter than the search text).
+Found findMatch(const Editor& e, uint32_t from, Offset& end);

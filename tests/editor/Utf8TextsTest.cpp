@@ -249,3 +249,56 @@ TEST(Utf8Texts, PcBytesStayBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Utf8Texts, SearchIgnoresTheCaseOfEveryLetter) {
+    TempFolder folder;
+    const struct {
+        const char* what;
+        std::string file;
+        std::string keys;
+        Offset start;  // 0: not found
+        Offset end;
+    } cases[] = {
+        {"CAFÉ finds café", "un caf\xc3\xa9\n", "<F8>CAF<U+C9><Enter>", 3, 8},
+        {"ΣΟΦΊΑ finds σοφία", "x \xcf\x83\xce\xbf\xcf\x86\xce\xaf\xce\xb1\n",
+         "<F8><U+3A3><U+39F><U+3A6><U+38A><U+391><Enter>", 2, 12},
+        {"a match as long as the text's characters", "x \xe2\x84\xaa!", "<F8>k!<Enter>", 2, 6},
+        {"never half a letter and its mark", "xe" + kAcute + " e", "<F8>e<Enter>", 5, 6},
+        {"a wide character", "ab" + kSun + "c", "<F8><U+65E5>c<Enter>", 2, 6},
+        {"not found", "abc", "<F8>d<Enter>", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Run run = editUtf8(c.file, c.keys + "<pause>");
+        EXPECT_EQ(run.editor->match.matchShown, c.end != 0);
+        if (c.end != 0) {
+            EXPECT_EQ(run.editor->match.matchStart, c.start);
+            EXPECT_EQ(run.editor->match.matchEnd, c.end);
+            EXPECT_EQ(run.editor->view.cursor, c.start);
+        }
+        EXPECT_TRUE(harness::invariantsHold(*run.editor));
+    }
+}
+
+TEST(Utf8Texts, ReplacementPutsCharactersForTheWholeMatch) {
+    TempFolder folder;
+    harness::Run run = editUtf8("tea \xe2\x84\xaa\n",
+                                "<S-F8>e<Enter><U+E9><Enter>y<S-F8>k<Enter><U+20AC><Enter>y"
+                                "<C-F7><Enter><pause>");
+    EXPECT_EQ(readFile("U.TXT"),
+              "t\xc3\xa9"
+              "a " +
+                  kEuro + "\n");
+    // 65 characters of up to four bytes each; the 66th beeps.
+    std::string wide;
+    for (int i = 0; i < 66; ++i) {
+        wide += "<U+1F600>";
+    }
+    harness::Run long65 = editUtf8("x", "<F8>" + wide + "<Enter><pause>");
+    EXPECT_EQ(long65.editor->search.searchLength, 65 * 4);
+    EXPECT_EQ(scripted::beeps(), 1u);
+}
+
+}  // namespace

@@ -77,7 +77,7 @@ std::string checkAlways(const Editor& e) {
     if (e.deleted.deletedLineLength > kDeletedLineSize) {
         return broken("deleted line too long", e.deleted.deletedLineLength, 0);
     }
-    if (e.search.searchLength > kSearchTextSize || e.search.replaceLength > kSearchTextSize) {
+    if (e.search.searchLength > kSearchTextRoom || e.search.replaceLength > kSearchTextRoom) {
         return broken("search text too long", e.search.searchLength, e.search.replaceLength);
     }
     return "";

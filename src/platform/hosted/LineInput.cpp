@@ -59,6 +59,7 @@ uint16_t erased(const uint8_t* line, uint16_t bytes, uint16_t& count, bool all) 
 uint16_t characterInput(uint8_t* into, uint16_t characters, const CharacterInputSides& sides) {
     uint16_t bytes = 0;
     uint16_t count = 0;
+    Utf8Decoder decoder;  // a character that comes as its UTF-8 bytes, one key each
     sides.show(into, 0);
     for (;;) {
         platform::KeyCode key{0, 0};
@@ -74,8 +75,11 @@ uint16_t characterInput(uint8_t* into, uint16_t characters, const CharacterInput
             length = encodeUtf8(platform::typedCharacter(), typed);
         } else if (key.character == '\r') {
             return bytes;
-        } else if (key.character >= 0x80) {
-            continue;  // a PC byte: no character of a UTF-8 line
+        } else if (key.character >= 0x80 || decoder.expected > 0) {
+            if (decoder.feed(key.character) != Utf8Decoder::Complete) {
+                continue;  // more to come, or no UTF-8 (dropped)
+            }
+            length = encodeUtf8(decoder.codePoint, typed);
         }
         if (!platform::isExtendedKey(key) && (key.character == 0x08 || key.character == 0x1B)) {
             bytes = erased(into, bytes, count, key.character == 0x1B);
