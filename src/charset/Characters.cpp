@@ -20,6 +20,16 @@ Unit unitAt(const uint8_t* text, uint32_t p, uint32_t end) {
     if (lead < 0x80) {
         return Unit{lead, 1, false};
     }
+    // Two and three bytes, most of a text's, whole; the rest through the decoder.
+    if (lead >= 0xC2 && lead <= 0xDF && p + 1 < end && isContinuation(text[p + 1])) {
+        return Unit{(lead & 0x1Fu) << 6 | (text[p + 1] & 0x3Fu), 2, false};
+    }
+    if (lead >= 0xE1 && lead <= 0xEC && p + 2 < end && isContinuation(text[p + 1]) &&
+        isContinuation(text[p + 2])) {
+        uint32_t codePoint =
+            (lead & 0x0Fu) << 12 | (text[p + 1] & 0x3Fu) << 6 | (text[p + 2] & 0x3Fu);
+        return Unit{codePoint, 3, false};
+    }
     Utf8Decoder decoder;
     for (uint32_t q = p; q < end && q < p + 4u; ++q) {
         Utf8Decoder::Step step = decoder.feed(text[q]);
@@ -53,12 +63,21 @@ Unit unitBefore(const uint8_t* text, uint32_t p) {
     return Unit{last, 1, true};
 }
 
-bool joinsBefore(const uint8_t* text, uint32_t p, const Unit& u) {
-    if (u.stray || u.codePoint < 0x300 || p == 0) {
-        return false;
+uint8_t columnsOfUnit(const uint8_t* text, uint32_t p, const Unit& u) {
+    if (u.stray || u.codePoint < 0x300) {
+        return 1;
     }
-    uint8_t before = text[p - 1];
-    return before != kCR && before != kLF && platform::characterWidth(u.codePoint) == 0;
+    uint8_t width = platform::characterWidth(u.codePoint);
+    if (width != 0) {
+        return width;
+    }
+    // Zero-width: with the character before it, but on its own at the text's start (the
+    // byte-order mark there among them) and after a line's end.
+    return p == 0 || text[p - 1] == kCR || text[p - 1] == kLF ? 1 : 0;
+}
+
+bool joinsBefore(const uint8_t* text, uint32_t p, const Unit& u) {
+    return !u.stray && u.codePoint >= 0x300 && columnsOfUnit(text, p, u) == 0;
 }
 
 uint32_t nextCharacter(const uint8_t* text, uint32_t p, uint32_t end) {
@@ -116,12 +135,31 @@ uint32_t columnsOf(const uint8_t* text, uint32_t p, uint32_t end, uint32_t colum
     if (lead < 0x80) {
         return lead == kTab ? 8 - (column & 7) : 1;
     }
-    Unit u = unitAt(text, p, end);
-    if (u.stray || (p == 0 && u.codePoint == kByteOrderMark)) {
-        return 1;
+    return columnsOfUnit(text, p, unitAt(text, p, end));
+}
+
+uint32_t step(const uint8_t* text, uint32_t p, uint32_t end, uint32_t column, uint32_t& next) {
+    uint8_t lead = text[p];
+    uint32_t columns = 1;
+    if (lead < 0x80) {
+        columns = lead == kTab ? 8 - (column & 7) : 1;
+        next = p + 1;
+    } else {
+        Unit u = unitAt(text, p, end);
+        columns = columnsOfUnit(text, p, u);
+        next = p + u.length;
     }
-    uint8_t width = widthOf(u.codePoint);
-    return width == 0 && !joinsBefore(text, p, u) ? 1 : width;
+    if (lead == kCR || lead == kLF) {
+        return columns;
+    }
+    while (next < end && text[next] >= 0x80) {
+        Unit u = unitAt(text, next, end);
+        if (!joinsBefore(text, next, u)) {
+            break;
+        }
+        next += u.length;
+    }
+    return columns;
 }
 
 uint32_t columnsAcross(const uint8_t* text, uint32_t from, uint32_t to, uint32_t column) {
@@ -134,12 +172,7 @@ uint32_t columnsAcross(const uint8_t* text, uint32_t from, uint32_t to, uint32_t
             continue;
         }
         Unit u = unitAt(text, p, to);
-        if (u.stray || (p == 0 && u.codePoint == kByteOrderMark)) {
-            ++column;
-        } else {
-            uint8_t width = widthOf(u.codePoint);
-            column += width == 0 && !joinsBefore(text, p, u) ? 1u : width;
-        }
+        column += columnsOfUnit(text, p, u);
         p += u.length;
     }
     return column;

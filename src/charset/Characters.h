@@ -29,8 +29,12 @@ Unit unitBefore(const uint8_t* text, uint32_t p);
 inline uint8_t widthOf(uint32_t codePoint) {
     return codePoint < 0x300 ? 1 : platform::characterWidth(codePoint);
 }
-// True when the unit at p is a zero-width code point that goes with the character before it:
-// not at the text's start and not after a CR or an LF byte, where it stands on its own.
+// The columns of the unit at p (a byte above 7Fh there): 0 for a zero-width code point that
+// goes with the character before it, which it does but at the text's start and after a CR or
+// an LF byte, where it stands on its own and takes one; a stray byte and the byte-order mark
+// one; else the terminal's width.
+uint8_t columnsOfUnit(const uint8_t* text, uint32_t p, const Unit& u);
+// True when that is 0.
 bool joinsBefore(const uint8_t* text, uint32_t p, const Unit& u);
 
 // The offset after the character at p (p < end).
@@ -46,8 +50,12 @@ uint32_t characterBoundary(const uint8_t* text, uint32_t p, uint32_t end);
 // The display column after the bytes from..to-1 of a line, shown from `column` on: a TAB to
 // the next multiple of 8, a wide character two, a zero-width one none, anything else one.
 uint32_t columnsAcross(const uint8_t* text, uint32_t from, uint32_t to, uint32_t column);
-// The columns the character at p takes, shown from `column` on.
+// The columns the code point at p takes, shown from `column` on (0 for one that goes with the
+// character before it).
 uint32_t columnsOf(const uint8_t* text, uint32_t p, uint32_t end, uint32_t column);
+// The columns of the character at p, and in `next` the offset after it: columnsOf and
+// nextCharacter in one.
+uint32_t step(const uint8_t* text, uint32_t p, uint32_t end, uint32_t column, uint32_t& next);
 
 // The first offset in [from, to) holding a byte above 7Fh, or `to`.
 uint32_t firstHigh(const uint8_t* text, uint32_t from, uint32_t to);

@@ -40,7 +40,8 @@ struct RowPainter {
     uint32_t emitCharacter(Offset p) {
         const uint8_t* text = a.text.bytes();
         characters::Unit u = characters::unitAt(text, p, a.text.length);
-        if (characters::joinsBefore(text, p, u)) {
+        unsigned width = characters::columnsOfUnit(text, p, u);
+        if (width == 0) {
             if (baseCell >= 0) {
                 platform::addToGlyphCell(a.screen.videoSegment,
                                          static_cast<uint16_t>(r * a.screen.screenColumns +
@@ -50,13 +51,10 @@ struct RowPainter {
             return p + u.length;
         }
         platform::Glyph glyph = platform::kUnicodeGlyph | u.codePoint;
-        unsigned width = 1;
         if (u.stray) {
             glyph = platform::kStrayByteGlyph | u.codePoint;
         } else if (p == 0 && u.codePoint == characters::kByteOrderMark) {
             glyph = platform::kByteOrderMarkGlyph;
-        } else if (characters::widthOf(u.codePoint) == 2) {
-            width = 2;
         }
         uint8_t attr = attributeAt(p);
         uint32_t offset = a.view.horizontalOffset;
@@ -160,6 +158,34 @@ uint32_t takeJoining(RowPainter& row, uint32_t p) {
     }
     return p;
 }
+
+// The rest of a UTF-8 text's row, from p on; with `plain`, the ASCII between its other
+// characters a stretch at a time.
+Offset drawUtf8Row(RowPainter& row, uint32_t p, bool plain) {
+    const TextBuffer& t = row.a.text;
+    for (;;) {
+        if (plain) {
+            row.emitPlain(p);
+            if (row.full()) {
+                return endFullRow(row.a, takeJoining(row, p), row.r);
+            }
+        }
+        if (p >= t.length) {
+            clearToEndOfRow(row.a.screen, row.r, static_cast<uint8_t>(row.col));
+            return t.length;
+        }
+        auto q = static_cast<Offset>(p);
+        uint8_t b = t.byteAt(q);
+        if (b == kCR && t.breakAt(q)) {
+            clearToEndOfRow(row.a.screen, row.r, static_cast<uint8_t>(row.col));
+            return static_cast<Offset>(p + 2);
+        }
+        p = row.emitUtf8(b, q);
+        if (row.full()) {
+            return endFullRow(row.a, takeJoining(row, p), row.r);
+        }
+    }
+}
 #endif
 
 }  // namespace
@@ -182,6 +208,15 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
             return endFullRow(a, p, r);
         }
     }
+#if defined(PCPAD_UNICODE)
+    if (t.utf8) {
+        // Its bytes need not reach as far as its columns: only a row with no block on or after
+        // it draws its ASCII stretches as they are.
+        bool plain = a.view.horizontalOffset == 0 && !a.match.matchShown &&
+                     (a.block.blockEnd <= s || a.block.blockStart >= a.block.blockEnd);
+        return drawUtf8Row(row, p, plain);
+    }
+#endif
     for (;;) {
         if (p >= t.length) {
             clearToEndOfRow(a.screen, r, static_cast<uint8_t>(row.col));
@@ -194,15 +229,6 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
             clearToEndOfRow(a.screen, r, static_cast<uint8_t>(row.col));
             return static_cast<Offset>(p + 1);
         }
-#if defined(PCPAD_UNICODE)
-        if (t.utf8) {
-            p = row.emitUtf8(b, q);
-            if (row.full()) {
-                return endFullRow(a, takeJoining(row, p), r);
-            }
-            continue;
-        }
-#endif
         if (b == kTab) {
             row.emitTab(q);
         } else {

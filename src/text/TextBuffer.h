@@ -60,14 +60,19 @@ struct TextBuffer {
     static Offset nextCharacter(Offset p) { return static_cast<Offset>(p + 1); }
     static Offset previousCharacter(Offset p, Offset) { return static_cast<Offset>(p - 1); }
 #endif
-    // The columns the character at p takes when it starts at display column `column`.
-    uint32_t columnsAt(Offset p, uint32_t column) const {
+    // The columns the character at p takes when it starts at display column `column`, and in
+    // `next` the offset after it.
+    uint32_t stepAt(Offset p, uint32_t column, Offset& next) const {
         uint8_t b = byteAt(p);
 #if defined(PCPAD_UNICODE)
-        if (utf8 && b >= 0x80) {
-            return characters::columnsOf(bytes(), p, length, column);
+        if (utf8 && (b >= 0x80 || (p + 1u < length && byteAt(p + 1u) >= 0x80))) {
+            uint32_t after = 0;
+            uint32_t columns = characters::step(bytes(), p, length, column, after);
+            next = static_cast<Offset>(after);
+            return columns;
         }
 #endif
+        next = static_cast<Offset>(p + 1);
         return b == kTab ? 8 - (column & 7) : 1;
     }
     void store(Offset p, uint8_t b);

@@ -33,9 +33,8 @@ void moveToDesiredColumn(View& v, const TextBuffer& t, uint8_t screenColumns, ui
         if (b == kCR) {
             break;  // never onto the byte after a CR, lone or not
         }
-        display += t.columnsAt(v.cursor, display);
         before = v.cursor;
-        v.cursor = t.nextCharacter(v.cursor);
+        display += t.stepAt(before, display, v.cursor);
     }
     if (display > target) {
         v.cursor = before;  // a TAB or a wide character spanned the target: stay on it

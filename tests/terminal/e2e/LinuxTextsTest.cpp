@@ -26,7 +26,6 @@ void saveAndStay(PtyTerminal& t) {
     t.settle();
 }
 
-
 TEST(LinuxTexts, AnAccentTypedIntoAnAsciiFileIsUtf8) {
     Folder folder;
     folder.write("stats.py", "print(1)\n");
