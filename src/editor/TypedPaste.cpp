@@ -7,20 +7,43 @@ namespace {
 
 constexpr uint16_t kChunk = 512;
 
-// The paste as the text holds it: each CR LF, lone CR and lone LF a CR LF; in a UTF-8 text the
-// other bytes as they came, in a PC text each character as its PC byte. Fed the paste's bytes
-// in order, it hands each byte of the text to `put`.
+// The paste as the text holds it: each CR LF, lone CR and lone LF a CR LF, no escape sequence
+// and no other control byte but TAB; in a UTF-8 text the other bytes as they came, in a PC
+// text each character as its PC byte. Fed the paste's bytes in order, it hands each byte of
+// the text to `put`.
 struct PasteReader {
     explicit PasteReader(bool utf8Text) : utf8(utf8Text) {}
 
     bool utf8;
+    enum Escape : uint8_t { None, Begun, Control, String, StringEsc };
+    Escape escape = None;  // where in an escape sequence the paste is
     bool heldCr = false;   // a CR came last: an LF after it is the same line end
     bool refused = false;  // a character a PC text lacks, or bytes that are no UTF-8
     uint32_t breaks = 0;
     Utf8Decoder decoder;
 
+    // True when b is part of an escape sequence or another control, left out.
+    bool leftOut(uint8_t b) {
+        switch (escape) {
+            case Begun: escape = b == '[' ? Control : b == ']' ? String : None; return true;
+            case Control: escape = b >= 0x40 && b <= 0x7E ? None : Control; return true;
+            case String: escape = b == 0x07 ? None : b == 0x1B ? StringEsc : String; return true;
+            case StringEsc: escape = None; return true;
+            case None: break;
+        }
+        if (b == 0x1B) {
+            escape = Begun;
+            heldCr = false;
+            return true;
+        }
+        return (b < 0x20 && b != kTab && b != kCR && b != kLF) || b == 0x7F;
+    }
+
     template <typename Put>
     void feed(uint8_t b, Put put) {
+        if (leftOut(b)) {
+            return;
+        }
         if (heldCr && b == kLF) {
             heldCr = false;
             return;

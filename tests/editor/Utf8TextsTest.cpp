@@ -152,6 +152,12 @@ TEST(Utf8Texts, APasteGoesInWholeAsOneChange) {
     harness::Run lines = editUtf8("x\n", "<paste:a\r\nb\rc\nd><pause>");
     EXPECT_EQ(lines.textWithCursor(), "a\r\nb\r\nc\r\nd|x\r\n");
     EXPECT_EQ(lines.editor->view.row, 3);
+    // Escape sequences and other controls in it are left out.
+    harness::Run controls = editUtf8("",
+                                     "<paste:a\x1b[31mb\x1b]0;title\x07"
+                                     "c\x01\td\x1b"
+                                     "Oe\x7f><pause>");
+    EXPECT_EQ(controls.text(), "abc\tde");
     harness::Run undone = editUtf8("x\n", "<paste:a\nb" + kEuro + "><C-F10><pause>");
     EXPECT_EQ(undone.text(), "x\r\n");
     // Too big for the text: one beep, nothing of it.
