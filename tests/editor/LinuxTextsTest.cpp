@@ -190,25 +190,27 @@ TEST(LinuxTexts, MergeBringsTheFilesBytes) {
     }
 }
 
-TEST(LinuxTexts, ANameFromTheCommandLineIsUsedAsGivenUntilEdited) {
+TEST(LinuxTexts, ANameFromTheCommandLineIsShownAsItsCharactersAndKeptAsGiven) {
     TempFolder folder;
     const struct {
         const char* what;
         std::string name;    // as given
-        std::string shown;   // the prompt's characters, as cells
+        std::string shown;   // the prompt's cells (scripted::rowUtf8)
         std::string edited;  // the file after <BS>t at the prompt
     } cases[] = {
-        {"UTF-8 of PC characters", "r\xc3\xa9sum\xc3\xa9.txt", "r\x82sum\x82.txt",
+        {"UTF-8 of PC characters", "r\xc3\xa9sum\xc3\xa9.txt", "r\xc3\xa9sum\xc3\xa9.txt",
          "r\xc3\xa9sum\xc3\xa9.txt"},
-        {"not UTF-8", "caf\x82.txt", "caf\x82.txt", "caf\xc3\xa9.txt"},
-        {"a character the PC lacks", "\xe2\x82\xac.txt", "\xe2\x82\xac.txt",
-         "\xce\x93\xc3\xa9\xc2\xbc.txt"},
+        {"not UTF-8: its bytes stay", "caf\x82.txt", "caf\\x82.txt", "caf\x82.txt"},
+        {"a character the PC lacks", "\xe2\x82\xac.txt", "\xe2\x82\xac.txt", "\xe2\x82\xac.txt"},
+        {"a wide one", "\xe6\x97\xa5\xe6\x9c\xac.txt", "\xe6\x97\xa5\xe6\x9c\xac.txt",
+         "\xe6\x97\xa5\xe6\x9c\xac.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(c.name, "old\n");
         harness::Run kept = harness::start(linuxOn(c.name), "x<C-F7><pause>");
-        EXPECT_EQ(kept.trimmedRow(24), " Save to : " + c.shown);
+        std::string row = scripted::rowUtf8(24);
+        EXPECT_EQ(row.erase(row.find_last_not_of(' ') + 1), " Save to : " + c.shown);
         harness::Run saved = harness::start(linuxOn(c.name), "x<C-F7><Enter><pause>");
         EXPECT_EQ(readFile(c.name), "xold\n");
         harness::Run edited = harness::start(linuxOn(c.name), "y<C-F7><BS>t<Enter><pause>");
@@ -216,6 +218,10 @@ TEST(LinuxTexts, ANameFromTheCommandLineIsUsedAsGivenUntilEdited) {
         std::remove(c.edited.c_str());
         std::remove(c.name.c_str());
     }
+    // Backspace takes a whole character off the end.
+    writeFile("\xe2\x82\xac", "euro\n");
+    harness::Run erased = harness::start(linuxOn("\xe2\x82\xac"), "<C-F7><BS>e<Enter><pause>");
+    EXPECT_EQ(readFile("e"), "euro\n");
 }
 
 TEST(LinuxTexts, ThePromptCountsCharactersAsShown) {

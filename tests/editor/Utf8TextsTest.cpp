@@ -237,7 +237,12 @@ TEST(Utf8Texts, AWideCharacterCutByAnEdgeIsOneMarkedColumn) {
 TEST(Utf8Texts, ThePositionShowsTheDisplayColumn) {
     TempFolder folder;
     harness::Run run = editUtf8(kSun + kBook + "x\n", "<End><Left><C-F3><pause>");
-    EXPECT_EQ(run.trimmedRow(24).substr(0, 22), " Line 1 of 2  Col 5  U");
+    EXPECT_EQ(run.trimmedRow(24), " Line 1 of 2  Col 5  U.TXT");
+    // A name of characters beyond the PC's shows as them.
+    writeFile("\xe2\x82\xac.txt", "x");
+    harness::Run euro = harness::start(utf8On("\xe2\x82\xac.txt"), "<C-F3><pause>");
+    std::string row = scripted::rowUtf8(24);
+    EXPECT_EQ(row.erase(row.find_last_not_of(' ') + 1), " Line 1 of 1  Col 1  \xe2\x82\xac.txt");
 }
 
 // A PC text and an all-ASCII UTF-8 text are drawn and typed into byte for byte as before.
