@@ -108,24 +108,29 @@ struct RowPainter {
     // drawn. For a row with nothing hidden at the left and no match or block among its bytes.
     void emitPlain(uint32_t& p) {
         const TextBuffer& t = a.text;
+        uint32_t end = t.length;
 #if defined(PCPAD_UNICODE)
-        uint8_t stop = t.utf8 ? 0x80 : 0xFF;
+        // Only the ASCII before the first byte above 7Fh that could reach the row's end.
+        unsigned first = col;
+        if (t.utf8) {
+            uint32_t reach = p + (a.screen.screenColumns - col);
+            end = characters::firstHigh(t.bytes(), p, reach < end ? reach : end);
+        }
 #endif
-        while (col < a.screen.screenColumns && p < t.length) {
+        while (col < a.screen.screenColumns && p < end) {
             uint8_t b = t.byteAt(static_cast<Offset>(p));
             if (b == kCR || b == kTab) {
-                return;
+                break;
             }
-#if defined(PCPAD_UNICODE)
-            if (b >= stop) {
-                return;
-            }
-            baseCell = static_cast<int>(col);
-#endif
             writeCell(a.screen, r, static_cast<uint8_t>(col), b, a.screen.normalAttribute);
             ++col;
             ++p;
         }
+#if defined(PCPAD_UNICODE)
+        if (col > first) {
+            baseCell = static_cast<int>(col - 1);
+        }
+#endif
     }
 };
 
