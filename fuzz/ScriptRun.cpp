@@ -139,7 +139,12 @@ struct Workplace {
 using platform::KeyCode;
 using scripted::ScriptItem;
 
-ScriptItem key(uint8_t character, uint8_t scan) { return {ScriptItem::Key, {character, scan}}; }
+ScriptItem key(uint8_t character, uint8_t scan) {
+    ScriptItem item{};
+    item.kind = ScriptItem::Key;
+    item.key = {character, scan};
+    return item;
+}
 // The platform's own events, which no key code can stand for.
 ScriptItem event(uint8_t scan) {
     ScriptItem item = key(0, scan);

@@ -3,6 +3,24 @@
 
 namespace {
 
+#if defined(PCPAD_UNICODE)
+// The bytes at which a plain stretch of a row ends: CR and TAB, and in a UTF-8 text every byte
+// above 7Fh.
+struct Stops {
+    bool pc[256];
+    bool utf8[256];
+};
+constexpr Stops makeStops() {
+    Stops s{};
+    for (unsigned b = 0; b < 256; ++b) {
+        s.pc[b] = b == kCR || b == kTab;
+        s.utf8[b] = s.pc[b] || b >= 0x80;
+    }
+    return s;
+}
+constexpr Stops kStops = makeStops();
+#endif
+
 // Emits bytes into one row, first consuming the columns hidden by the sideways scroll.
 struct RowPainter {
     const TextArea& a;
@@ -108,27 +126,31 @@ struct RowPainter {
     // drawn. For a row with nothing hidden at the left and no match or block among its bytes.
     void emitPlain(uint32_t& p) {
         const TextBuffer& t = a.text;
-        uint32_t end = t.length;
 #if defined(PCPAD_UNICODE)
-        // Only the ASCII before the first byte above 7Fh that could reach the row's end.
+        // One look-up a byte: a UTF-8 text stops at the bytes above 7Fh as well.
+        const bool* stops = t.byCharacters() ? kStops.utf8 : kStops.pc;
         unsigned first = col;
-        if (t.utf8) {
-            uint32_t reach = p + (a.screen.screenColumns - col);
-            end = characters::firstHigh(t.bytes(), p, reach < end ? reach : end);
-        }
-#endif
-        while (col < a.screen.screenColumns && p < end) {
+        while (col < a.screen.screenColumns && p < t.length) {
             uint8_t b = t.byteAt(static_cast<Offset>(p));
-            if (b == kCR || b == kTab) {
+            if (stops[b]) {
                 break;
             }
             writeCell(a.screen, r, static_cast<uint8_t>(col), b, a.screen.normalAttribute);
             ++col;
             ++p;
         }
-#if defined(PCPAD_UNICODE)
         if (col > first) {
             baseCell = static_cast<int>(col - 1);
+        }
+#else
+        while (col < a.screen.screenColumns && p < t.length) {
+            uint8_t b = t.byteAt(static_cast<Offset>(p));
+            if (b == kCR || b == kTab) {
+                return;
+            }
+            writeCell(a.screen, r, static_cast<uint8_t>(col), b, a.screen.normalAttribute);
+            ++col;
+            ++p;
         }
 #endif
     }
@@ -157,7 +179,7 @@ Offset endFullRow(const TextArea& a, uint32_t p, uint8_t r) {
 // gives the offset after them.
 uint32_t takeJoining(RowPainter& row, uint32_t p) {
     const TextBuffer& t = row.a.text;
-    while (t.utf8 && p < t.length && t.byteAt(static_cast<Offset>(p)) >= 0x80 &&
+    while (t.byCharacters() && p < t.length && t.byteAt(static_cast<Offset>(p)) >= 0x80 &&
            characters::joinsBefore(t.bytes(), p, characters::unitAt(t.bytes(), p, t.length))) {
         p = row.emitCharacter(static_cast<Offset>(p));
     }
@@ -214,7 +236,7 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
         }
     }
 #if defined(PCPAD_UNICODE)
-    if (t.utf8) {
+    if (t.byCharacters()) {
         // Its bytes need not reach as far as its columns: only a row with no block on or after
         // it draws its ASCII stretches as they are.
         bool plain = a.view.horizontalOffset == 0 && !a.match.matchShown &&

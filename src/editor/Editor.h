@@ -91,6 +91,8 @@ inline void setForm(Editor& e, FileForm form) {
     e.form = form;
 #if defined(PCPAD_UNICODE)
     e.text.utf8 = form.characters == Characters::Utf8;
+    e.text.highBytes = false;
+    e.text.noteBytes(0, e.text.length);
 #endif
 }
 

@@ -115,7 +115,7 @@ bool typesIntoRun(const Editor& e, platform::KeyCode key) {
 // character): it goes to that character's end.
 void keepOffCharacters(Editor& e) {
     const TextBuffer& t = e.text;
-    if (!t.utf8 || e.view.cursor >= t.length || t.byteAt(e.view.cursor) < 0x80) {
+    if (!t.byCharacters() || e.view.cursor >= t.length || t.byteAt(e.view.cursor) < 0x80) {
         return;
     }
     auto boundary =

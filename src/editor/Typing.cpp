@@ -61,7 +61,7 @@ void TypeChar(Editor& e, uint8_t ch, uint8_t scan) {
         return;
     }
 #if defined(PCPAD_UNICODE)
-    if (e.text.utf8 && mayOverwrite(e) &&
+    if (e.text.byCharacters() && mayOverwrite(e) &&
         e.text.nextCharacter(e.view.cursor) != e.view.cursor + 1) {
         putCharacter(e, &ch, 1);  // over a character of more bytes than one
         return;

@@ -30,6 +30,9 @@ void TextBuffer::store(Offset p, uint8_t b) {
         journal->replacing(*this, p, &b, 1);
     }
     platform::setBlockByte(block, p, b);
+#if defined(PCPAD_UNICODE)
+    highBytes = highBytes || b >= 0x80;
+#endif
     changed();
 }
 
@@ -54,6 +57,9 @@ void TextBuffer::copyIn(Offset to, const uint8_t* from, Offset n) {
         journal->replacing(*this, to, from, n);
     }
     platform::copyToBlock(block, to, from, n);
+#if defined(PCPAD_UNICODE)
+    noteBytes(to, n);
+#endif
     if (n != 0) {
         changed();
     }
@@ -146,7 +152,7 @@ uint32_t TextBuffer::displayColumn(Offset p) const {
     Offset s = lineStart(p);
     uint32_t column = 0;
 #if defined(PCPAD_UNICODE)
-    if (utf8) {
+    if (byCharacters()) {
         for (Offset q = s; q < p;) {
             Offset high = static_cast<Offset>(characters::firstHigh(bytes(), q, p));
             column = asciiColumns(q, high, column);

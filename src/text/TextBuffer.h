@@ -36,7 +36,15 @@ struct TextBuffer {
     // A UTF-8 text: stepped through by characters of one or more bytes and one, two or no
     // columns (see charset/Characters.h). Otherwise every byte is a character of one column.
     bool utf8 = false;
+    // Some byte above 7Fh may be in the text (every change that can bring one says so): until
+    // then a UTF-8 text is all ASCII, one column a byte, and takes the paths of a PC text.
+    bool highBytes = false;
+    bool byCharacters() const { return utf8 && highBytes; }
     const uint8_t* bytes() const { return platform::hostedBlockBase[block]; }
+    // The n bytes at `at` were put into the block: highBytes when one of them is above 7Fh.
+    void noteBytes(Offset at, uint32_t n) {
+        highBytes = highBytes || characters::firstHigh(bytes(), at, at + n) != at + n;
+    }
 #endif
 
     uint8_t byteAt(Offset p) const { return platform::blockByte(block, p); }
@@ -45,13 +53,13 @@ struct TextBuffer {
 #if defined(PCPAD_UNICODE)
     Offset nextCharacter(Offset p) const {
         // An ASCII byte with no byte above 7Fh after it is a character alone: the first test.
-        if (utf8 && (byteAt(p) >= 0x80 || (p + 1u < length && byteAt(p + 1u) >= 0x80))) {
+        if (byCharacters() && (byteAt(p) >= 0x80 || (p + 1u < length && byteAt(p + 1u) >= 0x80))) {
             return static_cast<Offset>(characters::nextCharacter(bytes(), p, length));
         }
         return static_cast<Offset>(p + 1);
     }
     Offset previousCharacter(Offset p, Offset floor) const {
-        if (utf8 && byteAt(static_cast<Offset>(p - 1)) >= 0x80) {
+        if (byCharacters() && byteAt(static_cast<Offset>(p - 1)) >= 0x80) {
             return static_cast<Offset>(characters::previousCharacter(bytes(), p, floor));
         }
         return static_cast<Offset>(p - 1);
@@ -65,7 +73,7 @@ struct TextBuffer {
     uint32_t stepAt(Offset p, uint32_t column, Offset& next) const {
         uint8_t b = byteAt(p);
 #if defined(PCPAD_UNICODE)
-        if (utf8 && (b >= 0x80 || (p + 1u < length && byteAt(p + 1u) >= 0x80))) {
+        if (byCharacters() && (b >= 0x80 || (p + 1u < length && byteAt(p + 1u) >= 0x80))) {
             uint32_t after = 0;
             uint32_t columns = characters::step(bytes(), p, length, column, after);
             next = static_cast<Offset>(after);
