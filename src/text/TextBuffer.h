@@ -126,8 +126,12 @@ struct TextBuffer {
 
 private:
     void changed() { version = ++newestVersion; }
+#if defined(PCPAD_UNICODE)
     // The column after from..to-1 shown from `column`, counting every byte but a TAB as one.
     uint32_t asciiColumns(Offset from, Offset to, uint32_t column) const;
+    // displayColumn(p) of a UTF-8 text, whose line starts at s.
+    uint32_t characterColumns(Offset s, Offset p) const;
+#endif
 };
 
 // Columns a byte takes when it starts at display column `column`.

@@ -27,17 +27,31 @@ void moveToDesiredColumn(View& v, const TextBuffer& t, uint8_t screenColumns, ui
     v.row = r;
     uint32_t target = static_cast<uint32_t>(v.desiredColumn) + v.horizontalOffset;
     uint32_t display = 0;
-    Offset before = v.cursor;
+#if defined(PCPAD_UNICODE)
+    if (t.byCharacters()) {
+        // A character at a time; one that spans the target (a TAB, a wide one) is stayed on.
+        Offset before = v.cursor;
+        while (display < target && v.cursor < t.length && t.byteAt(v.cursor) != kCR) {
+            before = v.cursor;
+            display += t.stepAt(before, display, v.cursor);
+        }
+        if (display > target) {
+            v.cursor = before;
+        }
+        computeColumn(v, t, screenColumns);
+        return;
+    }
+#endif
     while (display < target && v.cursor < t.length) {
         uint8_t b = t.byteAt(v.cursor);
         if (b == kCR) {
             break;  // never onto the byte after a CR, lone or not
         }
-        before = v.cursor;
-        display += t.stepAt(before, display, v.cursor);
+        display += columnsOf(b, display);
+        ++v.cursor;
     }
     if (display > target) {
-        v.cursor = before;  // a TAB or a wide character spanned the target: stay on it
+        --v.cursor;  // a TAB spanned the target: stay on it
     }
     computeColumn(v, t, screenColumns);
 }
