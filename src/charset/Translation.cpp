@@ -185,30 +185,45 @@ void FileSurvey::add(const uint8_t* bytes, uint16_t count) {
     }
 }
 
+namespace {
+
+// The first byte above 7Fh in in[i..count), or `count`: a word at a time, the byte found in
+// the word from its mask.
+uint32_t firstHighByte(const uint8_t* in, uint32_t i, uint32_t count) {
+    for (; i + 8 <= count; i += 8) {
+        uint64_t high = wordAt(in + i) & kHighs;
+        if (high != 0) {
+            return i + firstMarked(high);
+        }
+    }
+    while (i < count && in[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
 // The characters of a run that holds some byte above 7Fh, or ends a character.
 void FileSurvey::characters(const uint8_t* bytes, uint16_t count) {
-    for (uint32_t i = 0; i < count && utf8Valid; ++i) {
+    for (uint32_t i = 0; i < count && utf8Valid;) {
         if (decoder.expected == 0) {
-            // Outside a sequence: the ASCII a word at a time, the short characters whole.
-            while (i + 8 <= count && (wordAt(bytes + i) & kHighs) == 0) {
-                i += 8;
-            }
+            // Outside a sequence: the ASCII skipped, the short characters taken whole.
+            i = firstHighByte(bytes, i, count);
             if (i == count) {
                 break;
-            }
-            if (bytes[i] < 0x80) {
-                continue;
             }
             uint32_t codePoint = 0;
             uint16_t length = shortSequence(bytes, static_cast<uint16_t>(i), count, codePoint);
             if (length > 0) {
-                i += length - 1u;
+                i += length;
                 continue;
             }
         }
         if (decoder.feed(bytes[i]) == Utf8Decoder::Invalid) {
             utf8Valid = false;
         }
+        ++i;
     }
 }
 

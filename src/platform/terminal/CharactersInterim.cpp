@@ -23,7 +23,25 @@ __attribute__((weak)) void storeGlyphCell(Segment video, uint16_t cellIndex, Gly
     switch (glyph & kGlyphTagMask) {
         case 0:
         case kStrayByteGlyph: byte = static_cast<uint8_t>(value); break;
-        case kUnicodeGlyph: pcCharacterOf(value, byte); break;
+        case kUnicodeGlyph: {
+            // The last few looked up are kept: most characters of a row come again.
+            static uint32_t known[4] = {};
+            static uint8_t bytes[4] = {};
+            static unsigned next = 0;
+            unsigned i = 0;
+            while (i < 4 && (known[i] != value || value == 0)) {
+                ++i;
+            }
+            if (i < 4) {
+                byte = bytes[i];
+            } else {
+                pcCharacterOf(value, byte);
+                known[next] = value;
+                bytes[next] = byte;
+                next = (next + 1) % 4;
+            }
+            break;
+        }
         case kWideRightGlyph:
         case kByteOrderMarkGlyph: byte = ' '; break;
         default: break;
