@@ -40,18 +40,6 @@ void drawPending(Editor& e) {
 
 void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
     Command command = nullptr;
-#if defined(PCPAD_UNICODE)
-    if (scan == platform::kCharacterScan || scan == platform::kPasteScan) {
-        if (platform::takeHostedEvent(scan)) {
-            if (scan == platform::kCharacterScan) {
-                TypeCharacter(e, platform::typedCharacter());
-            } else {
-                PasteTyped(e);
-            }
-        }
-        return;
-    }
-#endif
     if (scan == platform::kResizeScan || scan == platform::kHangUpScan) {
         // Only the platform's own event: the same code typed or stuffed is an unbound key.
         if (platform::takeHostedEvent(scan)) {
@@ -71,7 +59,19 @@ void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
     // Keys without a binding do nothing: a stray NUL or scan-code byte is never wanted in a file.
     if (command != nullptr) {
         command(e, scan);
+        return;
     }
+#if defined(PCPAD_UNICODE)
+    // A character beyond ASCII, or a paste: only the platform's events, never a typed code.
+    if ((scan == platform::kCharacterScan || scan == platform::kPasteScan) &&
+        platform::takeHostedEvent(scan)) {
+        if (scan == platform::kCharacterScan) {
+            TypeCharacter(e, platform::typedCharacter());
+        } else {
+            PasteTyped(e);
+        }
+    }
+#endif
 }
 
 // The key types a character and stays in the cursor's line (Enter splits it).
@@ -115,7 +115,7 @@ bool typesIntoRun(const Editor& e, platform::KeyCode key) {
 // character): it goes to that character's end.
 void keepOffCharacters(Editor& e) {
     const TextBuffer& t = e.text;
-    if (!t.byCharacters() || e.view.cursor >= t.length || t.byteAt(e.view.cursor) < 0x80) {
+    if (e.view.cursor >= t.length || t.byteAt(e.view.cursor) < 0x80) {
         return;
     }
     auto boundary =
@@ -165,7 +165,9 @@ void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
         TypeChar(e, key.character, key.scan);
     }
 #if defined(PCPAD_UNICODE)
-    keepOffCharacters(e);
+    if (e.text.byCharacters()) {
+        keepOffCharacters(e);
+    }
 #endif
     if (journaled) {
         e.journal.endCommand(e.text, e.view.cursor);
