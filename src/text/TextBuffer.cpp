@@ -31,7 +31,7 @@ void TextBuffer::store(Offset p, uint8_t b) {
     }
     platform::setBlockByte(block, p, b);
 #if defined(PCPAD_UNICODE)
-    highBytes = highBytes || b >= 0x80;
+    highBytes = highBytes || (b >= 0x80 && utf8);
 #endif
     changed();
 }

@@ -36,14 +36,14 @@ struct TextBuffer {
     // A UTF-8 text: stepped through by characters of one or more bytes and one, two or no
     // columns (see charset/Characters.h). Otherwise every byte is a character of one column.
     bool utf8 = false;
-    // Some byte above 7Fh may be in the text (every change that can bring one says so): until
-    // then a UTF-8 text is all ASCII, one column a byte, and takes the paths of a PC text.
+    // A UTF-8 text in which some byte above 7Fh may be (every change that can bring one says
+    // so): until then it is all ASCII, one column a byte, and takes the paths of a PC text.
     bool highBytes = false;
-    bool byCharacters() const { return utf8 && highBytes; }
+    bool byCharacters() const { return highBytes; }
     const uint8_t* bytes() const { return platform::hostedBlockBase[block]; }
     // The n bytes at `at` were put into the block: highBytes when one of them is above 7Fh.
     void noteBytes(Offset at, uint32_t n) {
-        highBytes = highBytes || characters::firstHigh(bytes(), at, at + n) != at + n;
+        highBytes = highBytes || (utf8 && characters::firstHigh(bytes(), at, at + n) != at + n);
     }
 #endif
 

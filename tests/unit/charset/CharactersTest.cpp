@@ -78,6 +78,7 @@ TEST(Characters, TheTextStepsByCharactersOnlyWhenUtf8) {
     scripted::prepare(scripted::Machine{}, {});
     TextBuffer t = harness::textOf("x\xe6\x97\xa5\xcc\x81y\tz");
     t.utf8 = true;
+    t.noteBytes(0, t.length);
     EXPECT_EQ(t.nextCharacter(0), 1);
     EXPECT_EQ(t.nextCharacter(1), 6);
     EXPECT_EQ(t.previousCharacter(6, 0), 1);
@@ -85,6 +86,7 @@ TEST(Characters, TheTextStepsByCharactersOnlyWhenUtf8) {
     EXPECT_EQ(t.displayColumn(6), 3u);
     EXPECT_EQ(t.displayColumn(8), 8u);  // the TAB from column 4
     t.utf8 = false;
+    t.highBytes = false;
     EXPECT_EQ(t.nextCharacter(1), 2);
     EXPECT_EQ(t.previousCharacter(6, 0), 5);
     EXPECT_EQ(t.displayColumn(6), 6u);

@@ -297,6 +297,7 @@ TEST(TextArea, Utf8RowsAgreeWithTheReference) {
         scripted::prepare(scripted::Machine{}, {});
         TextBuffer t = harness::textOf(line);
         t.utf8 = true;
+        t.noteBytes(0, t.length);
         View v;
         v.horizontalOffset = static_cast<uint8_t>(offset);
         Block b{};
