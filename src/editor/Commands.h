@@ -133,8 +133,15 @@ uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
 void Find(Editor& e, uint8_t scan);
 inline void FindReplace(Editor& e, uint8_t scan) { Find(e, scan); }
 inline void FindNext(Editor& e, uint8_t scan) { Find(e, scan); }
-// The first occurrence of the search text at or after `from` that lies wholly inside the text,
-// and in `end` the offset after it: the text's bytes, case ignored for A-Z and a-z; in a UTF-8
-// text its characters, from a character's start to one's end, case ignored by the simple case
-// mapping (the occurrence may then be longer or shorter than the search text).
-Found findMatch(const Editor& e, uint32_t from, Offset& end);
+// What the search commands share. The prompt, then the text typed (at most 65 characters)
+// into `into`, its length in bytes in `length`: PC bytes, or in a UTF-8 text its characters as
+// UTF-8 (up to four bytes each).
+void askFor(Editor& e, const char* prompt, uint8_t* into, SearchLength& length);
+// The first occurrence of the search text at or after `from` that lies wholly inside the text:
+// the text's bytes, case ignored for A-Z and a-z; in a UTF-8 text its characters, from a
+// character's start to one's end, case ignored by the simple case mapping.
+Found findFrom(const Editor& e, uint32_t from);
+// The offset after the occurrence that findFrom found at `at`: searchLength bytes on in a PC
+// text; in a UTF-8 text the occurrence may be longer or shorter than the search text (a Kelvin
+// sign found by k).
+Offset occurrenceEnd(const Editor& e, Offset at);

@@ -12,23 +12,6 @@ bool sameByte(uint8_t textByte, uint8_t wanted) {
     return textByte == wanted || (isLetter(wanted) && textByte == (wanted ^ 0x20));
 }
 
-void askFor(Editor& e, const char* prompt, uint8_t* into, SearchLength& length) {
-    writePrompt(e.screen, prompt, e.screen.statusRow(), 0);
-#if defined(PCPAD_UNICODE)
-    if (e.text.utf8) {
-        length = platform::characterInput(into, kSearchTextSize);  // characters, as UTF-8
-        return;
-    }
-#endif
-    uint8_t buffer[2 + kLineInputRoom] = {kLineInputRoom};
-    platform::bufferedInput(buffer);
-    uint8_t count = buffer[1] < kSearchTextSize ? buffer[1] : kSearchTextSize;
-    for (uint8_t i = 0; i < count; ++i) {
-        into[i] = buffer[2 + i];
-    }
-    length = count;
-}
-
 #if defined(PCPAD_UNICODE)
 // The end of the occurrence of the search text at p in a UTF-8 text, or p when there is none
 // there: the same code points but for case (a stray byte only as itself), from a character's
@@ -61,7 +44,24 @@ uint32_t utf8MatchAt(const TextBuffer& t, const SearchState& s, uint32_t p) {
 
 }  // namespace
 
-Found findMatch(const Editor& e, uint32_t from, Offset& end) {
+void askFor(Editor& e, const char* prompt, uint8_t* into, SearchLength& length) {
+    writePrompt(e.screen, prompt, e.screen.statusRow(), 0);
+#if defined(PCPAD_UNICODE)
+    if (e.text.utf8) {
+        length = platform::characterInput(into, kSearchTextSize);  // characters, as UTF-8
+        return;
+    }
+#endif
+    uint8_t buffer[2 + kLineInputRoom] = {kLineInputRoom};
+    platform::bufferedInput(buffer);
+    uint8_t count = buffer[1] < kSearchTextSize ? buffer[1] : kSearchTextSize;
+    for (uint8_t i = 0; i < count; ++i) {
+        into[i] = buffer[2 + i];
+    }
+    length = count;
+}
+
+Found findFrom(const Editor& e, uint32_t from) {
     const TextBuffer& t = e.text;
     const SearchState& s = e.search;
     uint32_t n = s.searchLength;
@@ -71,9 +71,7 @@ Found findMatch(const Editor& e, uint32_t from, Offset& end) {
 #if defined(PCPAD_UNICODE)
     if (t.utf8) {
         for (uint32_t p = from; p < t.length; ++p) {
-            uint32_t q = utf8MatchAt(t, s, p);
-            if (q != p) {
-                end = static_cast<Offset>(q);
+            if (utf8MatchAt(t, s, p) != p) {
                 return {static_cast<Offset>(p), true};
             }
         }
@@ -86,11 +84,19 @@ Found findMatch(const Editor& e, uint32_t from, Offset& end) {
             ++k;
         }
         if (k == n) {
-            end = static_cast<Offset>(p + n);
             return {static_cast<Offset>(p), true};
         }
     }
     return {0, false};
+}
+
+Offset occurrenceEnd(const Editor& e, Offset at) {
+#if defined(PCPAD_UNICODE)
+    if (e.text.utf8) {
+        return static_cast<Offset>(utf8MatchAt(e.text, e.search, at));
+    }
+#endif
+    return static_cast<Offset>(at + e.search.searchLength);
 }
 
 namespace {
@@ -137,13 +143,12 @@ void Find(Editor& e, uint8_t scan) {
         s.findOnly = false;
     }
     // From the byte after the cursor, so that repeating the search moves on.
-    Offset end = 0;
-    Found hit = findMatch(e, static_cast<uint32_t>(e.view.cursor) + 1, end);
+    Found hit = findFrom(e, static_cast<uint32_t>(e.view.cursor) + 1);
     if (!hit.found) {
         drawStatus(e);
         return;
     }
-    e.match = Match{true, hit.at, end};
+    e.match = Match{true, hit.at, occurrenceEnd(e, hit.at)};
     place(e, hit.at, wantedRow(e, hit.at));
     postRedrawAll(e);
     if (s.findOnly) {
