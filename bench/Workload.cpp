@@ -1,5 +1,6 @@
 // The text the scenarios open, the editors they run with their own save keys, the files.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -14,14 +15,26 @@ std::string benchText(size_t size, int& lines) {
         x = x * 1103515245u + 12345u;
         return (x >> 16) % n;
     };
+    // PCPAD_BENCH_TEXT=mixed: a UTF-8 text of the same lines in columns, about one letter in
+    // eight an accent, a euro sign or a wide CJK character.
+    const char* kind = std::getenv("PCPAD_BENCH_TEXT");
+    bool mixed = kind != nullptr && std::string(kind) == "mixed";
+    const char* const kOthers[] = {"\xc3\xa9", "\xe2\x82\xac", "\xe6\x97\xa5"};
     lines = 0;
     while (text.size() < size) {
         char tag[16];
         std::snprintf(tag, sizeof tag, "L%04d ", lines + 1);
         std::string line = tag;
         size_t length = 10 + rnd(70);
-        while (line.size() < length) {
-            line += rnd(6) == 0 ? ' ' : static_cast<char>('a' + rnd(26));
+        for (size_t columns = line.size(); columns < length;) {
+            unsigned pick = rnd(mixed ? 24 : 6);
+            if (pick < 3 && mixed && columns + 2 < length) {
+                line += kOthers[pick];
+                columns += pick == 2 ? 2 : 1;
+                continue;
+            }
+            line += pick % 6 == 0 ? ' ' : static_cast<char>('a' + rnd(26));
+            ++columns;
         }
         line += "\r\n";
         if (text.size() + line.size() > size) {

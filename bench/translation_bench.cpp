@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
     }
     std::string text = crLfText();
     std::string pcText = pcCharactersText();
+    // A UTF-8 text holds its file's bytes, each LF as CR LF: the lines with PC characters are
+    // cut to what fits so.
+    pcText = pcText.substr(0, pcText.rfind("\r\n", 58000) + 2);
     std::string crLf = folder + "/pcpad-bench-crlf.txt";
     std::string lf = folder + "/pcpad-bench-lf.txt";
     std::string pcCrLf = folder + "/pcpad-bench-pc.txt";

@@ -47,11 +47,14 @@ std::vector<Fixture> makeFixtures() {
     std::string tooBig(65534, 'b');                 // refused with "File too big"
     std::string lone = "a\rb\r\nc\nd\r\r\n\n\r\n\r" + std::string(300, 'l') + "\r\n" +
                        std::string(254, 'm') + "\r\nend\r";
-    return {{"T.TXT", small, false},
-            {"B.TXT", big, false},
-            {"F.TXT", full, false},
-            {"H.TXT", tooBig, false},
-            {"L.TXT", lone, true}};
+    // UTF-8 of one to four bytes, wide and zero-width characters, a byte-order mark.
+    std::string utf8 =
+        "\xef\xbb\xbf"
+        "caf\xc3\xa9 \xe2\x82\xac\xe6\x97\xa5\xf0\x9f\x98\x80\r\n"
+        "e\xcc\x81\xcc\x82\t\xe2\x80\x8d\xef\xb8\x8f\xcf\x83\xce\xa3\r\n" +
+        std::string(90, 'u') + "\xe6\x97\xa5\xe6\x97\xa5\r\n\xcc\x81start\r\n";
+    return {{"T.TXT", small, false}, {"U.TXT", utf8, false},   {"B.TXT", big, false},
+            {"F.TXT", full, false},  {"H.TXT", tooBig, false}, {"L.TXT", lone, true}};
 }
 
 const std::vector<Fixture>& fixtures() {
@@ -136,7 +139,12 @@ struct Workplace {
 using platform::KeyCode;
 using scripted::ScriptItem;
 
-ScriptItem key(uint8_t character, uint8_t scan) { return {ScriptItem::Key, {character, scan}}; }
+ScriptItem key(uint8_t character, uint8_t scan) {
+    ScriptItem item{};
+    item.kind = ScriptItem::Key;
+    item.key = {character, scan};
+    return item;
+}
 // The platform's own events, which no key code can stand for.
 ScriptItem event(uint8_t scan) {
     ScriptItem item = key(0, scan);
@@ -193,7 +201,7 @@ bool acceptable(const Decoded& d, uint8_t character, uint8_t scan) {
 
 // The first three header bytes: the file the run starts from, how strict it is, the machine.
 void decodeStart(uint8_t start, uint8_t columns, uint8_t rows, Decoded& d) {
-    const char* tails[] = {"", "T.TXT", "B.TXT", "F.TXT", "H.TXT", "L.TXT", "NEW.TXT", "T.TXT"};
+    const char* tails[] = {"", "T.TXT", "B.TXT", "F.TXT", "H.TXT", "L.TXT", "NEW.TXT", "U.TXT"};
     d.machine.commandTail = tails[start & 7];
     d.strict = (start & 0x08) == 0 && (start & 7) != 5;
     if ((start & 0x10) != 0) {
@@ -210,6 +218,36 @@ void decodeStart(uint8_t start, uint8_t columns, uint8_t rows, Decoded& d) {
     if ((start & 0x40) != 0) {
         d.machine.attributeUnderCursor = rows;
     }
+    if ((start & 0x80) != 0) {
+        // A terminal in a UTF-8 locale: LF and UTF-8 texts, typed characters and pastes.
+        d.machine.translatesFiles = true;
+        d.machine.utf8System = true;
+    }
+}
+
+// Where the machine is a UTF-8 one, bytes F0h..FFh are characters typed beyond ASCII and
+// pastes, in UTF-8 texts and PC texts alike.
+constexpr uint8_t kFirstUnicode = 0xF0;
+ScriptItem unicodeItem(uint8_t b) {
+    const char* const kItems[] = {
+        "<U+E9>",
+        "<U+20AC>",
+        "<U+65E5>",
+        "<U+1F600>",
+        "<U+301>",
+        "<U+200D>",
+        "<U+FE0F>",
+        "<U+FEFF>",
+        "<U+263A>",
+        "<U+3A3>",
+        "<U+212A>",
+        "<U+D7FF>",
+        "<paste:a\xe2\x82\xac\r\nb\rc\nd\xe6\x97\xa5\xcc\x81>",
+        "<paste:\x1b[31mx\x01\t\xff>",
+        "<paste:>",
+        "<paste:\xcc\x81\xcc\x81>",
+    };
+    return scripted::parseKeys(kItems[b - kFirstUnicode]).front();
 }
 
 // The fourth header byte: the fault the run meets, if any.
@@ -280,6 +318,8 @@ Decoded decode(const uint8_t* data, size_t size) {
             push(key(0x00, next()));
         } else if (b == kLongRun) {
             d.items.insert(d.items.end(), next(), key('x', 0x2D));
+        } else if (b >= kFirstUnicode && d.machine.utf8System) {
+            push(unicodeItem(b));
         } else if (b >= 0x80 && b < 0xA0) {
             push(key(static_cast<uint8_t>(b - 0x60), 0x02));  // blank, digits, '.', ...
         } else {

@@ -35,7 +35,12 @@ constexpr uint32_t kLargeBound = 64u << 20;  // 400 keys can change at most 26 M
     std::abort();
 }
 
-ScriptItem key(uint8_t character, uint8_t scan) { return {ScriptItem::Key, {character, scan}}; }
+ScriptItem key(uint8_t character, uint8_t scan) {
+    ScriptItem item{};
+    item.kind = ScriptItem::Key;
+    item.key = {character, scan};
+    return item;
+}
 
 // The keys a fuzz byte stands for: everything that edits, moves, marks, searches and undoes,
 // and nothing that replaces the text, ends the editor or reads a file.
@@ -121,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     items.insert(items.end(), steps, key(0, 0x67));
     size_t firstRedo = items.size();
     items.insert(items.end(), steps, key(0, 0x66));
-    items.push_back({ScriptItem::Pause, {0, 0}});
+    ScriptItem pause{};
+    pause.kind = ScriptItem::Pause;
+    items.push_back(pause);
 
     auto editor = std::make_unique<Editor>();
     Editor& e = *editor;

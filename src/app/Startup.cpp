@@ -38,7 +38,7 @@ void runEditor(Editor& e) {
         platform::writeString("Not enough memory$");
         platform::endProcess(1);
     }
-    e.form = newTextForm();  // the text's, unless a file is read
+    setForm(e, newTextForm());  // the text's, unless a file is read
     takeNameFromTail(e);
     e.savedVersion = e.text.version;  // the empty text of a start is an unchanged one
     if (e.mainName[0] != '\0') {

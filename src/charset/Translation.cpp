@@ -1,5 +1,5 @@
 // The translation between a file's bytes and the text's: a strict UTF-8 decoder, the survey
-// that tells a file's form, and the two directions of the translation.
+// that tells a file's form, and the line ends of an LF file in both directions.
 #include "charset/Translation.h"
 
 #include "charset/Cp437.h"
@@ -47,41 +47,6 @@ uint32_t firstMarked(uint64_t mask) {
     return 4 + static_cast<uint32_t>(__builtin_ctz(static_cast<uint32_t>(mask >> 32))) / 8;
 }
 
-// Copies the ASCII from in[i] on to out[n] on (when there is `out`) up to the first byte above
-// 7Fh, a word at a time, and returns that byte's offset, or `count`; `n` grows by the bytes
-// copied. A word is stored whole: `out` has room for as many bytes as `in`, and n <= i.
-uint16_t copyAscii(const uint8_t* in, uint16_t i, uint16_t count, uint8_t* out, uint16_t& n) {
-    uint32_t at = i;
-    uint32_t o = n;
-    for (; at + 8 <= count; at += 8, o += 8) {
-        uint64_t w = wordAt(in + at);
-        if (out != nullptr) {
-            storeWord(out + o, w);
-        }
-        uint64_t high = w & kHighs;
-        if (high != 0) {
-            uint32_t k = firstMarked(high);
-            n = static_cast<uint16_t>(o + k);
-            return static_cast<uint16_t>(at + k);
-        }
-    }
-    for (; at < count && in[at] < 0x80; ++at, ++o) {
-        if (out != nullptr) {
-            out[o] = in[at];
-        }
-    }
-    n = static_cast<uint16_t>(o);
-    return static_cast<uint16_t>(at);
-}
-
-// Writes the UTF-8 of the glyph of `byte` (80h..FFh) and returns its length. Four bytes are
-// stored: the room for a run's UTF-8 holds them, and what follows overwrites the fourth.
-uint32_t highUtf8(uint8_t byte, uint8_t* out) {
-    uint32_t encoded = cp437::kHighUtf8[byte - 0x80];
-    __builtin_memcpy(out, &encoded, sizeof encoded);
-    return encoded >> 24;
-}
-
 // How many bytes a mask of matches marks: shifts and adds, which every target has.
 uint32_t marked(uint64_t mask) {
     uint64_t ones = mask >> 7;  // one 1 in each marked byte
@@ -91,27 +56,7 @@ uint32_t marked(uint64_t mask) {
     return static_cast<uint32_t>(ones & 0xFF);
 }
 
-// Where the next byte goes, when bytes are wanted at all.
-uint8_t* at(uint8_t* out, uint16_t n) { return out == nullptr ? nullptr : out + n; }
-
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the character at in[i] when it is one of the two ranges of the byte tables
-// (U+0080..U+00FF, U+2500..U+25FF), complete within the run, and a PC character: then `pc` is its
-// byte. 0 for anything else.
-uint16_t tableCharacter(const uint8_t* in, uint16_t i, uint16_t count, uint8_t& pc) {
-    uint8_t lead = in[i];
-    if ((lead == 0xC2 || lead == 0xC3) && i + 1u < count && isContinuation(in[i + 1])) {
-        pc = cp437::kLatin1Bytes[(lead & 1u) << 6 | (in[i + 1] & 0x3Fu)];
-        return pc != 0 ? 2 : 0;
-    }
-    if (lead == 0xE2 && i + 2u < count && in[i + 1] >= 0x94 && in[i + 1] <= 0x97 &&
-        isContinuation(in[i + 2])) {
-        pc = cp437::kBoxBytes[(in[i + 1] & 3u) << 6 | (in[i + 2] & 0x3Fu)];
-        return pc != 0 ? 3 : 0;
-    }
-    return 0;
-}
 
 // The decoder's fast path: the length of the valid character of two or three bytes that starts
 // at in[i] and ends within the run, with its code point; 0 for anything else, which
@@ -215,7 +160,7 @@ bool pcCharacterOf(uint32_t codePoint, uint8_t& byte) {
     return false;
 }
 
-uint16_t FileSurvey::add(const uint8_t* bytes, uint16_t count, uint8_t* out) {
+void FileSurvey::add(const uint8_t* bytes, uint16_t count) {
     // Line ends first, a word at a time; most files are ASCII and need nothing more.
     uint32_t feeds = 0;
     uint64_t cr = 0;
@@ -235,96 +180,67 @@ uint16_t FileSurvey::add(const uint8_t* bytes, uint16_t count, uint8_t* out) {
     }
     lineFeeds += feeds;
     carriageReturn = carriageReturn || cr != 0;
-    if (!utf8Valid) {
-        return 0;
+    if (utf8Valid && ((high & kHighs) != 0 || decoder.expected != 0)) {
+        characters(bytes, count);
     }
-    if ((high & kHighs) == 0 && decoder.expected == 0) {
-        if (out != nullptr) {
-            copyBytes(out, bytes, count);
-        }
-        return count;
-    }
-    return characters(bytes, count, out);
 }
 
+namespace {
+
+// The first byte above 7Fh in in[i..count), or `count`: a word at a time, the byte found in
+// the word from its mask.
+uint32_t firstHighByte(const uint8_t* in, uint32_t i, uint32_t count) {
+    for (; i + 8 <= count; i += 8) {
+        uint64_t high = wordAt(in + i) & kHighs;
+        if (high != 0) {
+            return i + firstMarked(high);
+        }
+    }
+    while (i < count && in[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
 // The characters of a run that holds some byte above 7Fh, or ends a character.
-uint16_t FileSurvey::characters(const uint8_t* bytes, uint16_t count, uint8_t* out) {
-    uint16_t n = 0;
-    for (uint16_t i = 0; i < count && utf8Valid; ++i) {
+void FileSurvey::characters(const uint8_t* bytes, uint16_t count) {
+    for (uint32_t i = 0; i < count && utf8Valid;) {
         if (decoder.expected == 0) {
-            i = copyAscii(bytes, i, count, out, n);  // outside a sequence: no decoding
+            // Outside a sequence: the ASCII skipped, the short characters taken whole.
+            i = firstHighByte(bytes, i, count);
             if (i == count) {
                 break;
             }
-            uint8_t pc = 0;
-            uint16_t length = tableCharacter(bytes, i, count, pc);
-            if (length > 0) {
-                // Found in the tables: a PC character, the commonest case, without decoding.
-                aboveAscii = true;
-                savedBytes += length - 1u;
-                if (out != nullptr) {
-                    out[n++] = pc;
-                }
-                i = static_cast<uint16_t>(i + length - 1);
-                continue;
-            }
             uint32_t codePoint = 0;
-            length = shortSequence(bytes, i, count, codePoint);
+            uint16_t length = shortSequence(bytes, static_cast<uint16_t>(i), count, codePoint);
             if (length > 0) {
-                i = static_cast<uint16_t>(i + length - 1);
-                n = static_cast<uint16_t>(n + character(codePoint, length, at(out, n)));
+                i += length;
                 continue;
             }
         }
-        Utf8Decoder::Step step = decoder.feed(bytes[i]);
-        if (step == Utf8Decoder::Invalid) {
+        if (decoder.feed(bytes[i]) == Utf8Decoder::Invalid) {
             utf8Valid = false;
-        } else if (step == Utf8Decoder::Complete) {
-            n = static_cast<uint16_t>(n + character(decoder.codePoint, decoder.length, at(out, n)));
         }
+        ++i;
     }
-    return n;
 }
 
-// One character above U+007F of `length` bytes, into `out` when there is one.
-uint16_t FileSurvey::character(uint32_t codePoint, uint16_t length, uint8_t* out) {
-    uint8_t pc = 0;
-    aboveAscii = true;
-    allPc = allPc && pcByteOf(codePoint, pc);  // once one is not, no more are looked up
-    savedBytes += length - 1u;
-    if (out == nullptr) {
-        return 0;
-    }
-    *out = pc;
-    return 1;
-}
-
-FileForm FileSurvey::form(bool asciiIsUtf8) const {
+FileForm FileSurvey::form(bool utf8System) const {
     FileForm f;
     bool valid = utf8Valid && decoder.expected == 0;
     if (!carriageReturn && (lineFeeds > 0 || valid)) {
         f.lineEnds = LineEnds::Lf;
     }
-    if (valid && aboveAscii) {
-        f.characters = allPc ? Characters::Utf8 : Characters::Utf8Kept;
-    } else if (valid && asciiIsUtf8 && f.lineEnds == LineEnds::Lf) {
-        f.characters = Characters::Utf8;  // nothing to translate yet, but typing will have
+    if (valid && utf8System) {
+        f.characters = Characters::Utf8;
     }
     return f;
 }
 
 uint32_t FileSurvey::textLength(uint32_t fileLength) const {
-    // Only the LFs of an LF file and the characters of a UTF-8 file of PC characters change
-    // the length; which of the two forms of an ASCII file it is makes no difference.
-    FileForm f = form(false);
-    uint32_t length = fileLength;
-    if (f.lineEnds == LineEnds::Lf) {
-        length += lineFeeds;
-    }
-    if (f.characters == Characters::Utf8) {
-        length -= savedBytes;
-    }
-    return length;
+    return form(false).lineEnds == LineEnds::Lf ? fileLength + lineFeeds : fileLength;
 }
 
 uint16_t encodeUtf8(uint32_t codePoint, uint8_t* out) {
@@ -389,59 +305,14 @@ uint16_t TextToFile::run(const uint8_t* in, uint16_t count, uint8_t* out) {
             out[n++] = kCR;  // a lone CR stays
         }
     }
-    if (form.characters != Characters::Utf8) {
-        return static_cast<uint16_t>(n + pcBytes(in, count, out + n));
-    }
-    // A word at a time, as long as the byte after it is in the run (a CR at its end looks at
-    // it): the stretches between its bytes above 7Fh and its CRs go whole, and each of those
-    // bytes becomes its glyph's UTF-8, each CR of a CR LF nothing.
-    bool lf = form.lineEnds == LineEnds::Lf;
-    uint32_t i = 0;
-    uint32_t o = n;
-    for (; i + 8 < count; i += 8) {
-        uint64_t w = wordAt(in + i);
-        uint64_t special = (w & kHighs) | (lf ? matches(w, kCR) : 0);
-        uint32_t start = 0;  // the first byte of the word not yet out
-        for (; special != 0; special &= special - 1) {
-            uint32_t k = firstMarked(special);
-            storeWord(out + o, w >> (8 * start));
-            o += k - start;
-            start = k + 1;
-            uint8_t b = in[i + k];
-            if (b >= 0x80) {
-                o += highUtf8(b, out + o);
-            } else if (in[i + k + 1] != kLF) {
-                out[o++] = kCR;  // a lone CR stays
-            }
-        }
-        if (start < 8) {
-            storeWord(out + o, w >> (8 * start));
-            o += 8 - start;
-        }
-    }
-    for (; i < count; ++i) {
-        uint8_t b = in[i];
-        if (b >= 0x80) {
-            o += highUtf8(b, out + o);
-        } else if (lf && b == kCR && i + 1 == count) {
-            heldCr = true;  // its LF, if any, is in the next run
-        } else if (!(lf && b == kCR && in[i + 1] == kLF)) {
-            out[o++] = b;
-        }
-    }
-    return static_cast<uint16_t>(o);
-}
-
-// The bytes of a run as they are, or with each CR LF as LF.
-uint16_t TextToFile::pcBytes(const uint8_t* in, uint16_t count, uint8_t* out) {
     if (form.lineEnds == LineEnds::Lf) {
-        return breaksToLineFeeds(in, count, out);
+        return static_cast<uint16_t>(n + breaksToLineFeeds(in, count, out + n));
     }
-    copyBytes(out, in, count);
-    return count;
+    copyBytes(out + n, in, count);
+    return static_cast<uint16_t>(n + count);
 }
 
-// The line ends of an LF text of PC bytes: each CR followed by an LF is left out.
+// The line ends of an LF text: each CR followed by an LF is left out.
 uint16_t TextToFile::breaksToLineFeeds(const uint8_t* in, uint16_t count, uint8_t* out) {
     uint32_t n = 0;
     uint32_t i = 0;

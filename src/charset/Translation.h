@@ -1,25 +1,23 @@
-// How a file's bytes become the text's and back: LF line ends and UTF-8 characters told from
-// the bytes of a file, translated into CR LF and PC bytes on reading, and the text written
-// back the way its file came. Pure functions over runs of bytes in near memory, fed in order.
+// How a file's bytes become the text's and back: LF line ends and UTF-8 told from the bytes of a
+// file, the LF lines held as CR LF, and the text written back the way its file came. Pure
+// functions over runs of bytes in near memory, fed in order.
 #pragma once
 
 #include <stdint.h>
 
 enum class LineEnds : uint8_t { CrLf, Lf };
 enum class Characters : uint8_t {
-    PcBytes,   // each byte is a PC character, in the file as in the text
-    Utf8,      // the file holds each PC character above 7Fh as its UTF-8
-    Utf8Kept,  // UTF-8 with characters the PC lacks: the file's bytes are the text's, and a
-               // character typed into it goes in as UTF-8
+    PcBytes,  // each byte is a PC character, in the file as in the text
+    Utf8,     // the text holds the file's UTF-8 as it is, and is edited a character at a time
 };
 
-// How a file holds its text; CR LF and the text's own bytes is the text's form, with nothing to
-// do.
+// How a file holds its text. The text holds the file's bytes; only an LF file's line ends are
+// translated (each LF is CR LF in the text).
 struct FileForm {
     LineEnds lineEnds = LineEnds::CrLf;
     Characters characters = Characters::PcBytes;
 
-    bool exact() const { return lineEnds == LineEnds::CrLf && characters != Characters::Utf8; }
+    bool exact() const { return lineEnds == LineEnds::CrLf; }
 };
 
 // Decodes UTF-8 a byte at a time, strictly: overlong forms, surrogates (U+D800..DFFF), code
@@ -54,52 +52,41 @@ struct FileSurvey {
     uint32_t lineFeeds = 0;
     bool carriageReturn = false;  // a CR byte anywhere
     bool utf8Valid = true;        // so far
-    bool aboveAscii = false;      // a character above U+007F was seen
-    bool allPc = true;            // every such character is one of the PC's 80h..FFh
-    uint32_t savedBytes = 0;      // bytes fewer the characters take as PC bytes
     Utf8Decoder decoder;
 
-    // Adds the next run. With `out` (room for `count` bytes) it also writes the run's text as
-    // PC bytes there and returns their count, ASCII as it is and each character above U+007F
-    // as its byte: what a file of form() UTF-8 becomes, as long as the file so far is UTF-8 of
-    // PC characters (utf8Valid and allPc after the call; otherwise the bytes written are of no
-    // use). A character split across runs comes out with the run that ends it.
-    uint16_t add(const uint8_t* bytes, uint16_t count, uint8_t* out = nullptr);
+    // Adds the next run.
+    void add(const uint8_t* bytes, uint16_t count);
 
     // After the last run. LF: no CR at all and at least one LF, or no line end at all in a
-    // file that is valid UTF-8 (ASCII among it). UTF-8: valid to the end, with at least one
-    // character above U+007F, and every such character a PC byte 80h..FFh; Utf8Kept when some
-    // is not. A valid file with no character above U+007F is a UTF-8 text with LF line ends
-    // when `asciiIsUtf8` (the system's texts are UTF-8), otherwise PC bytes.
-    FileForm form(bool asciiIsUtf8) const;
-    // The length of the text that `fileLength` surveyed bytes become under form().
+    // file that is valid UTF-8 (ASCII among it). Where the system's texts are UTF-8
+    // (`utf8System`), a file valid UTF-8 to its end is a UTF-8 text, all ASCII and CR LF
+    // included; every other file is PC bytes.
+    FileForm form(bool utf8System) const;
+    // The length of the text that `fileLength` surveyed bytes become: an LF file's line ends
+    // each gain their CR.
     uint32_t textLength(uint32_t fileLength) const;
 
 private:
-    uint16_t characters(const uint8_t* bytes, uint16_t count, uint8_t* out);
-    uint16_t character(uint32_t codePoint, uint16_t length, uint8_t* out);
+    void characters(const uint8_t* bytes, uint16_t count);
 };
 
 // Each LF of `in` as CR LF, into `out` with room for 2 * count + 8 bytes. Returns the bytes
 // written.
 uint16_t lineFeedsToBreaks(const uint8_t* in, uint16_t count, uint8_t* out);
 
-// The text's bytes as its file holds them. For an LF file each CR LF becomes LF (a lone CR or
-// a lone LF stays as it is); for a UTF-8 file each byte above 7Fh becomes the UTF-8 of its
-// glyph. A CR at the end of a run waits for the next run, or for finish().
+// The text's bytes as its file holds them: for an LF file each CR LF becomes LF (a lone CR or
+// a lone LF stays as it is). A CR at the end of a run waits for the next run, or for finish().
 struct TextToFile {
     FileForm form;
     bool heldCr = false;  // a CR ended the last run
 
-    // Room `out` needs for a run of `count` bytes (a held CR, each byte as 3, one spare); runs
-    // are at most 21,844 bytes long.
-    static constexpr uint32_t room(uint16_t count) { return 3u * count + 2u; }
+    // Room `out` needs for a run of `count` bytes (a held CR, the run, one spare).
+    static constexpr uint32_t room(uint16_t count) { return count + 2u; }
     // Writes the run's file bytes to `out`; returns their count.
     uint16_t run(const uint8_t* in, uint16_t count, uint8_t* out);
     // The held CR, if any, after the last run (room 1).
     uint16_t finish(uint8_t* out);
 
 private:
-    uint16_t pcBytes(const uint8_t* in, uint16_t count, uint8_t* out);
     uint16_t breaksToLineFeeds(const uint8_t* in, uint16_t count, uint8_t* out);
 };

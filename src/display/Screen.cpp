@@ -2,6 +2,8 @@
 // and the prompt writer.
 #include "display/Screen.h"
 
+#include "charset/Characters.h"
+
 namespace {
 
 constexpr uint16_t kStatusPortAbove = 6;  // the CRT status port, above the controller's port
@@ -72,6 +74,39 @@ uint8_t writePrompt(const Screen& s, const uint8_t* text, uint16_t n, uint8_t r,
     clearToEndOfRow(s, r, static_cast<uint8_t>(col > s.screenColumns ? s.screenColumns : col));
     return static_cast<uint8_t>(col);
 }
+
+#if defined(PCPAD_UNICODE)
+uint8_t writeUtf8Prompt(const Screen& s, const uint8_t* text, uint16_t n, uint8_t r, uint8_t c) {
+    unsigned col = c;
+    int base = -1;  // the cell of the last character, for the zero-width ones after it
+    for (uint16_t i = 0; i < n && col < s.screenColumns;) {
+        characters::Unit u = characters::unitAt(text, i, n);
+        platform::Glyph glyph = u.stray              ? platform::kStrayByteGlyph | u.codePoint
+                                : u.codePoint < 0x80 ? u.codePoint
+                                                     : platform::kUnicodeGlyph | u.codePoint;
+        unsigned width = u.codePoint < 0x80 || u.stray ? 1 : characters::widthOf(u.codePoint);
+        i = static_cast<uint16_t>(i + u.length);
+        if (width == 0 && base >= 0) {
+            platform::addToGlyphCell(
+                s.videoSegment, static_cast<uint16_t>(r * s.screenColumns + base), u.codePoint);
+            continue;
+        }
+        base = static_cast<int>(col);
+        if (width == 2 && col + 1 >= s.screenColumns) {
+            glyph = platform::kCutWideGlyph;
+        }
+        writeGlyphCell(s, r, static_cast<uint8_t>(col++), glyph, s.reverseAttribute);
+        if (width == 2 && col < s.screenColumns) {
+            writeGlyphCell(s, r, static_cast<uint8_t>(col++), platform::kWideRightGlyph,
+                           s.reverseAttribute);
+        }
+    }
+    unsigned last = s.screenColumns - 1u;
+    setHardwareCursor(s, r, static_cast<uint8_t>(col > last ? last : col));
+    clearToEndOfRow(s, r, static_cast<uint8_t>(col));
+    return static_cast<uint8_t>(col);
+}
+#endif
 
 uint8_t writePrompt(const Screen& s, const char* text, uint8_t r, uint8_t c) {
     return writePrompt(s, reinterpret_cast<const uint8_t*>(text), textLength(text), r, c);

@@ -36,6 +36,14 @@ inline void writeCell(const Screen& s, uint8_t r, uint8_t c, uint8_t ch, uint8_t
     platform::storeVideoCell(s.videoSegment, static_cast<uint16_t>(r * s.screenColumns + c), ch,
                              attr);
 }
+#if defined(PCPAD_UNICODE)
+// The same with a glyph that may be more than a PC byte (a UTF-8 text's character).
+inline void writeGlyphCell(const Screen& s, uint8_t r, uint8_t c, platform::Glyph glyph,
+                           uint8_t attr) {
+    platform::storeGlyphCell(s.videoSegment, static_cast<uint16_t>(r * s.screenColumns + c), glyph,
+                             attr);
+}
+#endif
 // Cells c..screenColumns-1 of row r become blanks in normalAttribute.
 void clearToEndOfRow(const Screen& s, uint8_t r, uint8_t c);
 void setHardwareCursor(const Screen& s, uint8_t r, uint8_t c);
@@ -44,6 +52,11 @@ void setHardwareCursor(const Screen& s, uint8_t r, uint8_t c);
 // the column after the text.
 uint8_t writePrompt(const Screen& s, const uint8_t* text, uint16_t n, uint8_t r, uint8_t c);
 uint8_t writePrompt(const Screen& s, const char* text, uint8_t r, uint8_t c);
+#if defined(PCPAD_UNICODE)
+// The same for n bytes of UTF-8, each character as itself (a wide one in two cells, a byte
+// that is no UTF-8 apart): what a name of a UTF-8 system shows. Returns the column after it.
+uint8_t writeUtf8Prompt(const Screen& s, const uint8_t* text, uint16_t n, uint8_t r, uint8_t c);
+#endif
 // The function-key labels and the insert ("I") or overwrite ("O") indicator.
 void drawStatusLine(const Screen& s, bool insertMode);
 void beep();

@@ -56,6 +56,9 @@ void Paste(Editor& e, uint8_t) {
         return;
     }
     platform::copyBetweenBlocks(e.text.block, e.view.cursor, e.paste.block, 0, n);
+#if defined(PCPAD_UNICODE)
+    e.text.noteBytes(e.view.cursor, n);
+#endif
     place(e, static_cast<Offset>(e.view.cursor + n), e.view.row);
     postRedrawAll(e);
 }

@@ -64,6 +64,31 @@ void ScrollRight(Editor& e, uint8_t scan);
 // ---- Typing -------------------------------------------------------------------------------
 
 void TypeChar(Editor& e, uint8_t ch, uint8_t scan);
+// True when the key, typed, ends the line: Enter; in an LF text also any other key that types
+// a CR or an LF (keypad Enter, Ctrl-M, Ctrl-Enter), which would otherwise put into the text a
+// lone byte that its file takes for a line end, or loses.
+inline bool splitsLine(const Editor& e, platform::KeyCode key) {
+    if (key.character == kCR && key.scan == platform::kScanEnter) {
+        return true;
+    }
+#if defined(PCPAD_UNICODE)
+    return e.form.lineEnds == LineEnds::Lf && (key.character == kCR || key.character == kLF) &&
+           !platform::isExtendedKey(key);
+#else
+    (void)e;
+    return false;
+#endif
+}
+#if defined(PCPAD_UNICODE)
+// The character at the cursor of a UTF-8 text: `n` bytes inserted, or put in place of the
+// character there in overwrite mode; with too little room for all of them, a beep and nothing.
+void putCharacter(Editor& e, const uint8_t* bytes, uint16_t n);
+// A character typed beyond ASCII (a kCharacterScan key), as its UTF-8.
+void TypeCharacter(Editor& e, uint32_t codePoint);
+// A bracketed paste (a kPasteScan key), whole at the cursor or, with a beep, not at all: when
+// it does not fit, or a PC text lacks one of its characters. Its line ends become the text's.
+void PasteTyped(Editor& e);
+#endif
 void SplitLine(Editor& e, uint8_t scan);
 void DeleteChar(Editor& e, uint8_t scan);
 void Backspace(Editor& e, uint8_t scan);
@@ -118,9 +143,15 @@ inline void FindNext(Editor& e, uint8_t scan) { Find(e, scan); }
 // Shift-F9: the two texts asked for as Shift-F8 asks for them, then every occurrence from the
 // cursor on replaced, after one question, as one change; the count shown until the next key.
 void ReplaceAll(Editor& e, uint8_t scan);
-// What the search commands share. The prompt, then the line typed (at most 65 characters)
-// into `into`.
-void askFor(Editor& e, const char* prompt, uint8_t* into, uint8_t& length);
-// The first occurrence of the search text at or after `from` that lies wholly inside the text;
-// it is searchLength bytes long.
+// What the search commands share. The prompt, then the text typed (at most 65 characters)
+// into `into`, its length in bytes in `length`: PC bytes, or in a UTF-8 text its characters as
+// UTF-8 (up to four bytes each).
+void askFor(Editor& e, const char* prompt, uint8_t* into, SearchLength& length);
+// The first occurrence of the search text at or after `from` that lies wholly inside the text:
+// the text's bytes, case ignored for A-Z and a-z; in a UTF-8 text its characters, from a
+// character's start to one's end, case ignored by the simple case mapping.
 Found findFrom(const Editor& e, uint32_t from);
+// The offset after the occurrence that findFrom found at `at`: searchLength bytes on in a PC
+// text; in a UTF-8 text the occurrence may be longer or shorter than the search text (a Kelvin
+// sign found by k).
+Offset occurrenceEnd(const Editor& e, Offset at);

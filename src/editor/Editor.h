@@ -30,11 +30,20 @@ struct DeletedLine {
     bool lineWasDeleted = false;     // true once DeleteLine has run
 };
 
+// The bytes a search or replacement text may take: a UTF-8 text's characters are up to 4 each.
+#if defined(PCPAD_UNICODE)
+constexpr uint16_t kSearchTextRoom = 4 * kSearchTextSize;
+using SearchLength = uint16_t;
+#else
+constexpr uint16_t kSearchTextRoom = kSearchTextSize;
+using SearchLength = uint8_t;
+#endif
+
 struct SearchState {
-    uint8_t searchText[kSearchTextSize] = {};
-    uint8_t searchLength = 0;
-    uint8_t replaceText[kSearchTextSize] = {};
-    uint8_t replaceLength = 0;
+    uint8_t searchText[kSearchTextRoom] = {};
+    SearchLength searchLength = 0;  // bytes
+    uint8_t replaceText[kSearchTextRoom] = {};
+    SearchLength replaceLength = 0;
     bool findOnly = true;  // the last Find or FindReplace offered no replacement
 };
 
@@ -76,6 +85,16 @@ inline FileForm newTextForm() {
         return FileForm{};
     }
     return FileForm{LineEnds::Lf, platform::utf8System() ? Characters::Utf8 : Characters::PcBytes};
+}
+
+// The text's form becomes `form`: how it is saved, and whether it is edited by characters.
+inline void setForm(Editor& e, FileForm form) {
+    e.form = form;
+#if defined(PCPAD_UNICODE)
+    e.text.utf8 = form.characters == Characters::Utf8;
+    e.text.highBytes = false;
+    e.text.noteBytes(0, e.text.length);
+#endif
 }
 
 // One signature for every command; keys that share a routine are told apart by the scan code.

@@ -60,36 +60,74 @@ void dispatchExtended(Editor& e, const Bindings& bindings, uint8_t scan) {
     // Keys without a binding do nothing: a stray NUL or scan-code byte is never wanted in a file.
     if (command != nullptr) {
         command(e, scan);
+        return;
     }
+#if defined(PCPAD_UNICODE)
+    // A character beyond ASCII, or a paste: only the platform's events, never a typed code.
+    if ((scan == platform::kCharacterScan || scan == platform::kPasteScan) &&
+        platform::takeHostedEvent(scan)) {
+        if (scan == platform::kCharacterScan) {
+            TypeCharacter(e, platform::typedCharacter());
+        } else {
+            PasteTyped(e);
+        }
+    }
+#endif
 }
 
-// The key goes to TypeChar and stays in the cursor's line (Enter splits it).
-bool typesIntoLine(platform::KeyCode key) {
+// The key types a character and stays in the cursor's line (Enter splits it).
+bool typesIntoLine(const Editor& e, platform::KeyCode key) {
+#if defined(PCPAD_UNICODE)
+    if (key.scan == platform::kCharacterScan && platform::isExtendedKey(key)) {
+        return true;
+    }
+#endif
     return !platform::isExtendedKey(key) && key.scan != platform::kScanBackspace &&
-           !(key.character == kCR && key.scan == platform::kScanEnter);
+           !splitsLine(e, key);
 }
 
 // How a character typed on a richer keyboard goes into a text of these characters: a UTF-8 text
-// gets no control byte for a glyph, and one kept as its UTF-8 bytes gets every character as
-// UTF-8.
+// gets every character as itself, a PC text its PC byte.
 platform::Typing typingOf(Characters characters) {
-    switch (characters) {
-        case Characters::Utf8: return platform::Typing::PcCharacters;
-        case Characters::Utf8Kept: return platform::Typing::Utf8;
-        default: return platform::Typing::PcBytes;
+#if defined(PCPAD_UNICODE)
+    if (characters == Characters::Utf8) {
+        return platform::Typing::Unicode;
     }
+#else
+    (void)characters;
+#endif
+    return platform::Typing::PcBytes;
 }
 
 // A key that goes on a run of typing in one place, which the journal keeps as one step: a
 // typed character, or a Backspace that joins no lines.
 bool typesIntoRun(const Editor& e, platform::KeyCode key) {
-    if (typesIntoLine(key)) {
+    if (typesIntoLine(e, key)) {
         return true;
     }
     Offset c = e.view.cursor;
     return !platform::isExtendedKey(key) && key.scan == platform::kScanBackspace && c >= 1 &&
            (c < 2 || !e.text.breakAt(static_cast<Offset>(c - 2)));
 }
+
+#if defined(PCPAD_UNICODE)
+// A change around the cursor of a UTF-8 text can leave it inside a character (the byte between
+// two halves of a sequence deleted, a line joined to one starting with a zero-width
+// character): it goes to that character's end.
+void keepOffCharacters(Editor& e) {
+    const TextBuffer& t = e.text;
+    if (e.view.cursor >= t.length || t.byteAt(e.view.cursor) < 0x80) {
+        return;
+    }
+    auto boundary =
+        static_cast<Offset>(characters::characterBoundary(t.bytes(), e.view.cursor, t.length));
+    if (boundary != e.view.cursor) {
+        e.view.cursor = boundary;
+        computeColumn(e.view, t, e.columns());
+        e.view.desiredColumn = e.view.column;
+    }
+}
+#endif
 
 }  // namespace
 
@@ -127,6 +165,11 @@ void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
     } else {
         TypeChar(e, key.character, key.scan);
     }
+#if defined(PCPAD_UNICODE)
+    if (e.text.byCharacters()) {
+        keepOffCharacters(e);
+    }
+#endif
     if (journaled) {
         e.journal.endCommand(e.text, e.view.cursor);
     }
@@ -147,7 +190,7 @@ void keyLoop(Editor& e, const Bindings& bindings) {
         platform::KeyCode key = platform::readKeyExtended();
         // A line typed into ahead of the screen is drawn once, after its last typed key: before
         // any other key's command, which may leave the line or show a prompt.
-        if (e.redraw.line && !e.redraw.all && !typesIntoLine(key)) {
+        if (e.redraw.line && !e.redraw.all && !typesIntoLine(e, key)) {
             applyScroll(e);
             drawCursorLine(e.area());
             e.redraw.line = false;
@@ -180,7 +223,7 @@ void Abort(Editor& e, uint8_t scan) {
     e.journal.clear();
     e.text.replaced();
     e.savedVersion = e.text.version;  // an empty new text is an unchanged one
-    e.form = newTextForm();
+    setForm(e, newTextForm());
     resetView(e);
     drawStatus(e);
 }

@@ -25,12 +25,13 @@ void CursorLeft(Editor& e, uint8_t) {
     if (v.cursor == 0) {
         return;
     }
-    if (v.cursor == e.text.lineStart(v.cursor)) {
+    Offset start = e.text.lineStart(v.cursor);
+    if (v.cursor == start) {
         CursorUp(e, 0);
         LineEnd(e, 0);
         return;
     }
-    --v.cursor;
+    v.cursor = e.text.previousCharacter(v.cursor, start);
     takeColumnAsDesired(e);
 }
 
@@ -44,7 +45,7 @@ void CursorRight(Editor& e, uint8_t) {
         CursorDown(e, 0);
         return;
     }
-    ++v.cursor;
+    v.cursor = e.text.nextCharacter(v.cursor);
     takeColumnAsDesired(e);
 }
 

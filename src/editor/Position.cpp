@@ -129,6 +129,16 @@ void ShowPosition(Editor& e, uint8_t) {
     appendNumber(shown, n, e.text.displayColumn(e.view.cursor) + 1);
     if (e.mainName[0] != '\0') {
         appendText(shown, n, "  ");
+#if defined(PCPAD_UNICODE)
+        if (platform::utf8System()) {
+            // The name as its characters, whatever bytes it has.
+            uint8_t column = writePrompt(e.screen, shown, n, e.screen.statusRow(), 0);
+            writeUtf8Prompt(e.screen, reinterpret_cast<const uint8_t*>(e.mainName),
+                            textLength(e.mainName), e.screen.statusRow(), column);
+            e.messageShown = true;
+            return;
+        }
+#endif
         appendText(shown, n, e.mainName);
     }
     writePrompt(e.screen, shown, n, e.screen.statusRow(), 0);

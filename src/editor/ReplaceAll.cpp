@@ -10,7 +10,7 @@ namespace {
 struct Occurrences {
     Offset first = 0;
     Offset end = 0;
-    uint16_t count = 0;  // each at least a byte long
+    uint16_t count = 0;  // each at least a byte long (a character, in a UTF-8 text)
     int32_t growth = 0;
 };
 
@@ -25,8 +25,9 @@ Occurrences survey(const Editor& e) {
             o.first = hit.at;
         }
         ++o.count;
-        o.growth += static_cast<int32_t>(s.replaceLength) - s.searchLength;
-        from = static_cast<Offset>(hit.at + s.searchLength);
+        Offset end = occurrenceEnd(e, hit.at);
+        o.growth += static_cast<int32_t>(s.replaceLength) - (end - hit.at);
+        from = end;
     }
     o.end = from;
     return o;
@@ -49,7 +50,8 @@ Offset replaceSurveyed(Editor& e, const Occurrences& o) {
     Offset last = write;
     for (uint16_t done = 0; done < o.count; ++done) {
         Found hit = findFrom(e, read);
-        if (!hit.found || hit.at + s.searchLength > end) {
+        Offset matchEnd = hit.found ? occurrenceEnd(e, hit.at) : end;
+        if (!hit.found || matchEnd > end) {
             break;
         }
         Offset kept = static_cast<Offset>(hit.at - read);
@@ -58,7 +60,7 @@ Offset replaceSurveyed(Editor& e, const Occurrences& o) {
         last = write;
         t.copyIn(write, s.replaceText, s.replaceLength);
         write = static_cast<Offset>(write + s.replaceLength);
-        read = static_cast<Offset>(hit.at + s.searchLength);
+        read = matchEnd;
     }
     Offset rest = static_cast<Offset>(end - read);  // none unless the searches disagreed
     t.moveBytes(write, read, rest);

@@ -12,10 +12,46 @@ bool sameByte(uint8_t textByte, uint8_t wanted) {
     return textByte == wanted || (isLetter(wanted) && textByte == (wanted ^ 0x20));
 }
 
+#if defined(PCPAD_UNICODE)
+// The end of the occurrence of the search text at p in a UTF-8 text, or p when there is none
+// there: the same code points but for case (a stray byte only as itself), from a character's
+// start to a character's end.
+uint32_t utf8MatchAt(const TextBuffer& t, const SearchState& s, uint32_t p) {
+    const uint8_t* text = t.bytes();
+    if (characters::characterBoundary(text, p, t.length) != p) {
+        return p;
+    }
+    uint32_t q = p;
+    for (uint32_t k = 0; k < s.searchLength;) {
+        if (q >= t.length) {
+            return p;
+        }
+        characters::Unit want = characters::unitAt(s.searchText, k, s.searchLength);
+        characters::Unit have = characters::unitAt(text, q, t.length);
+        bool same =
+            want.stray || have.stray
+                ? want.stray == have.stray && want.codePoint == have.codePoint
+                : characters::foldCase(want.codePoint) == characters::foldCase(have.codePoint);
+        if (!same) {
+            return p;
+        }
+        k += want.length;
+        q += have.length;
+    }
+    return characters::characterBoundary(text, q, t.length) == q ? q : p;
+}
+#endif
+
 }  // namespace
 
-void askFor(Editor& e, const char* prompt, uint8_t* into, uint8_t& length) {
+void askFor(Editor& e, const char* prompt, uint8_t* into, SearchLength& length) {
     writePrompt(e.screen, prompt, e.screen.statusRow(), 0);
+#if defined(PCPAD_UNICODE)
+    if (e.text.utf8) {
+        length = platform::characterInput(into, kSearchTextSize);  // characters, as UTF-8
+        return;
+    }
+#endif
     uint8_t buffer[2 + kLineInputRoom] = {kLineInputRoom};
     platform::bufferedInput(buffer);
     uint8_t count = buffer[1] < kSearchTextSize ? buffer[1] : kSearchTextSize;
@@ -25,7 +61,6 @@ void askFor(Editor& e, const char* prompt, uint8_t* into, uint8_t& length) {
     length = count;
 }
 
-// The first occurrence at or after `from` that lies wholly inside the text.
 Found findFrom(const Editor& e, uint32_t from) {
     const TextBuffer& t = e.text;
     const SearchState& s = e.search;
@@ -33,6 +68,16 @@ Found findFrom(const Editor& e, uint32_t from) {
     if (n == 0) {
         return {0, false};
     }
+#if defined(PCPAD_UNICODE)
+    if (t.utf8) {
+        for (uint32_t p = from; p < t.length; ++p) {
+            if (utf8MatchAt(t, s, p) != p) {
+                return {static_cast<Offset>(p), true};
+            }
+        }
+        return {0, false};
+    }
+#endif
     for (uint32_t p = from; p + n <= t.length; ++p) {
         uint32_t k = 0;
         while (k < n && sameByte(t.byteAt(static_cast<Offset>(p + k)), s.searchText[k])) {
@@ -43,6 +88,15 @@ Found findFrom(const Editor& e, uint32_t from) {
         }
     }
     return {0, false};
+}
+
+Offset occurrenceEnd(const Editor& e, Offset at) {
+#if defined(PCPAD_UNICODE)
+    if (e.text.utf8) {
+        return static_cast<Offset>(utf8MatchAt(e.text, e.search, at));
+    }
+#endif
+    return static_cast<Offset>(at + e.search.searchLength);
 }
 
 namespace {
@@ -66,10 +120,11 @@ void offerReplacement(Editor& e) {
     writePrompt(e.screen, "REPLACE STRING (Y/N) ", e.screen.statusRow(), 0);
     if ((platform::readKey().character | 0x20) == 'y') {
         const SearchState& s = e.search;
-        uint32_t after = static_cast<uint32_t>(e.text.length) - s.searchLength + s.replaceLength;
+        Offset found = e.match.matchEnd - e.match.matchStart;
+        uint32_t after = static_cast<uint32_t>(e.text.length) - found + s.replaceLength;
         if (after <= kMaxLength) {
             e.journal.changingAt(e.view.cursor);
-            e.text.removeBytes(e.view.cursor, s.searchLength);
+            e.text.removeBytes(e.view.cursor, found);
             insertBytes(e, s.replaceText, s.replaceLength);
         }
     }
@@ -94,7 +149,7 @@ void Find(Editor& e, uint8_t scan) {
         drawStatus(e);
         return;
     }
-    e.match = Match{true, hit.at, static_cast<Offset>(hit.at + s.searchLength)};
+    e.match = Match{true, hit.at, occurrenceEnd(e, hit.at)};
     place(e, hit.at, wantedRow(e, hit.at));
     postRedrawAll(e);
     if (s.findOnly) {

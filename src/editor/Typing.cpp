@@ -79,10 +79,17 @@ void insertBytes(Editor& e, const uint8_t* bytes, uint16_t n) {
 }
 
 void TypeChar(Editor& e, uint8_t ch, uint8_t scan) {
-    if (ch == kCR && scan == platform::kScanEnter) {
+    if (splitsLine(e, platform::KeyCode{ch, scan})) {
         SplitLine(e, scan);
         return;
     }
+#if defined(PCPAD_UNICODE)
+    if (e.text.byCharacters() && mayOverwrite(e) &&
+        e.text.nextCharacter(e.view.cursor) != e.view.cursor + 1) {
+        putCharacter(e, &ch, 1);  // over a character of more bytes than one
+        return;
+    }
+#endif
     if (mayOverwrite(e)) {
         e.text.store(e.view.cursor, ch);
     } else {
@@ -94,6 +101,36 @@ void TypeChar(Editor& e, uint8_t ch, uint8_t scan) {
     e.redraw.line = true;
     CursorRight(e, 0);
 }
+
+#if defined(PCPAD_UNICODE)
+void putCharacter(Editor& e, const uint8_t* bytes, uint16_t n) {
+    TextBuffer& t = e.text;
+    Offset c = e.view.cursor;
+    uint16_t over = mayOverwrite(e) ? static_cast<uint16_t>(t.nextCharacter(c) - c) : 0;
+    if (t.length - over + n > kMaxLength) {
+        beep();  // not all of it fits: none of it goes in
+        return;
+    }
+    if (over == n) {
+        t.copyIn(c, bytes, n);
+    } else {
+        t.removeBytes(c, over);
+        t.openGap(c, n);
+        t.copyIn(c, bytes, n);
+    }
+    e.redraw.line = true;
+    CursorRight(e, 0);
+}
+
+void TypeCharacter(Editor& e, uint32_t codePoint) {
+    if (!e.text.utf8) {
+        beep();  // a PC text is typed into as PC bytes: the platform gives no such key
+        return;
+    }
+    uint8_t bytes[4];
+    putCharacter(e, bytes, encodeUtf8(codePoint, bytes));
+}
+#endif
 
 void SplitLine(Editor& e, uint8_t) {
     if (!e.text.openGap(e.view.cursor, 2)) {
@@ -114,8 +151,9 @@ void DeleteChar(Editor& e, uint8_t) {
     }
     uint8_t removed = t.byteAt(c);
     bool lineBreak = t.breakAt(c);
-    // A line break goes as a whole, the rest of the text moved down once for both its bytes.
-    t.removeBytes(c, lineBreak ? 2 : 1);
+    // A line break goes as a whole, the rest of the text moved down once for both its bytes,
+    // and a character of a UTF-8 text with all its bytes.
+    t.removeBytes(c, lineBreak ? 2 : static_cast<Offset>(t.nextCharacter(c) - c));
     if (removed != kCR) {
         e.redraw.line = true;
         return;

@@ -1,5 +1,5 @@
 // The file-name prompt: the current name shown after the prompt text and edited at its end.
-#include "charset/Names.h"
+#include "charset/Cp437.h"
 #include "editor/Commands.h"
 #include "files/FileCommands.h"
 
@@ -26,22 +26,63 @@ bool editName(char* name, uint8_t ch) {
     return true;
 }
 
+#if defined(PCPAD_UNICODE)
+// The same for a name kept as UTF-8: 08h erases its last character (all the bytes of it), and
+// a typed PC character goes on as the UTF-8 of its glyph while the name has fewer than 56
+// characters and room for it. A byte that is no UTF-8 is a character of its own.
+bool editUtf8Name(char* name, uint8_t ch) {
+    auto* bytes = reinterpret_cast<uint8_t*>(name);
+    uint16_t n = textLength(name);
+    if (ch == kBackspace) {
+        if (n == 0) {
+            return false;
+        }
+        name[n - characters::unitBefore(bytes, n).length] = '\0';
+        return true;
+    }
+    uint16_t count = 0;
+    for (uint16_t i = 0; i < n;
+         i = static_cast<uint16_t>(i + characters::unitAt(bytes, i, n).length)) {
+        ++count;
+    }
+    uint8_t glyph[4];
+    uint16_t length = encodeUtf8(ch >= 0x20 && ch < 0x7F ? ch : cp437::kGlyphs[ch], glyph);
+    if (count >= kMaxTypedName || n + length >= kNameSize) {
+        return false;
+    }
+    for (uint16_t i = 0; i < length; ++i) {
+        bytes[n + i] = glyph[i];
+    }
+    name[n + length] = '\0';
+    return true;
+}
+#endif
+
 }  // namespace
 
 uint8_t promptForName(Editor& e, const char* prompt, char* name) {
-    // Where names are UTF-8 on the file system, the prompt shows and edits the name's PC
-    // characters, and the name becomes their UTF-8 at the first edit: until then it stays the
-    // bytes it was, whatever they hold, so a name given on the command line is used as given.
-    bool converts = platform::utf8System();
-    char shown[kNameSize];
-    if (converts) {
-        nameToShown(name, shown, sizeof shown);
-    }
-    char* edited = converts ? shown : name;
     uint8_t row = e.screen.statusRow();
+#if defined(PCPAD_UNICODE)
+    // Where names are UTF-8 on the file system, the name is edited as UTF-8 and shown as its
+    // characters; a name given on the command line stays the bytes it was, whatever they hold.
+    if (platform::utf8System()) {
+        for (;;) {
+            writePrompt(e.screen, prompt, row, 0);
+            writeUtf8Prompt(e.screen, reinterpret_cast<const uint8_t*>(name), textLength(name), row,
+                            kNameColumn);
+            uint8_t ch = platform::readKey().character;
+            if (ch == kEsc || ch == kCR) {
+                return ch;
+            }
+            if (ch != 0x00) {
+                editUtf8Name(name, ch);
+            }
+        }
+    }
+#endif
     for (;;) {
         writePrompt(e.screen, prompt, row, 0);
-        writePrompt(e.screen, edited, row, kNameColumn);
+        writePrompt(e.screen, name, row, kNameColumn);
         uint8_t ch = platform::readKey().character;
         if (ch == 0x00) {
             continue;  // an extended key
@@ -49,9 +90,7 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
         if (ch == kEsc || ch == kCR) {
             return ch;
         }
-        if (editName(edited, ch) && converts && !shownToName(shown, name, kNameSize)) {
-            nameToShown(name, shown, sizeof shown);  // its UTF-8 would not fit: not taken
-        }
+        editName(name, ch);
     }
 }
 

@@ -57,19 +57,8 @@ const char* whyUnreadable(const char* name, platform::DosError opened) {
 void takeText(Editor& e, Offset length, FileForm form, const platform::FileStamp& stamp) {
     e.text.length = length;
     e.text.replaced();
-    e.form = form;
+    setForm(e, form);
     textIsOnDisk(e, stamp);
-}
-
-// Makes the merged bytes in the paste buffer what the text holds: a text kept as UTF-8 bytes
-// takes PC characters as their UTF-8. A text of PC characters saved as UTF-8 cannot take
-// characters the PC lacks, which it would save as other characters: false then, as when the
-// UTF-8 does not fit.
-bool takesCharacters(Editor& e, Characters merged) {
-    if (e.form.characters == Characters::Utf8Kept && merged != Characters::Utf8Kept) {
-        return pcBytesToUtf8(e.paste.block, e.paste.pasteLength);
-    }
-    return !(e.form.characters == Characters::Utf8 && merged == Characters::Utf8Kept);
 }
 
 #if defined(PCPAD_DOS16)
@@ -112,10 +101,7 @@ void appendCount(char* into, uint16_t& at, uint16_t size, uint64_t value) {
     if (size.textBytes != 0 && size.textBytes != size.fileBytes) {
         appendText(line, at, sizeof line, ", ");
         appendCount(line, at, sizeof line, size.textBytes);
-        appendText(line, at, sizeof line,
-                   !size.pcCharacters ? " as CR LF lines"
-                   : size.lineFeeds   ? " as PC characters in CR LF lines"
-                                      : " as PC characters");
+        appendText(line, at, sizeof line, " as CR LF lines");
     }
     appendText(line, at, sizeof line, "; at most ");
     appendCount(line, at, sizeof line, kLoadLimit - 1u);
@@ -229,7 +215,7 @@ void Merge(Editor& e, uint8_t) {
         return;
     }
     // The paste buffer is the transfer area: what it held is overwritten by the read. The
-    // file comes in translated by its own form; the text's form stays.
+    // file's bytes come in as they are, its LF lines as CR LF; the text's form stays.
     Offset length = 0;
     FileForm form;
     platform::DosError answer = platform::kOk;
@@ -243,12 +229,6 @@ void Merge(Editor& e, uint8_t) {
         return;
     }
     e.paste.pasteLength = length;
-    if (!takesCharacters(e, form.characters)) {
-        e.paste.pasteLength = 0;
-        beep();
-        backToStatusLine(e);
-        return;
-    }
     Paste(e, 0);
     e.paste.pasteLength = 0;
     backToStatusLine(e);

@@ -10,22 +10,14 @@ constexpr uint16_t kLoadLimit = 65534;  // a file or text of this many bytes is 
 enum class FileRead : uint8_t { NotOpened, Failed, TooBig, Read };
 
 // Reads `name` into `block` from offset 0 and closes it. When the platform translates files,
-// an LF file or a UTF-8 file becomes CR LF lines and PC bytes in the block and `form` says how
-// the file came; otherwise the bytes are as they are and `form` is CR LF and PC bytes. A UTF-8
-// file may then be longer than the block: only its text must fit. TooBig: the file (exact), or
-// the text it becomes, is kLoadLimit bytes or more; `length` is then the bytes of the file the
-// block holds untranslated: kLoadLimit for a file that long, 0 for a text that grew past it or
-// a long file that began to be translated. `form` is set only on Read; after Failed the block
-// holds some of the file. `answer` is the system's to the open (NotOpened) or to the read
-// (Failed).
+// an LF file becomes CR LF lines in the block and `form` says how the file came (and whether it
+// is UTF-8); otherwise the bytes are as they are and `form` is CR LF and PC bytes. TooBig: the
+// file, or the text it becomes, is kLoadLimit bytes or more; `length` is then the bytes of the
+// file the block holds as read: kLoadLimit for a file that long, 0 for an LF text that grew
+// past it. `form` is set only on Read; after Failed the block holds some of the file. `answer`
+// is the system's to the open (NotOpened) or to the read (Failed).
 FileRead readTextFile(const char* name, platform::Segment block, Offset& length, FileForm& form,
                       platform::DosError& answer);
-
-// Turns each byte above 7Fh of the first `length` bytes of `block` into the UTF-8 of its glyph,
-// in place, and sets `length` to the bytes they make: PC characters as a text kept as UTF-8
-// bytes holds them. False, with the block as it was, when they would make kLoadLimit bytes or
-// more.
-bool pcBytesToUtf8(platform::Segment block, Offset& length);
 
 // Writes `count` bytes of `block` from `at` to the open `file` as `form` says. True when every
 // byte reached the file; a write that fails may leave part of it written.
@@ -37,9 +29,8 @@ bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset a
 // the text it becomes (the same when it is read byte for byte), and what changes them.
 struct FileSize {
     uint64_t fileBytes = 0;
-    uint64_t textBytes = 0;     // 0: not measured (a file far too long for any text)
-    bool lineFeeds = false;     // an LF file: each LF becomes CR LF
-    bool pcCharacters = false;  // UTF-8 characters become PC bytes
+    uint64_t textBytes = 0;  // 0: not measured (a file far too long for any text)
+    bool lineFeeds = false;  // an LF file: each LF becomes CR LF
 };
 // Reads `name` again through `block`, whose bytes it overwrites, a run at a time, up to 1 MiB;
 // `statedSize` is what the file system says of its length, the one told for a longer file.

@@ -48,6 +48,9 @@ bool applyRecord(TextBuffer& t, uint8_t kind, Offset at, uint16_t n, uint32_t by
     if (kind == Journal::Replace) {
         if (fits) {
             platform::copyFromJournal(t.block, at, back ? bytes : bytes + n, n);
+#if defined(PCPAD_UNICODE)
+            t.noteBytes(at, n);
+#endif
         }
         return fits;
     }
@@ -68,6 +71,9 @@ bool applyRecord(TextBuffer& t, uint8_t kind, Offset at, uint16_t n, uint32_t by
         }
     } else {
         platform::copyFromJournal(t.block, at, bytes, n);
+#if defined(PCPAD_UNICODE)
+        t.noteBytes(at, n);
+#endif
     }
     return true;
 }

@@ -30,6 +30,9 @@ void TextBuffer::store(Offset p, uint8_t b) {
         journal->replacing(*this, p, &b, 1);
     }
     platform::setBlockByte(block, p, b);
+#if defined(PCPAD_UNICODE)
+    highBytes = highBytes || (b >= 0x80 && utf8);
+#endif
     changed();
 }
 
@@ -54,6 +57,9 @@ void TextBuffer::copyIn(Offset to, const uint8_t* from, Offset n) {
         journal->replacing(*this, to, from, n);
     }
     platform::copyToBlock(block, to, from, n);
+#if defined(PCPAD_UNICODE)
+    noteBytes(to, n);
+#endif
     if (n != 0) {
         changed();
     }
@@ -146,11 +152,50 @@ Found TextBuffer::nextLineStart(Offset p) const {
 
 Offset TextBuffer::previousLineStart(Offset s) const { return lineStart(previousBreak(s)); }
 
+#if defined(PCPAD_UNICODE)
+uint32_t TextBuffer::asciiColumns(Offset from, Offset to, uint32_t column) const {
+    for (Offset q = from; q < to;) {
+        Offset tab = findByteForward(q, to, kTab);
+        column += static_cast<uint32_t>(tab - q);
+        if (tab == to) {
+            break;
+        }
+        column += 8 - (column & 7);
+        q = static_cast<Offset>(tab + 1);
+    }
+    return column;
+}
+
+// A UTF-8 text's bytes above 7Fh are counted a character at a time, the stretches between
+// them as a PC text's.
+uint32_t TextBuffer::characterColumns(Offset s, Offset p) const {
+    uint32_t column = 0;
+    for (Offset q = s; q < p;) {
+        auto high = static_cast<Offset>(characters::firstHigh(bytes(), q, p));
+        column = asciiColumns(q, high, column);
+        if (high == p) {
+            break;
+        }
+        column += characters::columnsOf(bytes(), high, length, column);
+        q = static_cast<Offset>(high + characters::unitAt(bytes(), high, length).length);
+    }
+    if (p > s && breakAt(static_cast<Offset>(p - 1))) {
+        --column;
+    }
+    return column;
+}
+#endif
+
 uint32_t TextBuffer::displayColumn(Offset p) const {
     // Every byte takes a column but a TAB, which goes to the next multiple of 8, and the CR of
     // a line break, which takes none: no break lies wholly between the line start and p, so
     // that can only be a CR just before p with its LF at p.
     Offset s = lineStart(p);
+#if defined(PCPAD_UNICODE)
+    if (byCharacters()) {
+        return characterColumns(s, p);
+    }
+#endif
     uint32_t column = 0;
     for (Offset q = s; q < p;) {
         Offset tab = findByteForward(q, p, kTab);

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "charset/Characters.h"
 #include "platform/Services.h"
 
 using Offset = platform::Offset;
@@ -31,7 +32,57 @@ struct TextBuffer {
     uint32_t newestVersion = 0;  // the last version handed out
     Journal* journal = nullptr;  // told of every change below before it is made; null: none
 
+#if defined(PCPAD_UNICODE)
+    // A UTF-8 text: stepped through by characters of one or more bytes and one, two or no
+    // columns (see charset/Characters.h). Otherwise every byte is a character of one column.
+    bool utf8 = false;
+    // A UTF-8 text in which some byte above 7Fh may be (every change that can bring one says
+    // so): until then it is all ASCII, one column a byte, and takes the paths of a PC text.
+    bool highBytes = false;
+    bool byCharacters() const { return highBytes; }
+    const uint8_t* bytes() const { return platform::hostedBlockBase[block]; }
+    // The n bytes at `at` were put into the block: highBytes when one of them is above 7Fh.
+    void noteBytes(Offset at, uint32_t n) {
+        highBytes = highBytes || (utf8 && characters::firstHigh(bytes(), at, at + n) != at + n);
+    }
+#endif
+
     uint8_t byteAt(Offset p) const { return platform::blockByte(block, p); }
+    // The offset after the character at p (p < length), and where the one before p begins
+    // (0 < p), never below `floor`. A CR or an LF byte is always a character of its own.
+#if defined(PCPAD_UNICODE)
+    Offset nextCharacter(Offset p) const {
+        // An ASCII byte with no byte above 7Fh after it is a character alone: the first test.
+        if (byCharacters() && (byteAt(p) >= 0x80 || (p + 1u < length && byteAt(p + 1u) >= 0x80))) {
+            return static_cast<Offset>(characters::nextCharacter(bytes(), p, length));
+        }
+        return static_cast<Offset>(p + 1);
+    }
+    Offset previousCharacter(Offset p, Offset floor) const {
+        if (byCharacters() && byteAt(static_cast<Offset>(p - 1)) >= 0x80) {
+            return static_cast<Offset>(characters::previousCharacter(bytes(), p, floor));
+        }
+        return static_cast<Offset>(p - 1);
+    }
+#else
+    static Offset nextCharacter(Offset p) { return static_cast<Offset>(p + 1); }
+    static Offset previousCharacter(Offset p, Offset) { return static_cast<Offset>(p - 1); }
+#endif
+    // The columns the character at p takes when it starts at display column `column`, and in
+    // `next` the offset after it.
+    uint32_t stepAt(Offset p, uint32_t column, Offset& next) const {
+        uint8_t b = byteAt(p);
+#if defined(PCPAD_UNICODE)
+        if (byCharacters() && (b >= 0x80 || (p + 1u < length && byteAt(p + 1u) >= 0x80))) {
+            uint32_t after = 0;
+            uint32_t columns = characters::step(bytes(), p, length, column, after);
+            next = static_cast<Offset>(after);
+            return columns;
+        }
+#endif
+        next = static_cast<Offset>(p + 1);
+        return b == kTab ? 8 - (column & 7) : 1;
+    }
     void store(Offset p, uint8_t b);
     // The first / last offset in [from, to) holding b, or `to`.
     Offset findByteForward(Offset from, Offset to, uint8_t b) const {
@@ -77,13 +128,20 @@ struct TextBuffer {
     Found nextLineStart(Offset p) const;
     // For a line start s: the start of the line before it; 0 on the first line.
     Offset previousLineStart(Offset s) const;
-    // Display column of p within its line: one per byte, a TAB up to the next multiple of 8, and
-    // none for the CR of a line break (p on the LF of a CR LF has the CR's column).
+    // Display column of p within its line: one per character (two for a wide one of a UTF-8
+    // text), a TAB up to the next multiple of 8, and none for the CR of a line break (p on the
+    // LF of a CR LF has the CR's column).
     uint32_t displayColumn(Offset p) const;
 
 private:
     void changed() { version = ++newestVersion; }
     Journal* rewriting_ = nullptr;  // the journal, put aside for the rewrite under way
+#if defined(PCPAD_UNICODE)
+    // The column after from..to-1 shown from `column`, counting every byte but a TAB as one.
+    uint32_t asciiColumns(Offset from, Offset to, uint32_t column) const;
+    // displayColumn(p) of a UTF-8 text, whose line starts at s.
+    uint32_t characterColumns(Offset s, Offset p) const;
+#endif
 };
 
 // Columns a byte takes when it starts at display column `column`.

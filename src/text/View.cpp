@@ -23,10 +23,37 @@ void placeCursor(View& v, const TextBuffer& t, uint8_t screenColumns, Offset p, 
     v.desiredColumn = v.column;
 }
 
+#if defined(PCPAD_UNICODE)
+namespace {
+
+// moveToDesiredColumn's walk a character at a time; one that spans the target (a TAB, a wide
+// one) is stayed on. Apart, so that the walk over bytes stays as it was.
+__attribute__((noinline)) void moveByCharacters(View& v, const TextBuffer& t, uint32_t target) {
+    uint32_t display = 0;
+    Offset before = v.cursor;
+    while (display < target && v.cursor < t.length && t.byteAt(v.cursor) != kCR) {
+        before = v.cursor;
+        display += t.stepAt(before, display, v.cursor);
+    }
+    if (display > target) {
+        v.cursor = before;
+    }
+}
+
+}  // namespace
+#endif
+
 void moveToDesiredColumn(View& v, const TextBuffer& t, uint8_t screenColumns, uint8_t r) {
     v.row = r;
     uint32_t target = static_cast<uint32_t>(v.desiredColumn) + v.horizontalOffset;
     uint32_t display = 0;
+#if defined(PCPAD_UNICODE)
+    if (t.byCharacters()) {
+        moveByCharacters(v, t, target);
+        computeColumn(v, t, screenColumns);
+        return;
+    }
+#endif
     while (display < target && v.cursor < t.length) {
         uint8_t b = t.byteAt(v.cursor);
         if (b == kCR) {

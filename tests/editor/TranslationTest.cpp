@@ -1,6 +1,6 @@
-// LF and UTF-8 files on a platform that translates them: read as CR LF lines and PC bytes,
-// remembered by the text, and written back the way they came by every save; a corpus of real
-// files comes back byte for byte.
+// LF files on a platform that translates them (here in a locale that is not UTF-8, where every
+// text is PC bytes): read as CR LF lines, remembered by the text, and written back the way they
+// came by every save; a corpus of real files comes back byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,7 +54,7 @@ TEST(TranslatedFiles, CorpusComesBackByteForByte) {
     EXPECT_EQ(files, 10);
 }
 
-TEST(TranslatedFiles, LfAndUtf8FilesBecomeLinesOfPcBytes) {
+TEST(TranslatedFiles, LfFilesBecomeCrLfLinesOfTheirBytes) {
     TempFolder folder;
     const struct {
         const char* name;
@@ -64,8 +64,10 @@ TEST(TranslatedFiles, LfAndUtf8FilesBecomeLinesOfPcBytes) {
         Characters characters;
     } cases[] = {
         {"LF", "one\ntwo\n", "one\r\ntwo\r\n", LineEnds::Lf, Characters::PcBytes},
-        {"UTF-8", "caf\xc3\xa9\r\n", "caf\x82\r\n", LineEnds::CrLf, Characters::Utf8},
-        {"both", "\xe2\x94\x8c\xe2\x94\x90\nx", "\xda\xbf\r\nx", LineEnds::Lf, Characters::Utf8},
+        {"UTF-8 is PC bytes here", "caf\xc3\xa9\r\n", "caf\xc3\xa9\r\n", LineEnds::CrLf,
+         Characters::PcBytes},
+        {"both", "\xe2\x94\x8c\xe2\x94\x90\nx", "\xe2\x94\x8c\xe2\x94\x90\r\nx", LineEnds::Lf,
+         Characters::PcBytes},
         {"neither", "a\r\nb\n\x82", "a\r\nb\n\x82", LineEnds::CrLf, Characters::PcBytes},
     };
     for (const auto& c : cases) {
@@ -86,19 +88,6 @@ TEST(TranslatedFiles, LfAndUtf8FilesBecomeLinesOfPcBytes) {
     EXPECT_EQ(lines.trimmedRow(1), "two");
 }
 
-TEST(TranslatedFiles, SearchAndTypingInAUtf8Text) {
-    TempFolder folder;
-    writeFile("A.TXT", "un caf\xc3\xa9\nnoir\n");
-    // F8 caf<82> finds the word; a typed PC byte is saved as its character.
-    harness::Run run =
-        harness::start(translating("A.TXT"), "<F8>caf<x82><Enter><Del><x8a><C-F7><Enter><pause>");
-    EXPECT_EQ(run.editor->view.cursor, 4);
-    EXPECT_EQ(readFile("A.TXT"),
-              "un \xc3\xa8"
-              "af\xc3\xa9\nnoir\n");
-    EXPECT_EQ(readFile("A.BAK"), "un caf\xc3\xa9\nnoir\n");
-}
-
 TEST(TranslatedFiles, TheLimitHoldsForTheTranslatedText) {
     TempFolder folder;
     writeFile("FITS.TXT", std::string(32766, '\n') + "x");  // 65,533 bytes as CR LF lines
@@ -111,14 +100,6 @@ TEST(TranslatedFiles, TheLimitHoldsForTheTranslatedText) {
     EXPECT_EQ(big.end.exitCode, 1);
     EXPECT_EQ(scripted::endLines(),
               "BIG.TXT: File too big\n32,767 bytes, 65,534 as CR LF lines; at most 65,533 fit\n");
-    // A UTF-8 file shrinks: the limit is on the text it becomes.
-    std::string accents;
-    for (int i = 0; i < 30000; ++i) {
-        accents += "\xc3\xa9";
-    }
-    writeFile("SHRINKS.TXT", accents);
-    harness::Run shrinks = harness::start(translating("SHRINKS.TXT"), "<pause>");
-    EXPECT_EQ(shrinks.editor->text.length, 30000);
 }
 
 TEST(TranslatedFiles, TheTextRemembersHowItsFileCame) {
@@ -137,16 +118,16 @@ TEST(TranslatedFiles, TheTextRemembersHowItsFileCame) {
     harness::Run refused =
         harness::start(translating("U.TXT"), "<C-F1><BS><BS><BS><BS><BS>BIG.TXT<Enter><pause>");
     EXPECT_EQ(scripted::beeps(), 1u);
-    EXPECT_EQ(refused.text(), "\x82\r\n");
-    EXPECT_EQ(refused.editor->form.characters, Characters::Utf8);
+    EXPECT_EQ(refused.text(), "\xc3\xa9\r\n");
+    EXPECT_EQ(refused.editor->form.characters, Characters::PcBytes);
     EXPECT_EQ(refused.editor->form.lineEnds, LineEnds::Lf);
-    // Merge translates the merged file by its own form into the text, whose form stays.
+    // Merge translates the merged file's line ends by its own form; the text's form stays.
     harness::Run merged =
         harness::start(translating("A.TXT"), "<C-F6>U.TXT<Enter><C-F7><Enter><pause>");
-    EXPECT_EQ(merged.text(), "\x82\r\na\r\n");
+    EXPECT_EQ(merged.text(), "\xc3\xa9\r\na\r\n");
     EXPECT_EQ(merged.editor->form.lineEnds, LineEnds::CrLf);
     EXPECT_EQ(merged.editor->form.characters, Characters::PcBytes);
-    EXPECT_EQ(readFile("A.TXT"), "\x82\r\na\r\n");
+    EXPECT_EQ(readFile("A.TXT"), "\xc3\xa9\r\na\r\n");
     // NewFile starts a CR LF text of PC bytes.
     harness::Run fresh =
         harness::start(translating("U.TXT"), "<C-F2>y<x82><C-F7>B.TXT<Enter><pause>");

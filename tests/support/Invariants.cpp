@@ -65,10 +65,27 @@ std::string checkAlways(const Editor& e) {
         (e.match.matchStart > e.match.matchEnd || e.match.matchEnd > t.length)) {
         return broken("match outside the text", e.match.matchStart, e.match.matchEnd);
     }
+    if (t.utf8 && !t.highBytes) {
+        // All ASCII, as the text takes it to be.
+        static uint8_t copy[65536];
+        t.copyOut(copy, 0, t.length);
+        if (characters::firstHigh(copy, 0, t.length) != t.length) {
+            return broken("a byte above 7Fh unnoted", characters::firstHigh(copy, 0, t.length), 0);
+        }
+    }
+    if (t.utf8) {
+        // A UTF-8 text's cursor, and a match's ends, never lie inside a character.
+        for (Offset p : {v.cursor, e.match.matchStart, e.match.matchEnd}) {
+            if (p == v.cursor || e.match.matchShown) {
+                uint32_t boundary = characters::characterBoundary(t.bytes(), p, t.length);
+                if (boundary != p) return broken("inside a character", p, boundary);
+            }
+        }
+    }
     if (e.deleted.deletedLineLength > kDeletedLineSize) {
         return broken("deleted line too long", e.deleted.deletedLineLength, 0);
     }
-    if (e.search.searchLength > kSearchTextSize || e.search.replaceLength > kSearchTextSize) {
+    if (e.search.searchLength > kSearchTextRoom || e.search.replaceLength > kSearchTextRoom) {
         return broken("search text too long", e.search.searchLength, e.search.replaceLength);
     }
     return "";

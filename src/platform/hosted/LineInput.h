@@ -23,4 +23,21 @@ struct LineInputSides {
 // one, Esc the whole line, a full buffer beeps, extended keys are ignored.
 void lineInput(uint8_t* buffer, const LineInputSides& sides);
 
+#if defined(PCPAD_UNICODE)
+// What a platform adds to the rules of a line of characters (platform::characterInput).
+struct CharacterInputSides {
+    // Waits for the next key; false ends the input empty. A character beyond ASCII comes as a
+    // kCharacterScan key, with platform::typedCharacter() its code point.
+    bool (*nextKey)(platform::KeyCode& key);
+    // Shows the line typed so far: `count` bytes of UTF-8 (its end, where the row is narrower).
+    void (*show)(const uint8_t* line, uint16_t count);
+    void (*beep)();
+};
+
+// Fills `into` as platform::characterInput does: characters until CR, 08h erases the last
+// one, Esc the whole line, a character past `characters` beeps, extended keys are ignored.
+// Returns the bytes.
+uint16_t characterInput(uint8_t* into, uint16_t characters, const CharacterInputSides& sides);
+#endif
+
 }  // namespace hosted

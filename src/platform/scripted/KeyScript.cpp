@@ -117,12 +117,15 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
         if (token.name.empty()) {
             // A CR is the Enter key.
             uint8_t ch = static_cast<uint8_t>(token.character);
-            items.push_back(
-                {ScriptItem::Key, {ch, ch == '\r' ? platform::kScanEnter : kScanOfCharacters}});
+            ScriptItem typed{};
+            typed.kind = ScriptItem::Key;
+            typed.key = {ch, ch == '\r' ? platform::kScanEnter : kScanOfCharacters};
+            items.push_back(typed);
             continue;
         }
         const std::string& name = token.name;
-        ScriptItem item{ScriptItem::Key, {0, 0}};
+        ScriptItem item{};
+        item.kind = ScriptItem::Key;
         if (name == "pause") {
             item.kind = ScriptItem::Pause;
         } else if (name == "break") {
@@ -133,6 +136,14 @@ std::vector<ScriptItem> parseKeys(std::string_view script) {
             item.hosted = true;
             item.resizeColumns = static_cast<uint16_t>(std::stoul(name.substr(7, by - 7)));
             item.resizeRows = static_cast<uint8_t>(std::stoul(name.substr(by + 1)));
+        } else if (name.rfind("U+", 0) == 0) {
+            item.key = {0, platform::kCharacterScan};
+            item.hosted = true;
+            item.codePoint = static_cast<uint32_t>(std::stoul(name.substr(2), nullptr, 16));
+        } else if (name.rfind("paste:", 0) == 0) {
+            item.key = {0, platform::kPasteScan};
+            item.hosted = true;
+            item.paste = name.substr(6);
         } else if (name == "hangup") {
             item.key = {0, platform::kHangUpScan};
             item.hosted = true;

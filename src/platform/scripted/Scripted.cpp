@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <stdexcept>
 #include <utility>
 
+#include "charset/Cp437.h"
+#include "charset/Translation.h"
 #include "platform/hosted/HostedMemory.h"
 #include "platform/hosted/LineInput.h"
 #include "platform/hosted/PosixFiles.h"
@@ -43,6 +47,8 @@ struct State {
     int reads = 0;
     uint8_t tail[4096] = {};
     platform::Typing typing = platform::Typing::PcBytes;  // as the key loop last said
+    uint32_t typedCharacter = 0;
+    std::string paste;
 };
 
 std::vector<std::string>& fallbackFolders() {
@@ -102,7 +108,7 @@ bool hangUpNext() {
                         s.script[s.next].key.scan == platform::kHangUpScan);
 }
 
-platform::KeyCode takeKey(bool forKeyLoop = false) {
+platform::KeyCode takeKey(bool forKeyLoop = false, bool unicode = false) {
     State& s = state();
     if (s.hungUp) {
         // Every read after a hang-up reports it again, as a terminal that went away does: a
@@ -115,6 +121,23 @@ platform::KeyCode takeKey(bool forKeyLoop = false) {
         scriptRanOut(forKeyLoop);
     }
     const ScriptItem& item = s.script[s.next++];
+    if (item.key.scan == platform::kPasteScan && item.hosted) {
+        if (!forKeyLoop) {
+            return takeKey(forKeyLoop, unicode);  // only the key loop takes pastes
+        }
+        s.paste = item.paste;
+    }
+    if (item.key.scan == platform::kCharacterScan && item.hosted && !unicode) {
+        // As a terminal types it into a PC text, or a prompt: its PC byte, or a beep.
+        uint8_t byte = 0;
+        if (pcCharacterOf(item.codePoint, byte)) {
+            s.raised = 0;
+            return {byte, 0};
+        }
+        ++s.beeps;
+        return takeKey(forKeyLoop, unicode);
+    }
+    s.typedCharacter = item.codePoint;
     s.raised = item.hosted ? item.key.scan : 0;
     s.hungUp = item.hosted && item.key.scan == platform::kHangUpScan;
     if (item.resizeColumns != 0) {
@@ -164,6 +187,39 @@ Cell cell(unsigned row, unsigned column) {
     return state().video.at(static_cast<size_t>(row) * state().machine.columns + column);
 }
 
+platform::Glyph glyphAt(unsigned row, unsigned column) {
+    Cell c = cell(row, column);
+    return c.glyph != 0 ? c.glyph : c.character;
+}
+
+std::string rowUtf8(unsigned row) {
+    std::string text;
+    auto add = [&](uint32_t codePoint) {
+        uint8_t bytes[4];
+        text.append(reinterpret_cast<const char*>(bytes), encodeUtf8(codePoint, bytes));
+    };
+    for (unsigned c = 0; c < state().machine.columns; ++c) {
+        Cell cell = scripted::cell(row, c);
+        platform::Glyph g = glyphAt(row, c);
+        uint32_t value = g & ~platform::kGlyphTagMask;
+        switch (g & platform::kGlyphTagMask) {
+            case 0: add(value < 0x20 || value >= 0x7F ? cp437::kGlyphs[value] : value); break;
+            case platform::kUnicodeGlyph: add(value); break;
+            case platform::kStrayByteGlyph: text += "\\x" + hex(0x100 + value).substr(1); break;
+            case platform::kWideRightGlyph: break;
+            case platform::kCutWideGlyph: text += '|'; break;
+            case platform::kByteOrderMarkGlyph: text += '^'; break;
+            default: text += '?'; break;
+        }
+        for (uint32_t mark : cell.marks) {
+            if (mark != 0) {
+                add(mark);
+            }
+        }
+    }
+    return text;
+}
+
 std::string rowText(unsigned row) {
     std::string text;
     for (unsigned c = 0; c < state().machine.columns; ++c) {
@@ -200,7 +256,40 @@ KeyCode readKeyExtended() {
     if (state().beforeEveryKey) {
         state().beforeEveryKey(state().next);
     }
-    return scripted::takeKey(true);
+    return scripted::takeKey(true, state().typing == Typing::Unicode);
+}
+
+uint32_t typedCharacter() { return state().typedCharacter; }
+uint32_t pasteLength() { return static_cast<uint32_t>(state().paste.size()); }
+void copyPaste(uint32_t at, uint8_t* into, uint16_t count) {
+    std::memcpy(into, state().paste.data() + at, count);
+}
+
+void storeGlyphCell(Segment video, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
+    scripted::State& s = state();
+    ++s.cellStores;
+    s.videoSegment = video;
+    uint8_t low = static_cast<uint8_t>(glyph & 0xFF);
+    s.video.at(cellIndex) = scripted::Cell{low, attribute, glyph < 0x100 ? 0 : glyph};
+}
+
+void addToGlyphCell(Segment, uint16_t cellIndex, uint32_t codePoint) {
+    scripted::Cell& c = state().video.at(cellIndex);
+    for (uint32_t& mark : c.marks) {
+        if (mark == 0) {
+            mark = codePoint;
+            return;
+        }
+    }
+}
+
+// As the terminal's C library says in a UTF-8 locale.
+uint8_t characterWidth(uint32_t codePoint) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    locale_t before = uselocale(utf8);
+    int width = wcwidth(static_cast<wchar_t>(codePoint));
+    uselocale(before);
+    return width < 0 ? 1 : static_cast<uint8_t>(width);
 }
 
 // The script's keys are the PC's: only what the key loop said is kept, for the tests.
@@ -286,7 +375,7 @@ void storeVideoCell(Segment video, uint16_t cellIndex, uint8_t character, uint8_
     scripted::State& s = state();
     ++s.cellStores;
     s.videoSegment = video;
-    s.video.at(cellIndex) = scripted::Cell{character, attribute};
+    s.video.at(cellIndex) = scripted::Cell{character, attribute, 0, {}};
 }
 
 // As the BIOS does it: row by row towards the move, then the rows brought in blanked.
@@ -528,6 +617,22 @@ void bufferedInput(uint8_t* buffer) {
         [](uint16_t, uint8_t) {}, [](uint16_t, uint16_t) {}, [] { ++state().beeps; }};
     record("bufferedInput");
     hosted::lineInput(buffer, kSides);
+}
+
+// A line of characters from the script, with nothing shown; the line's bytes at each change are
+// recorded, and a full line's beep is counted.
+uint16_t characterInput(uint8_t* into, uint16_t characters) {
+    static constexpr hosted::CharacterInputSides kSides = {[](KeyCode& key) {
+                                                               if (scripted::hangUpNext()) {
+                                                                   return false;
+                                                               }
+                                                               key = scripted::takeKey(false, true);
+                                                               return true;
+                                                           },
+                                                           [](const uint8_t*, uint16_t) {},
+                                                           [] { ++state().beeps; }};
+    record("characterInput");
+    return hosted::characterInput(into, characters, kSides);
 }
 
 FarAddress getVector(uint8_t number) {

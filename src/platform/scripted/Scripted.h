@@ -66,7 +66,9 @@ struct ScriptItem {
     platform::KeyCode key;
     uint16_t resizeColumns = 0;  // a resize event: the display takes this size
     uint8_t resizeRows = 0;
-    bool hosted = false;  // the platform's event (resize, hang-up), not a key
+    bool hosted = false;     // the platform's event (resize, hang-up), not a key
+    uint32_t codePoint = 0;  // a typed character beyond ASCII (<U+HHHH>)
+    std::string paste;       // a bracketed paste's bytes (<paste:...>)
 };
 
 // Parses the key notation: plain characters stand for themselves; <Name> for a named key:
@@ -75,7 +77,10 @@ struct ScriptItem {
 // <C-BS>, <A-BS>, <C-A>..<C-Z> (Ctrl-letters with their PC scan codes), <lt> for '<', <xHH> a
 // character HH with scan 00h, <kHH:SS> any character HH with scan SS, <pause> (no key waiting at
 // that point), <break> (Ctrl-Break pressed), <resize:CCxRR> (the display takes CC columns and RR
-// rows and the resize event arrives), <hangup> (the terminal goes away). <NxKey> repeats a
+// rows and the resize event arrives), <hangup> (the terminal goes away), <U+HHHH> a character
+// typed beyond ASCII (a kCharacterScan key where the key loop types Unicode, its PC byte or a
+// refusal elsewhere, as a terminal gives it), <paste:TEXT> a bracketed paste of the UTF-8 TEXT
+// (no '>' in it). <NxKey> repeats a
 // named key N times: <10xDown>. Only <resize:..> and <hangup> are events: <k00:FE> and
 // <k00:FF> are keys with those scan codes, as a keyboard buffer can hold them.
 std::vector<ScriptItem> parseKeys(std::string_view script);
@@ -122,13 +127,21 @@ RunEnd run(Body body);
 // ---- What the run did ---------------------------------------------------------------------
 
 struct Cell {
-    uint8_t character;
+    uint8_t character;  // a glyph cell's low byte
     uint8_t attribute;
+    platform::Glyph glyph = 0;  // storeGlyphCell's (0 for a PC cell: `character` is all)
+    uint32_t marks[3] = {};     // the zero-width characters added to it, in order
 };
 
 Cell cell(unsigned row, unsigned column);
 // The characters of a row (bytes as stored), trailing blanks kept.
 std::string rowText(unsigned row);
+// The row as UTF-8, one cell at a time: a PC cell as the Unicode glyph of its byte, a
+// character as itself with its zero-width ones, a wide one's right half as nothing; a stray
+// byte as "\xHH", a cut wide character as "|", a byte-order mark as "^".
+std::string rowUtf8(unsigned row);
+// The cell's glyph: what storeGlyphCell stored, or the PC byte of a storeVideoCell.
+platform::Glyph glyphAt(unsigned row, unsigned column);
 unsigned screenRows();
 unsigned screenColumns();
 platform::Segment lastVideoSegment();  // where the cells were stored

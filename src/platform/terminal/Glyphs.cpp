@@ -45,7 +45,7 @@ size_t encodeGlyph(uint8_t byte, bool utf8, char* out) {
 }
 
 size_t typedBytes(uint32_t codePoint, platform::Typing typing, uint8_t* out) {
-    if (typing == platform::Typing::Utf8) {
+    if (typing == platform::Typing::Utf8 || typing == platform::Typing::Unicode) {
         return encodeUtf8(codePoint, out);
     }
     uint8_t byte = 0;

@@ -288,3 +288,10 @@ void bufferedInput(uint8_t* buffer) {
 }
 
 }  // namespace platform
+
+namespace terminal {
+
+// A key of a line of characters typed at a prompt (platform::characterInput).
+platform::KeyCode nextLineKey() { return nextKey(Want::Line); }
+
+}  // namespace terminal

@@ -21,9 +21,10 @@ namespace {
 const char kUsageHead[] =
     "Usage: pcpad [--exact] [+LINE[,COLUMN]] [--] [FILE]\n"
     "Edits FILE (a new text when it does not exist) in the whole terminal.\n"
-    "A file with LF line ends or in UTF-8 is edited as CR LF lines of PC characters\n"
-    "and saved back the way it came; --exact reads and writes it byte for byte.\n"
-    "A new text is saved with LF line ends and, in a UTF-8 locale, in UTF-8.\n"
+    "A file with LF line ends is edited as CR LF lines and saved with LF again.\n"
+    "In a UTF-8 locale a UTF-8 file, or a new one, is edited a character at a time\n"
+    "and takes any character typed or pasted; any other file is edited as PC\n"
+    "characters. --exact reads and writes every file byte for byte.\n"
     "\n";
 const char kUsageTail[] =
     "\n"

@@ -225,8 +225,8 @@ TEST(TerminalKeys, KittyFlagsArePoppedAsOftenAsPushed) {
 }
 
 TEST(TerminalKeys, TypedUnicodeBecomesThePcsByteOrABeep) {
-    // A DOS text takes the PC's byte of every glyph; a new text is UTF-8, where a glyph whose
-    // byte is a control code (the smiling face, 01h) is refused as the euro sign is.
+    // A text of PC bytes takes the PC's byte of every glyph and refuses the euro sign; a new
+    // text is UTF-8 and takes every character as itself, the smiling face too.
     const struct {
         const char* name;
         const char* file;  // null: a new file
@@ -234,8 +234,8 @@ TEST(TerminalKeys, TypedUnicodeBecomesThePcsByteOrABeep) {
         const char* shown;
         std::string saved;
     } cases[] = {
-        {"dos.txt", "\r\n", 1, "\u00e9\u2591\u263a", "\x82\xb0\x01\r\n"},
-        {"new.txt", nullptr, 2, "\u00e9\u2591", "\xc3\xa9\xe2\x96\x91"},
+        {"dos.txt", "\xb1\r\n", 1, "\u00e9\u2591\u263a", "\x82\xb0\x01\xb1\r\n"},
+        {"new.txt", nullptr, 0, "\u00e9", "\xc3\xa9\xe2\x82\xac\xe2\x96\x91\xe2\x98\xba"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,14 +26,6 @@ void saveAndStay(PtyTerminal& t) {
     t.settle();
 }
 
-std::string repeated(const std::string& piece, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) {
-        all += piece;
-    }
-    return all;
-}
-
 TEST(LinuxTexts, AnAccentTypedIntoAnAsciiFileIsUtf8) {
     Folder folder;
     folder.write("stats.py", "print(1)\n");
@@ -75,38 +67,34 @@ TEST(LinuxTexts, ANewFileIsLfAndUtf8AndExactKeepsDos) {
     }
 }
 
-TEST(LinuxTexts, AUtf8TextRefusesGlyphsOfControlCodes) {
+TEST(LinuxTexts, AUtf8TextTakesGlyphsOfControlCodesAsCharacters) {
     Folder folder;
     folder.write("u.txt", "caf\xc3\xa9\n");
     PtyTerminal t({"u.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
-    // A note (0Dh), a section sign (15h) and a bullet (07h): three beeps, nothing typed; Tab
-    // and Ctrl-letters are keys and still type their bytes.
-    t.typeKeys({"\xe2\x99\xaa", "\xc2\xa7", "\xe2\x80\xa2"});
-    ASSERT_TRUE(t.waitFor([&] { return t.bells() == 3; }));
-    t.typeKeys({"\t", "\x01"});
+    // A note, a section sign and a bullet go in as themselves, never as the control bytes of
+    // their PC glyphs; Tab and Ctrl-letters are keys and still type their bytes.
+    t.typeKeys({"\xe2\x99\xaa", "\xc2\xa7", "\xe2\x80\xa2", "\t", "\x01"});
     saveAndStay(t);
-    EXPECT_EQ(t.bells(), 3);
+    EXPECT_EQ(t.bells(), 0);
     EXPECT_EQ(folder.read("u.txt"),
-              "\t\x01"
+              "\xe2\x99\xaa\xc2\xa7\xe2\x80\xa2\t\x01"
               "caf\xc3\xa9\n");
 }
 
-TEST(LinuxTexts, AUtf8FileKeptAsBytesTakesCharactersAsUtf8) {
+TEST(LinuxTexts, AUtf8FileTakesEveryCharacterAsUtf8) {
     Folder folder;
     folder.write("dash.txt", "a \xe2\x80\x94 b\n");
     PtyTerminal t({"dash.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
-    // Each byte shows as its PC glyph, what is typed as well: é is ├⌐.
     t.typeKeys({"\xc3\xa9", "\xe2\x82\xac", " "});
-    ASSERT_TRUE(t.waitForText(0, "\u251c\u2310\u0393\u00e9\u00bc a \u0393\u00c7\u00f6 b"));
-    EXPECT_EQ(t.bells(), 0);
     saveAndStay(t);
+    EXPECT_EQ(t.bells(), 0);
     EXPECT_EQ(folder.read("dash.txt"), "\xc3\xa9\xe2\x82\xac a \xe2\x80\x94 b\n");
 }
 
-// The search and replacement texts are typed as the text takes characters: found in a file
-// kept as UTF-8 bytes, and no control byte from a glyph into a UTF-8 text.
+// The search and replacement texts of a UTF-8 text are its characters: found by them, and any
+// character put in.
 TEST(LinuxTexts, SearchAndReplacementTextsAreTypedAsTheTextTakesThem) {
     Folder folder;
     folder.write("kept.txt", "x \xe2\x80\x94 caf\xc3\xa9\n");
@@ -114,20 +102,20 @@ TEST(LinuxTexts, SearchAndReplacementTextsAreTypedAsTheTextTakesThem) {
         PtyTerminal t({"kept.txt"}, in(folder));
         ASSERT_TRUE(t.waitForText(24, kStatus));
         t.typeKeys({"\x1b[19~", "caf", "\xc3\xa9", "\r"});  // F8
-        ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 0 && t.cursorColumn() == 6; }))
+        ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 0 && t.cursorColumn() == 4; }))
             << t.cursorRow() << "," << t.cursorColumn();
     }
     folder.write("tea.txt", "tea\n");
     PtyTerminal t({"tea.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
     t.typeKeys({"\x1b[19;2~", "e", "\r", "\xe2\x99\xaa", "\xc2\xa7", "\xc3\xa9", "\r"});
-    ASSERT_TRUE(t.waitFor([&] { return t.bells() == 2; }));
     ASSERT_TRUE(t.waitForText(24, "REPLACE STRING (Y/N)"));
     t.send("y");
-    ASSERT_TRUE(t.waitForText(0, "t\u00e9a"));
+    ASSERT_TRUE(t.waitForText(0, "t\u266a\u00a7\u00e9a"));
     saveAndStay(t);
+    EXPECT_EQ(t.bells(), 0);
     EXPECT_EQ(folder.read("tea.txt"),
-              "t\xc3\xa9"
+              "t\xe2\x99\xaa\xc2\xa7\xc3\xa9"
               "a\n");
 }
 
@@ -153,19 +141,6 @@ TEST(LinuxTexts, ANameTypedAtThePromptIsUtf8OnDisk) {
     ASSERT_TRUE(given.waitForText(24, kStatus));
     given.send(kF7);
     ASSERT_TRUE(given.waitForText(24, "E-Save as: caf\u00e9.txt"));
-}
-
-TEST(LinuxTexts, AUtf8FileLongerThanTheBlockComesBackByteForByte) {
-    Folder folder;
-    // 506 lines of 79 light shades: 120,428 bytes on disk, a text of 40,986.
-    std::string shades = repeated(repeated("\xe2\x96\x91", 79) + "\n", 506);
-    folder.write("shades.txt", shades);
-    PtyTerminal t({"shades.txt"}, in(folder));
-    ASSERT_TRUE(t.waitForText(24, kStatus));
-    EXPECT_EQ(t.trimmedRow(0), repeated("\u2591", 79));
-    saveAndStay(t);
-    EXPECT_TRUE(folder.read("shades.txt") == shades);
-    EXPECT_TRUE(folder.exists("shades.BAK"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The translation between a file's bytes and the text's: what the survey tells from a file,
-// both directions over every PC byte, strict UTF-8, and runs split at every place.
+// the line ends both ways, strict UTF-8, and runs split at every place.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -37,31 +37,20 @@ FileSurvey surveyOf(const std::string& file, size_t runLength = 0) {
     return s;
 }
 
-// The text a file becomes, as the reading side does it: characters first, then line ends.
+// The text a file becomes, as the reading side does it: its bytes, each LF of an LF file as
+// CR LF.
 std::string textOf(const std::string& file, FileForm form, size_t runLength) {
-    std::string bytes = file;
-    if (form.characters == Characters::Utf8) {
-        FileSurvey translate;
-        std::string out;
-        for (size_t at = 0; at < bytes.size(); at += runLength) {
-            size_t n = bytes.size() - at < runLength ? bytes.size() - at : runLength;
-            uint8_t room[64];
-            out.append(reinterpret_cast<char*>(room),
-                       translate.add(bytesOf(bytes) + at, static_cast<uint16_t>(n), room));
-        }
-        bytes = out;
+    if (form.lineEnds != LineEnds::Lf) {
+        return file;
     }
-    if (form.lineEnds == LineEnds::Lf) {
-        std::string out;
-        for (size_t at = 0; at < bytes.size(); at += runLength) {
-            size_t n = bytes.size() - at < runLength ? bytes.size() - at : runLength;
-            uint8_t room[2 * 64 + 8];
-            out.append(reinterpret_cast<char*>(room),
-                       lineFeedsToBreaks(bytesOf(bytes) + at, static_cast<uint16_t>(n), room));
-        }
-        bytes = out;
+    std::string out;
+    for (size_t at = 0; at < file.size(); at += runLength) {
+        size_t n = file.size() - at < runLength ? file.size() - at : runLength;
+        uint8_t room[2 * 64 + 8];
+        out.append(reinterpret_cast<char*>(room),
+                   lineFeedsToBreaks(bytesOf(file) + at, static_cast<uint16_t>(n), room));
     }
-    return bytes;
+    return out;
 }
 
 // The file a text becomes, in runs of `runLength`.
@@ -80,18 +69,14 @@ std::string fileOf(const std::string& text, FileForm form, size_t runLength) {
 }
 
 constexpr FileForm kLf{LineEnds::Lf, Characters::PcBytes};
-constexpr FileForm kUtf8{LineEnds::CrLf, Characters::Utf8};
-constexpr FileForm kBoth{LineEnds::Lf, Characters::Utf8};
-constexpr FileForm kKept{LineEnds::CrLf, Characters::Utf8Kept};
-constexpr FileForm kKeptLf{LineEnds::Lf, Characters::Utf8Kept};
 constexpr FileForm kExact{};
 
 struct SurveyCase {
     const char* name;
     std::string file;
-    FileForm form;
+    FileForm form;  // where the system's texts are not UTF-8: PC bytes, whatever they hold
     uint32_t textLength;
-    bool asciiText = false;  // where the system's texts are UTF-8, a UTF-8 text with LF lines
+    bool utf8 = false;  // valid UTF-8: where the system's texts are UTF-8, a UTF-8 text
 };
 
 const SurveyCase kSurveys[] = {
@@ -99,19 +84,17 @@ const SurveyCase kSurveys[] = {
     {"only LF", "\n", kLf, 2, true},
     {"LF lines", "a\nb\n", kLf, 6, true},
     {"one line without its end", "a line", kLf, 6, true},
-    {"CR LF lines", "a\r\nb\r\n", kExact, 6},
-    {"mixed: one CR LF keeps every LF", "a\nb\r\nc\n", kExact, 7},
-    {"a lone CR keeps every LF", "a\rb\n", kExact, 4},
-    {"ASCII only has no characters to translate", "plain\n", kLf, 7, true},
-    {"accents", "caf\xc3\xa9 na\xc3\xafve", kBoth, 10},
-    {"accents and CR LF", "caf\xc3\xa9\r\n", kUtf8, 6},
-    {"box drawing", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90", kBoth, 3},
-    {"accents and LF", "caf\xc3\xa9\n", kBoth, 6},
-    {"no-break space is FFh", "\xc2\xa0", kBoth, 1},
-    {"a PC glyph below 80h (U+263A, 01h)", "\xc3\xa9\xe2\x98\xba", kKeptLf, 5},
-    {"a character the PC lacks (euro)", "\xc3\xa9\xe2\x82\xac", kKeptLf, 5},
-    {"an em dash in CR LF lines", "a \xe2\x80\x94 b\r\n", kKept, 9},
-    {"four bytes (U+1F600)", "\xc3\xa9\xf0\x9f\x98\x80\n", kKeptLf, 8},
+    {"CR LF lines", "a\r\nb\r\n", kExact, 6, true},
+    {"mixed: one CR LF keeps every LF", "a\nb\r\nc\n", kExact, 7, true},
+    {"a lone CR keeps every LF", "a\rb\n", kExact, 4, true},
+    {"accents", "caf\xc3\xa9 na\xc3\xafve", kLf, 12, true},
+    {"accents and CR LF", "caf\xc3\xa9\r\n", kExact, 7, true},
+    {"box drawing", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90", kLf, 9, true},
+    {"accents and LF", "caf\xc3\xa9\n", kLf, 7, true},
+    {"a character the PC lacks (euro)", "\xc3\xa9\xe2\x82\xac", kLf, 5, true},
+    {"an em dash in CR LF lines", "a \xe2\x80\x94 b\r\n", kExact, 9, true},
+    {"four bytes (U+1F600)", "\xc3\xa9\xf0\x9f\x98\x80\n", kLf, 8, true},
+    {"a byte-order mark", "\xef\xbb\xbfx\n", kLf, 6, true},
     {"overlong slash, two bytes", "\xc3\xa9\xc0\xaf", kExact, 4},
     {"overlong slash, three bytes", "\xc3\xa9\xe0\x80\xaf", kExact, 5},
     {"overlong slash, four bytes", "\xc3\xa9\xf0\x80\x80\xaf", kExact, 6},
@@ -133,9 +116,11 @@ const SurveyCase kSurveys[] = {
     // Long enough to be surveyed eight bytes at a time: line feeds in any byte of a word, a
     // CR or a character above ASCII late in the file.
     {"LF lines in words", "0123456\n012\n45\n7\n\n\n3456789abcdef\nxyz", kLf, 43, true},
-    {"a CR after words of LF lines", "0123456\n012\n4567\n9abcdef\n0123456789\r\n", kExact, 37},
-    {"accents after a long ASCII run", "0123456789abcdefghijklmnopqrstu\xc3\xa9\n", kBoth, 34},
+    {"a CR after words of LF lines", "0123456\n012\n4567\n9abcdef\n0123456789\r\n", kExact, 37,
+     true},
+    {"accents after a long ASCII run", "0123456789abcdefghijklmnopqrstu\xc3\xa9\n", kLf, 35, true},
     {"a cut character after whole words", "0123456789abcdef\xe2\x94", kExact, 18},
+    {"a bad byte after whole words", "0123456789abcdef\xc3\xa9\xff", kExact, 19},
 };
 
 TEST(Translation, SurveyTellsTheFormAndTheTextLength) {
@@ -144,12 +129,12 @@ TEST(Translation, SurveyTellsTheFormAndTheTextLength) {
         for (size_t run : {size_t{0}, size_t{1}, size_t{2}, size_t{3}}) {
             FileSurvey s = surveyOf(c.file, run);
             EXPECT_EQ(s.form(false).lineEnds, c.form.lineEnds) << "runs of " << run;
-            EXPECT_EQ(s.form(false).characters, c.form.characters) << "runs of " << run;
+            EXPECT_EQ(s.form(false).characters, Characters::PcBytes) << "runs of " << run;
             EXPECT_EQ(s.textLength(static_cast<uint32_t>(c.file.size())), c.textLength);
-            // Where texts are UTF-8, only an ASCII file without CR becomes one.
+            // Where texts are UTF-8, every valid file is one, whatever its line ends.
             FileForm utf8 = s.form(true);
             EXPECT_EQ(utf8.lineEnds, c.form.lineEnds);
-            EXPECT_EQ(utf8.characters, c.asciiText ? Characters::Utf8 : c.form.characters);
+            EXPECT_EQ(utf8.characters, c.utf8 ? Characters::Utf8 : Characters::PcBytes);
         }
         // What the survey promises is what the reading side makes, and writing that back
         // gives the file again, whatever the runs.
@@ -164,30 +149,13 @@ TEST(Translation, SurveyTellsTheFormAndTheTextLength) {
     }
 }
 
-TEST(Translation, EveryPcByteBothWays) {
-    std::string all;
-    std::string allUtf8;
+TEST(Translation, EveryPcByteOfItsGlyph) {
     for (unsigned b = 0x80; b < 0x100; ++b) {
         SCOPED_TRACE(b);
-        std::string byte(1, static_cast<char>(b));
-        std::string utf8 = utf8Of(cp437::kGlyphs[b]);
-        EXPECT_EQ(fileOf(byte, kUtf8, 1), utf8);
-        EXPECT_EQ(surveyOf(utf8).form(false).characters, Characters::Utf8);
-        EXPECT_EQ(textOf(utf8, kUtf8, 1), byte);
         uint8_t found = 0;
         EXPECT_TRUE(pcByteOf(cp437::kGlyphs[b], found));
         EXPECT_EQ(found, b);
-        all += byte;
-        allUtf8 += utf8;
     }
-    EXPECT_EQ(fileOf(all, kUtf8, 7), allUtf8);
-    EXPECT_EQ(textOf(allUtf8, kUtf8, 7), all);
-    // Below 80h every byte is written as it is, whatever its glyph.
-    std::string low;
-    for (unsigned b = 0; b < 0x80; ++b) {
-        low += static_cast<char>(b);
-    }
-    EXPECT_EQ(fileOf(low, kUtf8, 16), low);
 }
 
 TEST(Translation, EveryPcCharacterAndItsUtf8) {
@@ -220,7 +188,7 @@ TEST(Translation, TextBackToLfFile) {
         {"a lone CR and a lone LF stay", "a\rb\nc", "a\rb\nc"},
         {"CR CR LF", "a\r\r\n", "a\r\n"},
         {"a CR at the very end", "a\r", "a\r"},
-        {"with characters", "\x82\r\n\xc4", "\x82\n\xc4"},
+        {"with bytes above 7Fh", "\x82\r\n\xc4", "\x82\n\xc4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,14 +233,6 @@ TEST(Translation, LineEndsAgreeWithTheByteByByteReference) {
         SCOPED_TRACE(::testing::Message() << "round " << round << ", runs of " << run);
         EXPECT_EQ(textOf(text, kLf, run), expanded);
         EXPECT_EQ(fileOf(text, kLf, run), reduced);
-        // UTF-8 as well: each byte above 7Fh as its glyph's UTF-8, read back as that byte.
-        std::string utf8;
-        for (char c : reduced) {
-            auto b = static_cast<uint8_t>(c);
-            utf8 += b >= 0x80 ? utf8Of(cp437::kGlyphs[b]) : std::string(1, c);
-        }
-        EXPECT_EQ(fileOf(text, kBoth, run), utf8);
-        EXPECT_EQ(textOf(utf8, kBoth, run), textOf(reduced, kLf, run));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "charset/Characters.h"
 #include "display/TextArea.h"
 #include "support/Harness.h"
 
@@ -201,6 +202,121 @@ TEST(TextArea, RowsPastTheEndAreBlankNormal) {
     for (unsigned r = 2; r <= 23; ++r) {
         EXPECT_EQ(scripted::rowText(r), std::string(80, ' '));
         EXPECT_EQ(scripted::cell(r, 40).attribute, 0x17);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A UTF-8 line drawn against a reference made of the character helpers: the line's characters
+// laid out in columns (a TAB to the next multiple of 8, a wide one in two, a zero-width one in
+// the cell of the one before), the columns the sideways scroll hides taken off, a wide one
+// that an edge cuts a mark, the long-line marker on a line that goes on. Random lines of every
+// kind of character, at every offset.
+struct Laid {
+    platform::Glyph glyph;
+    std::vector<uint32_t> marks;
+};
+
+std::vector<Laid> reference(const std::string& line, unsigned offset, unsigned columns) {
+    const auto* t = reinterpret_cast<const uint8_t*>(line.data());
+    auto end = static_cast<uint32_t>(line.size());
+    std::vector<Laid> virtualColumns;
+    std::vector<int> starts;  // where each column's character begins in virtualColumns
+    int lastBase = -1;
+    for (uint32_t p = 0; p < end;) {
+        characters::Unit u = characters::unitAt(t, p, end);
+        unsigned width = t[p] == '\t'  ? 8 - (virtualColumns.size() & 7)
+                         : t[p] < 0x80 ? 1
+                                       : characters::columnsOfUnit(t, p, u);
+        if (width == 0) {
+            if (lastBase >= 0) {
+                virtualColumns[static_cast<size_t>(lastBase)].marks.push_back(u.codePoint);
+            }
+            p += u.length;
+            continue;
+        }
+        platform::Glyph g = t[p] < 0x80 ? (t[p] == '\t' ? ' ' : t[p])
+                            : u.stray   ? platform::kStrayByteGlyph | u.codePoint
+                            : p == 0 && u.codePoint == characters::kByteOrderMark
+                                ? platform::kByteOrderMarkGlyph
+                                : platform::kUnicodeGlyph | u.codePoint;
+        lastBase = static_cast<int>(virtualColumns.size());
+        for (unsigned k = 0; k < width; ++k) {
+            bool right = width == 2 && t[p] != '\t' && k == 1;
+            virtualColumns.push_back({right ? platform::kWideRightGlyph : g, {}});
+            starts.push_back(lastBase);
+        }
+        p += u.length;
+    }
+    std::vector<Laid> shown(columns, Laid{' ', {}});
+    for (unsigned c = 0; c < columns && offset + c < virtualColumns.size(); ++c) {
+        const Laid& v = virtualColumns[offset + c];
+        bool cut = (v.glyph == platform::kWideRightGlyph && c == 0) ||
+                   (c + 1 == columns && offset + c + 1 < virtualColumns.size() &&
+                    virtualColumns[offset + c + 1].glyph == platform::kWideRightGlyph);
+        shown[c] = cut ? Laid{platform::kCutWideGlyph, {}} : v;
+        if (cut && v.glyph == platform::kWideRightGlyph) {
+            shown[c].marks = virtualColumns[static_cast<size_t>(starts[offset + c])].marks;
+        }
+        if (c > 0 && starts[offset + c] == starts[offset + c - 1]) {
+            shown[c].marks.clear();  // only a character's first shown cell has them
+        }
+    }
+    if (virtualColumns.size() > offset + columns) {
+        shown[columns - 1] = Laid{kLongLineMarker, {}};
+    }
+    return shown;
+}
+
+TEST(TextArea, Utf8RowsAgreeWithTheReference) {
+    const char* const kPieces[] = {"a",
+                                   "Z",
+                                   " ",
+                                   "\t",
+                                   "\xc3\xa9",
+                                   "\xe2\x82\xac",
+                                   "\xe6\x97\xa5",
+                                   "\xf0\x9f\x98\x80",
+                                   "\xcc\x81",
+                                   "\xe2\x80\x8d",
+                                   "\xff",
+                                   "\xe2\x82",
+                                   "\x01",
+                                   "\xef\xbc\xa1"};
+    std::mt19937 random(30);
+    for (int round = 0; round < 400; ++round) {
+        std::string line = round % 7 == 0 ? "\xef\xbb\xbf" : "";
+        size_t pieces = random() % 120;
+        for (size_t i = 0; i < pieces; ++i) {
+            line += kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+        }
+        unsigned offset = 8 * static_cast<unsigned>(random() % 4);
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", offset " << offset);
+        scripted::prepare(scripted::Machine{}, {});
+        TextBuffer t = harness::textOf(line);
+        t.utf8 = true;
+        t.noteBytes(0, t.length);
+        View v;
+        v.horizontalOffset = static_cast<uint8_t>(offset);
+        Block b{};
+        Match m{};
+        Screen s;
+        drawRow(TextArea{t, v, b, m, s}, 0, 0);
+        std::vector<Laid> want = reference(line, offset, 80);
+        for (unsigned c = 0; c < 80; ++c) {
+            scripted::Cell cell = scripted::cell(0, c);
+            std::vector<uint32_t> marks;
+            for (uint32_t mark : cell.marks) {
+                if (mark != 0) {
+                    marks.push_back(mark);
+                }
+            }
+            want[c].marks.resize(std::min<size_t>(want[c].marks.size(), 3));
+            ASSERT_EQ(scripted::glyphAt(0, c), want[c].glyph) << "column " << c;
+            ASSERT_EQ(marks, want[c].marks) << "column " << c;
+        }
     }
 }
 
