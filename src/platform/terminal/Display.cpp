@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Services.h"
+#include "platform/terminal/Cells.h"
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
@@ -19,7 +20,10 @@ constexpr uint16_t kMinRows = 2;
 
 struct Display {
     screen::Style style;
-    screen::Grid video;   // what the core stored
+    screen::Grid video;  // what the core stored
+    // The video rows that may hold more than PC characters (a glyph was stored there since
+    // the row was last found without one): only these are resolved for the terminal.
+    std::vector<uint8_t> glyphRows;
     screen::Grid wanted;  // the video memory as it fits the terminal's real size
     screen::Grid shown;   // what the terminal shows, of that size
     screen::TerminalState state;
@@ -53,6 +57,7 @@ void sizeVideoMemory() {
     uint16_t rows = clamp(s.visible.rows, kMinRows, kMaxRows);
     uint16_t columns = clamp(s.visible.columns, 1, kMaxColumns);
     s.video.resize(rows, columns, screen::kBlank);
+    s.glyphRows.assign(rows, 0);
     s.clearFirst = true;
     s.cursorRow = clamp(s.cursorRow, 0, static_cast<uint16_t>(rows - 1));
     s.cursorColumn = clamp(s.cursorColumn, 0, static_cast<uint16_t>(columns - 1));
@@ -67,6 +72,15 @@ int videoRowOf(uint16_t row, uint16_t rows, uint16_t videoRows) {
         return videoRows - 1;
     }
     return row + 1u < videoRows ? row : -1;
+}
+
+// A row of the wanted grid, copied from video row `videoRow`, as the terminal can show it.
+// `whole`: it holds all of that row, so that finding no glyph in it clears the row's mark.
+void resolve(uint16_t videoRow, screen::Cell* cells, uint16_t columns, bool whole) {
+    Display& s = d();
+    if (s.glyphRows[videoRow] != 0 && !screen::resolveRow(cells, columns, s.style.utf8) && whole) {
+        s.glyphRows[videoRow] = 0;
+    }
 }
 
 // The wanted grid: the video memory mapped onto the terminal's real size; the rows that may
@@ -93,6 +107,7 @@ void project(uint16_t& changedTop, uint16_t& changedEnd) {
             screen::Cell* to = &s.wanted.at(r, 0);
             if (memcmp(from, to, bytes) != 0) {
                 memcpy(to, from, bytes);
+                resolve(r, to, columns, true);
                 changedTop = changedEnd == 0 ? r : changedTop;
                 changedEnd = static_cast<uint16_t>(r + 1);
             }
@@ -109,6 +124,9 @@ void project(uint16_t& changedTop, uint16_t& changedEnd) {
             const screen::Cell* source = &s.video.at(static_cast<uint16_t>(from), 0);
             std::copy(source, source + copied, to);
             c = copied;
+            std::fill(to + c, to + columns, screen::kBlank);
+            resolve(static_cast<uint16_t>(from), to, columns, false);
+            continue;
         }
         std::fill(to + c, to + columns, screen::kBlank);
     }
@@ -125,6 +143,7 @@ void placeEchoCursor(uint32_t column) {
 // brought in blank in `attribute`.
 void moveVideoRows(uint16_t top, uint16_t bottom, uint16_t columns, int rows, uint8_t attribute) {
     screen::Grid& video = d().video;
+    std::vector<uint8_t>& glyphRows = d().glyphRows;
     uint16_t width = columns < video.columns ? columns : video.columns;
     int count = bottom - top + 1;
     int magnitude = rows > 0 ? rows : -rows;
@@ -135,12 +154,19 @@ void moveVideoRows(uint16_t top, uint16_t bottom, uint16_t columns, int rows, ui
         screen::Cell* first = &video.at(top, 0);
         size_t kept = static_cast<size_t>(count - magnitude) * width;
         size_t moved = static_cast<size_t>(magnitude) * width;
+        uint8_t* marks = &glyphRows[top];
+        auto keptRows = static_cast<size_t>(count - magnitude);
+        auto movedRows = static_cast<size_t>(magnitude);
         if (rows > 0) {
             std::copy(first + moved, first + moved + kept, first);
             std::fill(first + kept, first + kept + moved, blank);
+            std::copy(marks + movedRows, marks + movedRows + keptRows, marks);
+            std::fill(marks + keptRows, marks + keptRows + movedRows, uint8_t{0});
         } else {
             std::copy_backward(first, first + kept, first + moved + kept);
             std::fill(first, first + moved, blank);
+            std::copy_backward(marks, marks + keptRows, marks + movedRows + keptRows);
+            std::fill(marks, marks + movedRows, uint8_t{0});
         }
         return;
     }
@@ -150,6 +176,7 @@ void moveVideoRows(uint16_t top, uint16_t bottom, uint16_t columns, int rows, ui
         if (i < count - magnitude) {
             auto from = static_cast<uint16_t>(rows > 0 ? to + magnitude : to - magnitude);
             std::copy(&video.at(from, 0), &video.at(from, 0) + width, target);
+            glyphRows[to] = static_cast<uint8_t>(glyphRows[to] | glyphRows[from]);
         } else {
             std::fill(target, target + width, blank);
         }
@@ -173,7 +200,18 @@ void noteMove(uint16_t top, uint16_t bottom, int rows) {
 
 }  // namespace
 
+void markCell(screen::Cell& cell, uint32_t codePoint) {
+    if (!screen::addMark(cell, codePoint)) {
+        // The compositions are full: those no grid shows any more make room.
+        Display& s = d();
+        const screen::Grid* grids[] = {&s.video, &s.wanted, &s.shown};
+        screen::forgetCompositions(grids, 3);
+        screen::addMark(cell, codePoint);
+    }
+}
+
 void start(screen::Style style) {
+    screen::takeLocale(style.utf8);
     d().style = style;
     d().visible = tty::size();
     sizeVideoMemory();
@@ -225,16 +263,40 @@ void echoAt(uint16_t index, uint8_t character) {
     Display& s = d();
     uint32_t column = s.echoStart + index;
     if (column < s.video.columns) {
-        s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = character;
+        screen::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
+        cell.character = character;
+        cell.glyph = 0;
     }
     placeEchoCursor(column + 1);
+}
+
+void echoGlyphAt(uint16_t index, platform::Glyph glyph) {
+    Display& s = d();
+    uint32_t column = s.echoStart + index;
+    if (column < s.video.columns) {
+        screen::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
+        cell = screen::glyphCell(glyph, cell.attribute);
+        s.glyphRows[s.cursorRow] = cell.glyph != 0 ? 1 : s.glyphRows[s.cursorRow];
+    }
+    placeEchoCursor(column + 1);
+}
+
+void echoMarkAt(uint16_t index, uint32_t codePoint) {
+    Display& s = d();
+    uint32_t column = s.echoStart + index;
+    if (column < s.video.columns) {
+        markCell(s.video.at(s.cursorRow, static_cast<uint16_t>(column)), codePoint);
+        s.glyphRows[s.cursorRow] = 1;
+    }
 }
 
 void eraseEchoed(uint16_t from, uint16_t to) {
     Display& s = d();
     for (uint32_t column = s.echoStart + from; column < s.echoStart + to; ++column) {
         if (column < s.video.columns) {
-            s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = ' ';
+            screen::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
+            cell.character = ' ';
+            cell.glyph = 0;
         }
     }
     placeEchoCursor(s.echoStart + from);
@@ -294,7 +356,34 @@ uint8_t readPort(uint16_t) { return 0x09; }  // always in retrace: nothing ever 
 void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attribute) {
     std::vector<screen::Cell>& cells = d().video.cells;
     if (cellIndex < cells.size()) {
-        cells[cellIndex] = screen::Cell{character, attribute};
+        cells[cellIndex] = screen::Cell{character, attribute, 0};
+    }
+}
+
+uint8_t characterWidth(uint32_t codePoint) {
+    if (codePoint >= 0x20 && codePoint < 0x7F) {
+        return 1;
+    }
+    int columns = screen::columnsOf(codePoint);
+    return columns < 0 ? uint8_t{1} : static_cast<uint8_t>(columns);
+}
+
+void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
+    terminal::display::Display& s = d();
+    if (cellIndex < s.video.cells.size()) {
+        screen::Cell cell = screen::glyphCell(glyph, attribute);
+        s.video.cells[cellIndex] = cell;
+        if (cell.glyph != 0) {
+            s.glyphRows[cellIndex / s.video.columns] = 1;
+        }
+    }
+}
+
+void addToGlyphCell(Segment, uint16_t cellIndex, uint32_t codePoint) {
+    terminal::display::Display& s = d();
+    if (cellIndex < s.video.cells.size()) {
+        terminal::display::markCell(s.video.cells[cellIndex], codePoint);
+        s.glyphRows[cellIndex / s.video.columns] = 1;
     }
 }
 

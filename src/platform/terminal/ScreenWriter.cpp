@@ -1,6 +1,7 @@
 // The screen writer: the difference between two grids as ANSI/ECMA-48 bytes.
 #include "platform/terminal/ScreenWriter.h"
 
+#include "platform/terminal/Cells.h"
 #include "platform/terminal/Glyphs.h"
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
@@ -9,9 +10,9 @@ namespace screen {
 namespace writer {
 
 bool sameLook(Cell a, Cell b, Style style) {
-    uint8_t ca = a.character == 0x00 ? uint8_t{0x20} : a.character;
-    uint8_t cb = b.character == 0x00 ? uint8_t{0x20} : b.character;
-    return ca == cb && look(a.attribute, style) == look(b.attribute, style);
+    uint8_t ca = a.character == 0x00 && a.glyph == 0 ? uint8_t{0x20} : a.character;
+    uint8_t cb = b.character == 0x00 && b.glyph == 0 ? uint8_t{0x20} : b.character;
+    return ca == cb && a.glyph == b.glyph && look(a.attribute, style) == look(b.attribute, style);
 }
 
 void appendNumber(std::string& out, unsigned value) {
@@ -78,9 +79,9 @@ bool rewriteGap(const Painter& p, uint16_t row, uint16_t from, uint16_t to, size
     }
     for (uint16_t c = from; c < to; ++c) {
         Cell cell = p.shown.at(row, c);
-        if (look(cell.attribute, p.style) != look(p.state.attribute, p.style) ||
+        if (cell.glyph != 0 || look(cell.attribute, p.style) != look(p.state.attribute, p.style) ||
             text.size() >= limit) {
-            return false;
+            return false;  // a character beyond the PC's is not written again to move
         }
         char glyph[3];
         text.append(glyph, glyphs::encodeGlyph(cell.character, p.style.utf8, glyph));
@@ -134,7 +135,7 @@ bool shortRewrite(Painter& p, uint16_t row, uint16_t column) {
     for (uint16_t c = state.column; c < column; ++c) {
         Cell cell = p.shown.at(row, c);
         char glyph[3];
-        if (look(cell.attribute, p.style) != pen ||
+        if (cell.glyph != 0 || look(cell.attribute, p.style) != pen ||
             glyphs::encodeGlyph(cell.character, p.style.utf8, glyph) != 1) {
             return false;
         }
@@ -208,24 +209,76 @@ bool gapLooksLike(const Painter& p, uint16_t row, uint16_t column, uint8_t attri
     return true;
 }
 
-void putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
-    if (gapLooksLike(p, row, column, want.attribute)) {
-        setAttribute(p, want.attribute);
+// What a wanted cell puts on the terminal: its bytes, the attribute they are written in (a
+// cell shown apart is reversed) and the columns they take.
+struct CellBytes {
+    char text[kMostCellBytes];
+    size_t length;
+    uint8_t attribute;
+    uint16_t columns;
+};
+
+void bytesOf(const Painter& p, Cell cell, CellBytes& b) {
+    if (cell.glyph == 0) {
+        b.length = glyphs::encodeGlyph(cell.character, p.style.utf8, b.text);
+        b.attribute = cell.attribute;
+        b.columns = 1;
+        return;
+    }
+    bool apart = false;
+    b.length = cellText(cell, p.style.utf8, b.text, apart);
+    b.attribute = apart ? reversedAttribute(cell.attribute) : cell.attribute;
+    b.columns = p.style.utf8 && isWide(cell) ? 2 : 1;
+}
+
+constexpr Cell kUnknownCell{0, 0, kCellUnknown};
+
+// `want` was written over `columns` cells from `column`: the shown row takes it, and a wide
+// character it overwrote half of is no longer known (the terminal blanks the other half).
+void wrote(Painter& p, uint16_t row, uint16_t column, Cell want, uint16_t columns) {
+    Cell* have = &p.shown.at(row, 0);
+    if (have[column].glyph == kCellWideRight && column > 0) {
+        have[column - 1] = kUnknownCell;
+    }
+    have[column] = want;
+    if (columns == 2) {
+        have[column + 1] = Cell{0, want.attribute, kCellWideRight};
+    }
+    unsigned after = column + columns;
+    if (after < p.shown.columns && have[after].glyph == kCellWideRight) {
+        have[after] = kUnknownCell;
+    }
+}
+
+// Paints one cell, or a wide character's two; gives the column after them.
+uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
+    CellBytes b;
+    if (want.glyph == kCellWideRight) {
+        want = Cell{0, want.attribute, kCellCutWide};  // a half with no character to show
+    }
+    bytesOf(p, want, b);
+    if (b.columns == 2 && column + 1u >= p.columns) {
+        want = Cell{0, want.attribute, kCellCutWide};  // the visible part ends inside it
+        bytesOf(p, want, b);
+    }
+    if (gapLooksLike(p, row, column, b.attribute)) {
+        setAttribute(p, b.attribute);
         moveTo(p, row, column);
     } else {
         moveTo(p, row, column);
-        setAttribute(p, want.attribute);
+        setAttribute(p, b.attribute);
     }
-    char glyph[3];
-    p.out.append(glyph, glyphs::encodeGlyph(want.character, p.style.utf8, glyph));
-    p.shown.at(row, column) = want;
+    p.out.append(b.text, b.length);
+    wrote(p, row, column, want, b.columns);
     // In the last column the cursor stays put or waits to wrap, depending on the terminal:
     // the next move is made in full.
-    if (column + 1u < p.columns) {
-        p.state.column = static_cast<uint16_t>(column + 1);
+    auto after = static_cast<uint16_t>(column + b.columns);
+    if (after < p.columns) {
+        p.state.column = after;
     } else {
         p.state.cursorKnown = false;
     }
+    return after;
 }
 
 unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
@@ -235,7 +288,7 @@ unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 
 bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     Cell want = p.wanted.at(row, column);
     Cell erased;
-    if (!isBlank(want.character) || !erasedCell(want.attribute, p.style, erased) ||
+    if (!isBlank(want) || !erasedCell(want.attribute, p.style, erased) ||
         !sameOnScreen(erased, want, p.style)) {
         return false;
     }
@@ -258,30 +311,53 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     setAttribute(p, want.attribute);
     uint16_t stop = toRowEnd ? p.columns : static_cast<uint16_t>(column + span);
     p.out += toRowEnd ? std::string("\x1b[K") : sequence(span, 'X');
+    Cell* have = &p.shown.at(row, 0);
+    if (have[column].glyph == kCellWideRight && column > 0) {
+        have[column - 1] = kUnknownCell;
+    }
     for (uint16_t c = column; c < stop; ++c) {
-        p.shown.at(row, c) = erased;
+        have[c] = erased;
+    }
+    if (stop < p.shown.columns && have[stop].glyph == kCellWideRight) {
+        have[stop] = kUnknownCell;
     }
     return true;
 }
 
 // After a cell painted at `column`, the cells that follow it in the run: each differs, is no
-// blank (which may be erased), has the attribute just set and is not in the last column. The
-// cursor and the SGR are already right for them, so each is its glyph alone, gathered into one
-// append. Gives the column after the run.
+// blank (which may be erased), shows in the attribute just set and does not reach the last
+// column. The cursor and the SGR are already right for them, so each is its glyph alone,
+// gathered into one append. Gives the column after the run.
 uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const Cell* want = &p.wanted.at(row, 0);
     Cell* have = &p.shown.at(row, 0);
     uint8_t attribute = p.state.attribute;
-    char glyphs[3 * 256];
+    char text[kMostCellBytes * 256];
     size_t n = 0;
     uint16_t c = column;
-    while (c + 1u < p.columns && want[c].attribute == attribute && !isBlank(want[c].character) &&
-           !sameOnScreen(want[c], have[c], p.style)) {
-        n += glyphs::encodeGlyph(want[c].character, p.style.utf8, glyphs + n);
-        have[c] = want[c];
-        ++c;
+    while (c + 1u < p.columns && !isBlank(want[c]) && !sameOnScreen(want[c], have[c], p.style)) {
+        if (want[c].glyph == 0 && have[c].glyph == 0) {
+            // A PC character over another: what almost every run is.
+            if (want[c].attribute != attribute) {
+                break;
+            }
+            n += glyphs::encodeGlyph(want[c].character, p.style.utf8, text + n);
+            have[c] = want[c];
+            ++c;
+            continue;
+        }
+        CellBytes b;
+        bytesOf(p, want[c], b);
+        if (b.attribute != attribute || want[c].glyph == kCellWideRight ||
+            c + b.columns >= p.columns) {
+            break;
+        }
+        memcpy(text + n, b.text, b.length);
+        n += b.length;
+        wrote(p, row, c, want[c], b.columns);
+        c = static_cast<uint16_t>(c + b.columns);
     }
-    p.out.append(glyphs, n);
+    p.out.append(text, n);
     p.state.column = c;
     return c;
 }
@@ -302,8 +378,13 @@ void paintRow(Painter& p, uint16_t row) {
         } else if (eraseRun(p, row, column)) {
             // The erased cells now match; the loop steps over them.
         } else {
-            putCell(p, row, column, want[column]);
-            ++column;
+            // The right column of a wide character is painted with its left.
+            uint16_t at = column;
+            if (want[column].glyph == kCellWideRight && column > 0 && p.style.utf8 &&
+                isWide(want[column - 1])) {
+                at = static_cast<uint16_t>(column - 1);
+            }
+            column = putCell(p, row, at, want[at]);
             if (p.state.cursorKnown && p.state.attributeKnown) {
                 column = paintRun(p, row, column);
             }
@@ -323,7 +404,7 @@ void clearScreen(Painter& p) {
         for (uint16_t r = 0; r < p.rows; ++r) {
             for (uint16_t c = 0; c < p.columns; ++c) {
                 Cell cell = p.wanted.at(r, c);
-                if (isBlank(cell.character)) {
+                if (isBlank(cell)) {
                     ++counts[cell.attribute];
                 }
             }

@@ -19,9 +19,13 @@
 
 namespace screen {
 
+// A cell: a PC character in an attribute, or what Cells.h names in `glyph` (a character of any
+// code point, a half of a wide one, a mark). Cells that show alike are the same bytes, so that
+// rows are compared as bytes.
 struct Cell {
-    uint8_t character;
-    uint8_t attribute;  // the CGA attribute byte
+    uint8_t character;   // the PC character's byte (glyph 0), else the low byte of the glyph's
+    uint8_t attribute;   // the CGA attribute byte
+    uint16_t glyph = 0;  // 0: a PC character; else a kCell... tag of Cells.h
 };
 
 constexpr Cell kBlank{0x20, 0x07};  // what a cleared screen holds: default colours
@@ -108,7 +112,9 @@ struct Frame {
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the
 // visible part, then place the cursor there; `shown` and `state` become what the terminal then
-// shows. Writes nothing when nothing changed. A scroll leaves the terminal's scrolling region
+// shows. The rows of `wanted` that hold more than PC characters must be resolved (resolveRow
+// of Cells.h): a wide character is then written whole, both its columns, and never half
+// overwritten. Writes nothing when nothing changed. A scroll leaves the terminal's scrolling region
 // the whole screen again.
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame, Style style,
                 TerminalState& state);
