@@ -83,8 +83,8 @@ bool rewriteGap(const Painter& p, uint16_t row, uint16_t from, uint16_t to, size
             text.size() >= limit) {
             return false;  // a character beyond the PC's is not written again to move
         }
-        char glyph[3];
-        text.append(glyph, glyphs::encodeGlyph(cell.character, p.style.utf8, glyph));
+        char glyph[4];
+        text.append(glyph, glyphs::appendGlyph(cell.character, p.style.utf8, glyph));
     }
     return text.size() < limit;
 }
@@ -134,9 +134,9 @@ bool shortRewrite(Painter& p, uint16_t row, uint16_t column) {
     uint8_t pen = look(state.attribute, p.style);
     for (uint16_t c = state.column; c < column; ++c) {
         Cell cell = p.shown.at(row, c);
-        char glyph[3];
+        char glyph[4];
         if (cell.glyph != 0 || look(cell.attribute, p.style) != pen ||
-            glyphs::encodeGlyph(cell.character, p.style.utf8, glyph) != 1) {
+            glyphs::appendGlyph(cell.character, p.style.utf8, glyph) != 1) {
             return false;
         }
         text[n++] = glyph[0];
@@ -218,13 +218,8 @@ struct CellBytes {
     uint16_t columns;
 };
 
+// For a cell of a glyph; a PC character's bytes are its glyph's, made where they are needed.
 void bytesOf(const Painter& p, Cell cell, CellBytes& b) {
-    if (cell.glyph == 0) {
-        b.length = glyphs::encodeGlyph(cell.character, p.style.utf8, b.text);
-        b.attribute = cell.attribute;
-        b.columns = 1;
-        return;
-    }
     bool apart = false;
     b.length = cellText(cell, p.style.utf8, b.text, apart);
     b.attribute = apart ? reversedAttribute(cell.attribute) : cell.attribute;
@@ -253,13 +248,19 @@ void wrote(Painter& p, uint16_t row, uint16_t column, Cell want, uint16_t column
 // Paints one cell, or a wide character's two; gives the column after them.
 uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
     CellBytes b;
-    if (want.glyph == kCellWideRight) {
-        want = Cell{0, want.attribute, kCellCutWide};  // a half with no character to show
-    }
-    bytesOf(p, want, b);
-    if (b.columns == 2 && column + 1u >= p.columns) {
-        want = Cell{0, want.attribute, kCellCutWide};  // the visible part ends inside it
+    if (want.glyph == 0) {
+        b.length = glyphs::appendGlyph(want.character, p.style.utf8, b.text);
+        b.attribute = want.attribute;
+        b.columns = 1;
+    } else {
+        if (want.glyph == kCellWideRight) {
+            want = Cell{0, want.attribute, kCellCutWide};  // a half with no character to show
+        }
         bytesOf(p, want, b);
+        if (b.columns == 2 && column + 1u >= p.columns) {
+            want = Cell{0, want.attribute, kCellCutWide};  // the visible part ends inside it
+            bytesOf(p, want, b);
+        }
     }
     if (gapLooksLike(p, row, column, b.attribute)) {
         setAttribute(p, b.attribute);
@@ -269,7 +270,12 @@ uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
         setAttribute(p, b.attribute);
     }
     p.out.append(b.text, b.length);
-    wrote(p, row, column, want, b.columns);
+    Cell& have = p.shown.at(row, column);
+    if (have.glyph == 0 && b.columns == 1) {
+        have = want;  // a PC character over another: no wide character was touched
+    } else {
+        wrote(p, row, column, want, b.columns);
+    }
     // In the last column the cursor stays put or waits to wrap, depending on the terminal:
     // the next move is made in full.
     auto after = static_cast<uint16_t>(column + b.columns);
@@ -328,34 +334,60 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
 // blank (which may be erased), shows in the attribute just set and does not reach the last
 // column. The cursor and the SGR are already right for them, so each is its glyph alone,
 // gathered into one append. Gives the column after the run.
+// One cell of a run that holds more than a PC character, added to `text` at `n`: the columns it
+// took, or 0 when the run ends at it. Kept out of the run's loop, which PC characters keep to.
+__attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t c,
+                                              uint8_t attribute, char* text, size_t& n) {
+    Cell want = p.wanted.at(row, c);
+    if (isBlank(want) || want.glyph == kCellWideRight ||
+        sameOnScreen(want, p.shown.at(row, c), p.style)) {
+        return 0;
+    }
+    CellBytes b;
+    if (want.glyph == 0) {
+        b.length = glyphs::appendGlyph(want.character, p.style.utf8, b.text);
+        b.attribute = want.attribute;
+        b.columns = 1;
+    } else {
+        bytesOf(p, want, b);
+    }
+    if (b.attribute != attribute || c + b.columns >= p.columns) {
+        return 0;
+    }
+    memcpy(text + n, b.text, b.length);
+    n += b.length;
+    wrote(p, row, c, want, b.columns);
+    return b.columns;
+}
+
 uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const Cell* want = &p.wanted.at(row, 0);
     Cell* have = &p.shown.at(row, 0);
-    uint8_t attribute = p.state.attribute;
-    char text[kMostCellBytes * 256];
+    const uint8_t attribute = p.state.attribute;
+    const uint16_t end = p.columns > 0 ? static_cast<uint16_t>(p.columns - 1) : uint16_t{0};
+    const bool utf8 = p.style.utf8;
+    char text[kMostCellBytes * 256 + 4];  // appendGlyph writes four bytes
     size_t n = 0;
     uint16_t c = column;
-    while (c + 1u < p.columns && !isBlank(want[c]) && !sameOnScreen(want[c], have[c], p.style)) {
-        if (want[c].glyph == 0 && have[c].glyph == 0) {
+    while (c < end) {
+        uint32_t w = cellWord(want[c]);
+        uint32_t h = cellWord(have[c]);
+        if ((w | h) >> 16 == 0) {
             // A PC character over another: what almost every run is.
-            if (want[c].attribute != attribute) {
+            if ((w & kBlankPart) == 0 || static_cast<uint8_t>(w >> 8) != attribute ||
+                (((w ^ h) & kShownPart) == 0 && sameOnScreen(want[c], have[c], p.style))) {
                 break;
             }
-            n += glyphs::encodeGlyph(want[c].character, p.style.utf8, text + n);
+            n += glyphs::appendGlyph(static_cast<uint8_t>(w), utf8, text + n);
             have[c] = want[c];
             ++c;
             continue;
         }
-        CellBytes b;
-        bytesOf(p, want[c], b);
-        if (b.attribute != attribute || want[c].glyph == kCellWideRight ||
-            c + b.columns >= p.columns) {
+        uint16_t took = glyphInRun(p, row, c, attribute, text, n);
+        if (took == 0) {
             break;
         }
-        memcpy(text + n, b.text, b.length);
-        n += b.length;
-        wrote(p, row, c, want[c], b.columns);
-        c = static_cast<uint16_t>(c + b.columns);
+        c = static_cast<uint16_t>(c + took);
     }
     p.out.append(text, n);
     p.state.column = c;
@@ -419,9 +451,7 @@ void clearScreen(Painter& p) {
     setAttribute(p, pen);
     p.out += "\x1b[H\x1b[2J";
     p.state.cursorKnown = true;
-    for (Cell& c : p.shown.cells) {
-        c = Cell{0x20, pen};
-    }
+    fillCells(p.shown.cells.data(), p.shown.cells.size(), Cell{0x20, pen});
 }
 
 }  // namespace
@@ -450,9 +480,11 @@ struct Span {
 
 // Marks which of the rows of `rows` are not the same bytes on both sides: most frames change a
 // row or two, and the others are found with one compare each.
-void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged) {
+void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged,
+                 const uint8_t* mayDiffer) {
     for (uint16_t r = rows.from; r < rows.to; ++r) {
-        bool changed = p.columns > 0 && !writer::sameBytes(p.wanted, r, p.shown, r, p.columns);
+        bool changed = p.columns > 0 && (mayDiffer == nullptr || mayDiffer[r] != 0) &&
+                       !writer::sameBytes(p.wanted, r, p.shown, r, p.columns);
         rowChanged[r] = changed ? 1 : 0;
     }
 }
@@ -474,7 +506,7 @@ void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChang
     if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= p.rows &&
         p.columns == p.shown.columns && p.columns > 0 && end - top >= 2 &&
         writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged)) {
-        compareRows(p, Span{top, end}, rowChanged);
+        compareRows(p, Span{top, end}, rowChanged, nullptr);
         p.moves = 0;  // the scroll's own moves are all in one write
     }
 }
@@ -519,15 +551,15 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         // the moved rows are compared once, after it.
         uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
         uint16_t end = movedEnd <= rows ? movedEnd : rows;
-        compareRows(p, changed.within(0, top), rowChanged.data());
-        compareRows(p, changed.within(end, rows), rowChanged.data());
+        compareRows(p, changed.within(0, top), rowChanged.data(), frame.mayDiffer);
+        compareRows(p, changed.within(end, rows), rowChanged.data(), frame.mayDiffer);
         if (end > top && p.columns == p.shown.columns && p.columns > 0 &&
             writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy)) {
             p.moves = 0;  // the scroll's own moves are all in one write
         }
-        compareRows(p, Span{top, end}, rowChanged.data());
+        compareRows(p, Span{top, end}, rowChanged.data(), frame.mayDiffer);
     } else {
-        compareRows(p, changed, rowChanged.data());
+        compareRows(p, changed, rowChanged.data(), frame.mayDiffer);
         scrollChangedRows(p, frame, rowChanged.data());
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -29,6 +30,20 @@ struct Cell {
 };
 
 constexpr Cell kBlank{0x20, 0x07};  // what a cleared screen holds: default colours
+
+// `count` cells from `to` on become `value`: the first one stored, then copied in doubling
+// blocks, so that a screen of cells takes a few block copies, not a store for each part.
+inline void fillCells(Cell* to, size_t count, Cell value) {
+    if (count == 0) {
+        return;
+    }
+    to[0] = value;
+    for (size_t done = 1; done < count;) {
+        size_t n = done < count - done ? done : count - done;
+        memcpy(to + done, to, n * sizeof(Cell));
+        done += n;
+    }
+}
 
 enum class Colours : uint8_t {
     Sixteen,        // SGR 30-37/40-47, 90-97 for bright foregrounds
@@ -108,6 +123,8 @@ struct Frame {
     // others are not looked at. (`shown` showed them as wanted after the last frame.)
     uint16_t changedTop = 0;
     uint16_t changedEnd = 0xFFFF;
+    // Where not null, only the rows it marks (non-zero) may differ from the last frame's.
+    const uint8_t* mayDiffer = nullptr;
 };
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the

@@ -257,10 +257,10 @@ void scrollRegion(Painter& p, const Scroll& s) {
     size_t moved = static_cast<size_t>(magnitude) * columns;
     if (s.shift > 0) {
         memmove(first, first + moved, kept * sizeof(Cell));
-        std::fill(first + kept, first + kept + moved, erased);
+        fillCells(first + kept, moved, erased);
     } else {
         memmove(first + moved, first, kept * sizeof(Cell));
-        std::fill(first, first + moved, erased);
+        fillCells(first, moved, erased);
     }
 }
 

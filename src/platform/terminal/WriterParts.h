@@ -56,18 +56,33 @@ inline bool oneRepeatedCell(const Cell* cells, uint16_t columns) {
     return columns == 0 || memcmp(cells + 1, cells, sizeof(Cell) * (columns - 1u)) == 0;
 }
 
-// A PC blank: 00h and 20h both show nothing.
-inline bool isBlank(Cell cell) {
-    return cell.glyph == 0 && (cell.character == 0x20 || cell.character == 0x00);
+// A cell's four bytes as one word, the character in its low byte, the glyph in its high half.
+inline uint32_t cellWord(Cell cell) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t word;
+    memcpy(&word, &cell, sizeof word);
+    return word;
+#else
+    return uint32_t{cell.character} | uint32_t{cell.attribute} << 8 | uint32_t{cell.glyph} << 16;
+#endif
 }
+// The word's character and glyph, without the attribute; and what of them a blank (a PC 00h
+// or 20h) leaves: nothing.
+constexpr uint32_t kShownPart = 0xFFFF00FFu;
+constexpr uint32_t kBlankPart = 0xFFFF00DFu;
+
+// A PC blank: 00h and 20h both show nothing.
+inline bool isBlank(Cell cell) { return (cellWord(cell) & kBlankPart) == 0; }
 // Cells that look alike on this terminal (00h and 20h are both blank). Most cells compared
 // are the same bytes, or show different characters: those are answered here without a call.
 bool sameLook(Cell a, Cell b, Style style);
 inline bool sameOnScreen(Cell a, Cell b, Style style) {
-    if ((a.character != b.character || a.glyph != b.glyph) && !(isBlank(a) && isBlank(b))) {
+    uint32_t x = cellWord(a);
+    uint32_t y = cellWord(b);
+    if (((x ^ y) & kShownPart) != 0 && ((x | y) & kBlankPart) != 0) {
         return false;  // what most cells that differ are: answered without a call
     }
-    return a.attribute == b.attribute || sameLook(a, b, style);
+    return x == y || a.attribute == b.attribute || sameLook(a, b, style);
 }
 void appendNumber(std::string& out, unsigned value);
 // CSI with a count (left out when 1) and a final byte.
