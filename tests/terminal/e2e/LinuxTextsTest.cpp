@@ -1,6 +1,6 @@
 // The real program in a UTF-8 locale, as a Linux user meets it: what typing puts on disk in an
-// ASCII file, a new file, an exact new file, a UTF-8 text and a UTF-8 file kept as bytes; a
-// name typed at the prompt; a UTF-8 file longer than the text's block.
+// ASCII file, a new file, an exact new file and a UTF-8 text; a name typed at the prompt; a
+// UTF-8 file longer than the text's block.
 #include <gtest/gtest.h>
 
 #include "PtyTerminal.h"
@@ -75,38 +75,24 @@ TEST(LinuxTexts, ANewFileIsLfAndUtf8AndExactKeepsDos) {
     }
 }
 
-TEST(LinuxTexts, AUtf8TextRefusesGlyphsOfControlCodes) {
-    Folder folder;
-    folder.write("u.txt", "caf\xc3\xa9\n");
-    PtyTerminal t({"u.txt"}, in(folder));
-    ASSERT_TRUE(t.waitForText(24, kStatus));
-    // A note (0Dh), a section sign (15h) and a bullet (07h): three beeps, nothing typed; Tab
-    // and Ctrl-letters are keys and still type their bytes.
-    t.typeKeys({"\xe2\x99\xaa", "\xc2\xa7", "\xe2\x80\xa2"});
-    ASSERT_TRUE(t.waitFor([&] { return t.bells() == 3; }));
-    t.typeKeys({"\t", "\x01"});
-    saveAndStay(t);
-    EXPECT_EQ(t.bells(), 3);
-    EXPECT_EQ(folder.read("u.txt"),
-              "\t\x01"
-              "caf\xc3\xa9\n");
-}
-
-TEST(LinuxTexts, AUtf8FileKeptAsBytesTakesCharactersAsUtf8) {
+TEST(LinuxTexts, AUtf8FileTakesAndShowsItsCharactersAsThemselves) {
     Folder folder;
     folder.write("dash.txt", "a \xe2\x80\x94 b\n");
     PtyTerminal t({"dash.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
-    // Each byte shows as its PC glyph, what is typed as well: é is ├⌐.
-    t.typeKeys({"\xc3\xa9", "\xe2\x82\xac", " "});
-    ASSERT_TRUE(t.waitForText(0, "\u251c\u2310\u0393\u00e9\u00bc a \u0393\u00c7\u00f6 b"));
+    ASSERT_TRUE(t.waitForText(0, "a \u2014 b"));
+    // Tab and Ctrl-letters are keys and still type their bytes.
+    t.typeKeys({"\xc3\xa9", "\xe2\x82\xac", " ", "\t", "\x01"});
+    ASSERT_TRUE(t.waitFor([&] { return t.trimmedRow(0).find("\u00e9\u20ac ") == 0; }));
     EXPECT_EQ(t.bells(), 0);
     saveAndStay(t);
-    EXPECT_EQ(folder.read("dash.txt"), "\xc3\xa9\xe2\x82\xac a \xe2\x80\x94 b\n");
+    EXPECT_EQ(folder.read("dash.txt"),
+              "\xc3\xa9\xe2\x82\xac \t\x01"
+              "a \xe2\x80\x94 b\n");
 }
 
-// The search and replacement texts are typed as the text takes characters: found in a file
-// kept as UTF-8 bytes, and no control byte from a glyph into a UTF-8 text.
+// The search and replacement texts are typed as the text takes characters: any character,
+// found in a UTF-8 file and put into one as itself, never as the control byte of a glyph.
 TEST(LinuxTexts, SearchAndReplacementTextsAreTypedAsTheTextTakesThem) {
     Folder folder;
     folder.write("kept.txt", "x \xe2\x80\x94 caf\xc3\xa9\n");
@@ -114,20 +100,20 @@ TEST(LinuxTexts, SearchAndReplacementTextsAreTypedAsTheTextTakesThem) {
         PtyTerminal t({"kept.txt"}, in(folder));
         ASSERT_TRUE(t.waitForText(24, kStatus));
         t.typeKeys({"\x1b[19~", "caf", "\xc3\xa9", "\r"});  // F8
-        ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 0 && t.cursorColumn() == 6; }))
+        ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 0 && t.cursorColumn() == 4; }))
             << t.cursorRow() << "," << t.cursorColumn();
     }
     folder.write("tea.txt", "tea\n");
     PtyTerminal t({"tea.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
     t.typeKeys({"\x1b[19;2~", "e", "\r", "\xe2\x99\xaa", "\xc2\xa7", "\xc3\xa9", "\r"});
-    ASSERT_TRUE(t.waitFor([&] { return t.bells() == 2; }));
     ASSERT_TRUE(t.waitForText(24, "REPLACE STRING (Y/N)"));
     t.send("y");
-    ASSERT_TRUE(t.waitForText(0, "t\u00e9a"));
+    ASSERT_TRUE(t.waitForText(0, "t\u266a\u00a7\u00e9a"));
+    EXPECT_EQ(t.bells(), 0);
     saveAndStay(t);
     EXPECT_EQ(folder.read("tea.txt"),
-              "t\xc3\xa9"
+              "t\xe2\x99\xaa\xc2\xa7\xc3\xa9"
               "a\n");
 }
 
