@@ -20,7 +20,9 @@ constexpr uint16_t kMinRows = 2;
 // The cells the core stores are told in blocks of this many: a store marks its block at the
 // cost of a shift.
 constexpr size_t kCellsABlock = 64;
-constexpr size_t kBlocks = (size_t{kMaxColumns} * kMaxRows + kCellsABlock - 1) / kCellsABlock;
+// Whole words of eight blocks, as they are looked at.
+constexpr size_t kBlocks =
+    ((size_t{kMaxColumns} * kMaxRows + kCellsABlock - 1) / kCellsABlock + 7) / 8 * 8;
 
 struct Display {
     screen::Style style;
@@ -31,8 +33,9 @@ struct Display {
     // The video rows that may differ from what the terminal shows: stored into or moved since
     // the last flush (the cells the core stores mark gStoredBlocks, told here at the flush).
     std::vector<uint8_t> rowStored;
-    screen::Grid wanted;  // the video memory fitted to the terminal's size, where that differs
-    screen::Grid shown;   // what the terminal shows, of that size
+    bool movedInPart = false;  // a move since the last flush took only part of its rows
+    screen::Grid wanted;       // the video memory fitted to the terminal's size, where that differs
+    screen::Grid shown;        // what the terminal shows, of that size
     screen::TerminalState state;
     tty::Size visible{25, 80};  // the terminal's real size
     bool clearFirst = true;
@@ -94,24 +97,25 @@ int videoRowOf(uint16_t row, uint16_t rows, uint16_t videoRows) {
 void takeStoredRows() {
     Display& s = d();
     size_t columns = s.video.columns;
-    size_t blocks = (gVideoCellCount + kCellsABlock - 1) / kCellsABlock;
-    for (size_t b = 0; b < blocks; ++b) {
-        if (b % 8 == 0 && b + 8 <= blocks) {
-            uint64_t eight;
-            memcpy(&eight, gStoredBlocks + b, sizeof eight);
-            if (eight == 0) {
-                b += 7;  // most blocks: nothing stored
-                continue;
+    size_t words = ((gVideoCellCount + kCellsABlock - 1) / kCellsABlock + 7) / 8;
+    for (size_t word = 0; word < words; ++word) {
+        uint64_t eight;
+        memcpy(&eight, gStoredBlocks + 8 * word, sizeof eight);
+        if (eight == 0) {
+            continue;  // most blocks: nothing stored
+        }
+        for (size_t b = 8 * word; b < 8 * word + 8; ++b) {
+            if (gStoredBlocks[b] != 0) {
+                size_t first = b * kCellsABlock / columns;
+                size_t last = ((b + 1) * kCellsABlock - 1) / columns;
+                last = last < s.video.rows ? last : s.video.rows - 1u;
+                if (first <= last) {
+                    memset(&s.rowStored[first], 1, last - first + 1);
+                }
             }
         }
-        if (gStoredBlocks[b] != 0) {
-            size_t first = b * kCellsABlock / columns;
-            size_t last = ((b + 1) * kCellsABlock - 1) / columns;
-            last = last < s.video.rows ? last : s.video.rows - 1u;
-            memset(&s.rowStored[first], 1, last - first + 1);
-        }
+        memset(gStoredBlocks + 8 * word, 0, 8);
     }
-    memset(gStoredBlocks, 0, blocks);
 }
 
 // While the video memory is the terminal's size, it is what the terminal should show: the rows
@@ -135,6 +139,12 @@ void takeVideo(uint16_t& changedTop, uint16_t& changedEnd) {
         changedTop = changedEnd == 0 ? r : changedTop;
         changedEnd = static_cast<uint16_t>(r + 1);
     }
+}
+
+// The whole screen may have changed.
+void changedEverything(screen::Frame& frame) {
+    frame.changedTop = 0;
+    frame.changedEnd = d().video.rows;
 }
 
 // The wanted grid: the video memory mapped onto the terminal's real size, where the two differ.
@@ -241,7 +251,9 @@ void moveVideoRows(uint16_t top, uint16_t bottom, uint16_t columns, int rows, ui
     takeStoredRows();
     moveRows(s.video, top, bottom, columns, rows, screen::Cell{0x20, attribute});
     moveFlags(s.glyphRows, top, bottom, rows, whole);
-    memset(&s.rowStored[top], 1, bottom - top + 1u);
+    moveFlags(s.rowStored, top, bottom, rows, whole);
+    // Rows that moved in part: no scroll of the terminal moves them so.
+    s.movedInPart = s.movedInPart || !whole;
 }
 
 // Moves of one window add up for the writer; another window leaves it to look for itself.
@@ -312,7 +324,13 @@ void flush() {
         frame.movedTop = s.movedTop;
         frame.movedRows = static_cast<uint16_t>(s.movedBottom - s.movedTop + 1);
         frame.movedBy = s.movedBy;
+        frame.movedAsTold = !s.movedInPart;
+    } else if (s.moved && frame.mayDiffer != nullptr) {
+        // Moves that do not add up to one: every row of theirs is for the writer to compare.
+        memset(s.rowStored.data(), 1, s.rowStored.size());
+        changedEverything(frame);
     }
+    s.movedInPart = false;
     s.moved = false;
     s.movedBy = 0;
     std::string out;

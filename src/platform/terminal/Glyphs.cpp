@@ -46,29 +46,31 @@ size_t encodeGlyph(uint8_t byte, bool utf8, char* out) {
 
 namespace {
 
-struct PackedGlyphs {
-    uint32_t table[2][256];
-
-    PackedGlyphs() : table() {
-        for (unsigned utf8 = 0; utf8 < 2; ++utf8) {
-            for (unsigned b = 0; b < 256; ++b) {
-                char bytes[3] = {};
-                size_t n = encodeGlyph(static_cast<uint8_t>(b), utf8 != 0, bytes);
-                uint32_t packed = static_cast<uint32_t>(n) << 24;
-                for (size_t i = 0; i < n; ++i) {
-                    packed |= uint32_t{static_cast<uint8_t>(bytes[i])} << (8 * i);
-                }
-                table[utf8][b] = packed;
+// Made once, before main, from the table of glyphs (constant data, there before any code runs).
+bool packGlyphs(uint32_t (&table)[2][256]) {
+    for (unsigned utf8 = 0; utf8 < 2; ++utf8) {
+        for (unsigned b = 0; b < 256; ++b) {
+            char bytes[3] = {};
+            size_t n = encodeGlyph(static_cast<uint8_t>(b), utf8 != 0, bytes);
+            uint32_t packed = static_cast<uint32_t>(n) << 24;
+            for (size_t i = 0; i < n; ++i) {
+                packed |= uint32_t{static_cast<uint8_t>(bytes[i])} << (8 * i);
             }
+            table[utf8][b] = packed;
         }
     }
-};
-
-const PackedGlyphs gPackedGlyphs;
+    return true;
+}
 
 }  // namespace
 
-const uint32_t (&kPackedGlyphs)[2][256] = gPackedGlyphs.table;
+uint32_t packedGlyphs[2][256];
+
+namespace {
+
+const bool gPacked = packGlyphs(packedGlyphs);
+
+}  // namespace
 
 bool typedByte(uint32_t codePoint, platform::Typing typing, uint8_t& byte) {
     if (!pcCharacterOf(codePoint, byte)) {

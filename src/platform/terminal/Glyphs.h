@@ -16,12 +16,13 @@ namespace glyphs {
 size_t encodeGlyph(uint8_t byte, bool utf8, char* out);
 
 // The same from a table, for the screen writer's loops: the glyph of each byte packed, its
-// bytes from the lowest and its length in the top byte ([0] stand-ins, [1] UTF-8).
-extern const uint32_t (&kPackedGlyphs)[2][256];
+// bytes from the lowest and its length in the top byte ([0] stand-ins, [1] UTF-8). Filled
+// once before main; only read after.
+extern uint32_t packedGlyphs[2][256];
 // Writes the glyph of `byte` into `out`, which must have room for 4 bytes (the fourth is
 // scratch), and returns its length.
 inline size_t appendGlyph(uint8_t byte, bool utf8, char* out) {
-    uint32_t packed = kPackedGlyphs[utf8 ? 1 : 0][byte];
+    uint32_t packed = packedGlyphs[utf8 ? 1 : 0][byte];
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     memcpy(out, &packed, sizeof packed);
 #else

@@ -364,32 +364,43 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const Cell* want = &p.wanted.at(row, 0);
     Cell* have = &p.shown.at(row, 0);
     const uint8_t attribute = p.state.attribute;
-    const uint16_t end = p.columns > 0 ? static_cast<uint16_t>(p.columns - 1) : uint16_t{0};
-    const bool utf8 = p.style.utf8;
-    char text[kMostCellBytes * 256 + 4];  // appendGlyph writes four bytes
+    const Cell* end = want + (p.columns > 0 ? p.columns - 1 : 0);
+    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    char text[kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
     size_t n = 0;
-    uint16_t c = column;
-    while (c < end) {
-        uint32_t w = cellWord(want[c]);
-        uint32_t h = cellWord(have[c]);
-        if ((w | h) >> 16 == 0) {
-            // A PC character over another: what almost every run is.
-            if ((w & kBlankPart) == 0 || static_cast<uint8_t>(w >> 8) != attribute ||
-                (((w ^ h) & kShownPart) == 0 && sameOnScreen(want[c], have[c], p.style))) {
+    const Cell* w = want + column;
+    Cell* h = have + column;
+    while (w < end) {
+        uint32_t x = cellWord(*w);
+        uint32_t y = cellWord(*h);
+        if ((x | y) >> 16 != 0) {
+            auto c = static_cast<uint16_t>(w - want);
+            uint16_t took = glyphInRun(p, row, c, attribute, text, n);
+            if (took == 0) {
                 break;
             }
-            n += glyphs::appendGlyph(static_cast<uint8_t>(w), utf8, text + n);
-            have[c] = want[c];
-            ++c;
+            w += took;
+            h += took;
             continue;
         }
-        uint16_t took = glyphInRun(p, row, c, attribute, text, n);
-        if (took == 0) {
+        // A PC character over another: what almost every run is.
+        if ((x & kBlankPart) == 0 || static_cast<uint8_t>(x >> 8) != attribute ||
+            (((x ^ y) & kShownPart) == 0 && sameOnScreen(*w, *h, p.style))) {
             break;
         }
-        c = static_cast<uint16_t>(c + took);
+        uint32_t glyph = packed[x & 0xFF];
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        memcpy(text + n, &glyph, sizeof glyph);
+        n += glyph >> 24;
+#else
+        n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
+#endif
+        *h = *w;
+        ++w;
+        ++h;
     }
     p.out.append(text, n);
+    auto c = static_cast<uint16_t>(w - want);
     p.state.column = c;
     return c;
 }
@@ -553,11 +564,24 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         uint16_t end = movedEnd <= rows ? movedEnd : rows;
         compareRows(p, changed.within(0, top), rowChanged.data(), frame.mayDiffer);
         compareRows(p, changed.within(end, rows), rowChanged.data(), frame.mayDiffer);
-        if (end > top && p.columns == p.shown.columns && p.columns > 0 &&
-            writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy)) {
+        bool scrolled =
+            end > top && p.columns == p.shown.columns && p.columns > 0 &&
+            writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy);
+        if (scrolled) {
             p.moves = 0;  // the scroll's own moves are all in one write
         }
-        compareRows(p, Span{top, end}, rowChanged.data(), frame.mayDiffer);
+        if (scrolled && frame.movedAsTold && frame.mayDiffer != nullptr && movedEnd <= rows) {
+            // The same move as the program's: the rows it kept show what they showed, and
+            // only the rows stored after it and those the scroll brought in are compared.
+            unsigned magnitude =
+                static_cast<unsigned>(frame.movedBy > 0 ? frame.movedBy : -frame.movedBy);
+            Span broughtIn = frame.movedBy > 0 ? Span{static_cast<uint16_t>(end - magnitude), end}
+                                               : Span{top, static_cast<uint16_t>(top + magnitude)};
+            compareRows(p, Span{top, end}, rowChanged.data(), frame.mayDiffer);
+            compareRows(p, broughtIn, rowChanged.data(), nullptr);
+        } else {
+            compareRows(p, Span{top, end}, rowChanged.data(), nullptr);
+        }
     } else {
         compareRows(p, changed, rowChanged.data(), frame.mayDiffer);
         scrollChangedRows(p, frame, rowChanged.data());

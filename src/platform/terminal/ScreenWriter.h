@@ -125,6 +125,10 @@ struct Frame {
     uint16_t changedEnd = 0xFFFF;
     // Where not null, only the rows it marks (non-zero) may differ from the last frame's.
     const uint8_t* mayDiffer = nullptr;
+    // With mayDiffer: the rows of the moved window are the last frame's, moved, but for those
+    // it marks, so that once the writer made the same move only those and the rows it brought
+    // in need a compare.
+    bool movedAsTold = false;
 };
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the
