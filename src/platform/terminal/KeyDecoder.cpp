@@ -120,6 +120,28 @@ Event KeyDecoder::endPaste() {
     return Event{Event::Paste, {0, 0}};
 }
 
+// The marks switch the mode; inside, text is gathered. The start of an end mark whose rest
+// never came ends the paste as its quiet does. True when the step ends the paste.
+bool KeyDecoder::takePasteStep(const Parse& p) {
+    bool ends = (p.status == Parse::Complete && p.length == sizeof kPasteEnd - 1 &&
+                 memcmp(held(), kPasteEnd, p.length) == 0) ||
+                (p.status == Parse::Incomplete && p.delay == kPasteQuietMs);
+    if (!pasting_) {
+        pasting_ = true;
+        pasted_ = 0;
+        paste_.clear();
+        return false;
+    }
+    if (ends) {
+        return true;
+    }
+    pasted_ += p.length;
+    if (p.text) {
+        paste_.append(reinterpret_cast<const char*>(held()), p.length);
+    }
+    return false;
+}
+
 Event KeyDecoder::next(uint32_t quietMs) {
     if (pasteEnded_) {
         return endPaste();
@@ -133,25 +155,9 @@ Event KeyDecoder::next(uint32_t quietMs) {
                 return kNothing;
             }
         }
-        if (paste) {
-            // The marks switch the mode; inside, text is gathered. The start of an end mark
-            // whose rest never came ends the paste as its quiet does.
-            bool ends = (p.status == Parse::Complete && p.length == sizeof kPasteEnd - 1 &&
-                         memcmp(held(), kPasteEnd, p.length) == 0) ||
-                        (p.status == Parse::Incomplete && p.delay == kPasteQuietMs);
-            if (!pasting_) {
-                pasting_ = true;
-                pasted_ = 0;
-                paste_.clear();
-            } else if (ends) {
-                consume(p.length);
-                return endPaste();
-            } else {
-                pasted_ += p.length;
-                if (p.text) {
-                    paste_.append(reinterpret_cast<const char*>(held()), p.length);
-                }
-            }
+        if (paste && takePasteStep(p)) {
+            consume(p.length);
+            return endPaste();
         }
         consume(p.length);
         if (p.event.kind == Event::KittyFlags) {

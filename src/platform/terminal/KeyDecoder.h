@@ -76,6 +76,7 @@ private:
                      uint8_t final) const;
     void consume(size_t n);
     Event endPaste();
+    bool takePasteStep(const Parse& p);
 
     Family family_;
     uint32_t escapeDelay_;

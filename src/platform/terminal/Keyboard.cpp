@@ -200,6 +200,28 @@ bool keyOfPaste(platform::KeyCode& key, uint32_t& codePoint) {
     return event.kind != keys::Event::None;
 }
 
+// The first key queued, as `want` takes it: a whole paste as one key (Extended), or its next
+// key; false when it gives none (a refused character, bytes of no character).
+bool queuedKey(Want want, platform::KeyCode& key) {
+    Keyboard& k = keyboard();
+    Typed typed = k.keys.front();
+    k.keys.pop_front();
+    if (typed.paste && want == Want::Extended) {
+        // A whole paste, what is left of it where a prompt took its first keys.
+        Paste& paste = k.pastes.front();
+        k.paste.assign(paste.text, paste.typed, std::string::npos);
+        k.pastes.pop_front();
+        k.raised = platform::kPasteScan;
+        key = {0x00, platform::kPasteScan};
+        return true;
+    }
+    if (typed.paste && !keyOfPaste(typed.key, typed.codePoint)) {
+        return false;
+    }
+    key = typed.key;
+    return typed.codePoint == 0 || typedKey(typed, want, key);
+}
+
 // The next key, or a hosted event as an extended key (Extended), or Esc on a hang-up (Plain,
 // Line).
 platform::KeyCode nextKey(Want want) {
@@ -220,22 +242,9 @@ platform::KeyCode nextKey(Want want) {
                 k.raised = platform::kResizeScan;
                 return {0, platform::kResizeScan};
             }
+            platform::KeyCode key{0, 0};
             if (!k.keys.empty()) {
-                Typed typed = k.keys.front();
-                k.keys.pop_front();
-                if (typed.paste && want == Want::Extended) {
-                    // A whole paste, what is left of it where a prompt took its first keys.
-                    Paste& paste = k.pastes.front();
-                    k.paste.assign(paste.text, paste.typed, std::string::npos);
-                    k.pastes.pop_front();
-                    k.raised = platform::kPasteScan;
-                    return {0x00, platform::kPasteScan};
-                }
-                if (typed.paste && !keyOfPaste(typed.key, typed.codePoint)) {
-                    continue;
-                }
-                platform::KeyCode key = typed.key;
-                if (typed.codePoint == 0 || typedKey(typed, want, key)) {
+                if (queuedKey(want, key)) {
                     return key;
                 }
                 continue;
@@ -318,8 +327,7 @@ uint32_t pasteLength() { return static_cast<uint32_t>(terminal::keyboard().paste
 void copyPaste(uint32_t at, uint8_t* into, uint16_t count) {
     const std::string& paste = terminal::keyboard().paste;
     size_t from = at < paste.size() ? at : paste.size();
-    size_t n = count < paste.size() - from ? count : paste.size() - from;
-    memcpy(into, paste.data() + from, n);
+    paste.copy(reinterpret_cast<char*>(into), count, from);
 }
 
 bool takeHostedEvent(uint8_t scan) {

@@ -540,6 +540,33 @@ unsigned paintChangedRows(writer::Painter& p, bool cleared, const uint8_t* rowCh
     return paintedRows;
 }
 
+// The program said which rows moved: that scroll is weighed, and no other looked for; the
+// moved rows are compared once, after it.
+void compareMovedRows(writer::Painter& p, const Frame& frame, Span changed, uint8_t* rowChanged) {
+    uint16_t rows = p.rows;
+    uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
+    uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
+    uint16_t end = movedEnd <= rows ? movedEnd : rows;
+    compareRows(p, changed.within(0, top), rowChanged, frame.mayDiffer);
+    compareRows(p, changed.within(end, rows), rowChanged, frame.mayDiffer);
+    bool scrolled = end > top && p.columns == p.shown.columns && p.columns > 0 &&
+                    writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy);
+    if (scrolled) {
+        p.moves = 0;  // the scroll's own moves are all in one write
+    }
+    if (scrolled && frame.movedAsTold && frame.mayDiffer != nullptr && movedEnd <= rows) {
+        // The same move as the program's: the rows it kept show what they showed, and only
+        // the rows stored after it and those the scroll brought in are compared.
+        auto magnitude = static_cast<uint16_t>(frame.movedBy > 0 ? frame.movedBy : -frame.movedBy);
+        Span broughtIn = frame.movedBy > 0 ? Span{static_cast<uint16_t>(end - magnitude), end}
+                                           : Span{top, static_cast<uint16_t>(top + magnitude)};
+        compareRows(p, Span{top, end}, rowChanged, frame.mayDiffer);
+        compareRows(p, broughtIn, rowChanged, nullptr);
+    } else {
+        compareRows(p, Span{top, end}, rowChanged, nullptr);
+    }
+}
+
 }  // namespace
 
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame, Style style,
@@ -551,37 +578,13 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
     std::vector<uint8_t>& rowChanged = state.rowChanged;
     rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
-    uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
     // The rows that may have changed since the last frame; the others stay unchanged.
     Span changed{frame.changedTop < rows ? frame.changedTop : rows,
                  frame.changedEnd < rows ? frame.changedEnd : rows};
     if (frame.clearFirst) {
         writer::clearScreen(p);
     } else if (frame.movedBy != 0) {
-        // The program said which rows moved: that scroll is weighed, and no other looked for;
-        // the moved rows are compared once, after it.
-        uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
-        uint16_t end = movedEnd <= rows ? movedEnd : rows;
-        compareRows(p, changed.within(0, top), rowChanged.data(), frame.mayDiffer);
-        compareRows(p, changed.within(end, rows), rowChanged.data(), frame.mayDiffer);
-        bool scrolled =
-            end > top && p.columns == p.shown.columns && p.columns > 0 &&
-            writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy);
-        if (scrolled) {
-            p.moves = 0;  // the scroll's own moves are all in one write
-        }
-        if (scrolled && frame.movedAsTold && frame.mayDiffer != nullptr && movedEnd <= rows) {
-            // The same move as the program's: the rows it kept show what they showed, and
-            // only the rows stored after it and those the scroll brought in are compared.
-            unsigned magnitude =
-                static_cast<unsigned>(frame.movedBy > 0 ? frame.movedBy : -frame.movedBy);
-            Span broughtIn = frame.movedBy > 0 ? Span{static_cast<uint16_t>(end - magnitude), end}
-                                               : Span{top, static_cast<uint16_t>(top + magnitude)};
-            compareRows(p, Span{top, end}, rowChanged.data(), frame.mayDiffer);
-            compareRows(p, broughtIn, rowChanged.data(), nullptr);
-        } else {
-            compareRows(p, Span{top, end}, rowChanged.data(), nullptr);
-        }
+        compareMovedRows(p, frame, changed, rowChanged.data());
     } else {
         compareRows(p, changed, rowChanged.data(), frame.mayDiffer);
         scrollChangedRows(p, frame, rowChanged.data());
