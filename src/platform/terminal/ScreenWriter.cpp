@@ -79,12 +79,28 @@ bool rewriteGap(const Painter& p, uint16_t row, uint16_t from, uint16_t to, size
     }
     for (uint16_t c = from; c < to; ++c) {
         Cell cell = p.shown.at(row, c);
-        if (cell.glyph != 0 || look(cell.attribute, p.style) != look(p.state.attribute, p.style) ||
+        if (look(cell.attribute, p.style) != look(p.state.attribute, p.style) ||
             text.size() >= limit) {
-            return false;  // a character beyond the PC's is not written again to move
+            return false;
         }
-        char glyph[4];
-        text.append(glyph, glyphs::appendGlyph(cell.character, p.style.utf8, glyph));
+        if (cell.glyph == 0) {
+            char glyph[4];
+            text.append(glyph, glyphs::appendGlyph(cell.character, p.style.utf8, glyph));
+            continue;
+        }
+        // A character of one column is written again as it shows; not a wide one, a mark
+        // shown apart (in another attribute) or a cell not known.
+        char glyph[kMostCellBytes];
+        bool apart = false;
+        if (cell.glyph == kCellUnknown || cell.glyph == kCellWideRight ||
+            (p.style.utf8 && isWide(cell))) {
+            return false;
+        }
+        size_t n = cellText(cell, p.style.utf8, glyph, apart);
+        if (apart) {
+            return false;
+        }
+        text.append(glyph, n);
     }
     return text.size() < limit;
 }

@@ -517,6 +517,19 @@ TEST(ScreenWriter, CharactersBeyondThePcAsTheirOwnUtf8) {
          "a",
          2, "\x1b[34;47m\xe2\x96\xa0\x1b[37;44ma"},
         {"a C1 control is never sent", "", "\xc2\x85", 1, "\x1b[34;47m\xef\xbf\xbd"},
+        // Moving over characters of one column writes them again where that is shorter.
+        {"a move over an accent",
+         "a\xc3\xa9"
+         "b",
+         "a\xc3\xa9"
+         "b",
+         2, "a\xc3\xa9"},
+        {"not over a wide one",
+         "a\xe6\x97\xa5"
+         "b",
+         "a\xe6\x97\xa5"
+         "b",
+         3, "\x1b[3C"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
