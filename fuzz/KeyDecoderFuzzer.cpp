@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/terminal/KeyDecoder.h"
@@ -17,8 +18,9 @@ struct Decoded {
     keys::Event::Kind kind;
     uint8_t character;
     uint8_t scan;
+    std::string paste;  // a paste's text
     bool operator==(const Decoded& o) const {
-        return kind == o.kind && character == o.character && scan == o.scan;
+        return kind == o.kind && character == o.character && scan == o.scan && paste == o.paste;
     }
 };
 
@@ -37,10 +39,17 @@ void drain(keys::KeyDecoder& d, uint32_t quietMs, std::vector<Decoded>& out) {
         if (e.kind == keys::Event::None) {
             return;
         }
-        if (e.kind > keys::Event::DeviceAttributes) {
+        if (e.kind > keys::Event::Paste) {
             broken("an event of no kind", e.kind, 0);
         }
-        out.push_back({e.kind, e.key.character, e.key.scan});
+        std::string paste;
+        if (e.kind == keys::Event::Paste) {
+            d.takePaste(paste);
+            if (paste.size() > keys::KeyDecoder::kPasteLimit) {
+                broken("a paste past its limit", paste.size(), 0);
+            }
+        }
+        out.push_back({e.kind, e.key.character, e.key.scan, paste});
     }
 }
 

@@ -290,6 +290,9 @@ std::string Terminal::row(int r) const {
     std::string text;
     for (int c = 0; c < columns_; ++c) {
         uint32_t ch = cell(r, c).character;
+        if (ch == 0xFFFFFFFFu) {
+            continue;  // the right column of a wide character, shown with its left
+        }
         appendUtf8(text, ch == 0 ? ' ' : ch);
     }
     return text;

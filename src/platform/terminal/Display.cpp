@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Services.h"
+#include "platform/terminal/Cells.h"
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
@@ -16,12 +17,25 @@ namespace {
 constexpr uint16_t kMaxColumns = 255;
 constexpr uint16_t kMaxRows = 255;
 constexpr uint16_t kMinRows = 2;
+// The cells the core stores are told in blocks of this many: a store marks its block at the
+// cost of a shift.
+constexpr size_t kCellsABlock = 64;
+// Whole words of eight blocks, as they are looked at.
+constexpr size_t kBlocks =
+    ((size_t{kMaxColumns} * kMaxRows + kCellsABlock - 1) / kCellsABlock + 7) / 8 * 8;
 
 struct Display {
     screen::Style style;
-    screen::Grid video;   // what the core stored
-    screen::Grid wanted;  // the video memory as it fits the terminal's real size
-    screen::Grid shown;   // what the terminal shows, of that size
+    screen::Grid video;  // what the core stored
+    // The video rows that may hold more than PC characters (a glyph was stored there since
+    // the row was last found without one): only these are resolved for the terminal.
+    std::vector<uint8_t> glyphRows;
+    // The video rows that may differ from what the terminal shows: stored into or moved since
+    // the last flush (the cells the core stores mark gStoredBlocks, told here at the flush).
+    std::vector<uint8_t> rowStored;
+    bool movedInPart = false;  // a move since the last flush took only part of its rows
+    screen::Grid wanted;       // the video memory fitted to the terminal's size, where that differs
+    screen::Grid shown;        // what the terminal shows, of that size
     screen::TerminalState state;
     tty::Size visible{25, 80};  // the terminal's real size
     bool clearFirst = true;
@@ -40,6 +54,11 @@ struct Display {
 // At namespace scope, not inside d(): the cell stores of every drawn row reach it, and a
 // function's static would be checked for its first use on each of them.
 Display gDisplay;
+// What a cell store needs, apart, so that it is reached at fixed addresses: the video memory's
+// cells, and the blocks of them stored since the last flush.
+screen::Cell* gVideoCells = nullptr;
+size_t gVideoCellCount = 0;
+uint8_t gStoredBlocks[kBlocks];
 
 Display& d() { return gDisplay; }
 
@@ -53,6 +72,10 @@ void sizeVideoMemory() {
     uint16_t rows = clamp(s.visible.rows, kMinRows, kMaxRows);
     uint16_t columns = clamp(s.visible.columns, 1, kMaxColumns);
     s.video.resize(rows, columns, screen::kBlank);
+    gVideoCells = s.video.cells.data();
+    gVideoCellCount = s.video.cells.size();
+    s.glyphRows.assign(rows, 0);
+    s.rowStored.assign(rows, 1);
     s.clearFirst = true;
     s.cursorRow = clamp(s.cursorRow, 0, static_cast<uint16_t>(rows - 1));
     s.cursorColumn = clamp(s.cursorColumn, 0, static_cast<uint16_t>(columns - 1));
@@ -69,36 +92,68 @@ int videoRowOf(uint16_t row, uint16_t rows, uint16_t videoRows) {
     return row + 1u < videoRows ? row : -1;
 }
 
-// The wanted grid: the video memory mapped onto the terminal's real size; the rows that may
-// have changed since the last flush are [changedTop, changedEnd).
-void project(uint16_t& changedTop, uint16_t& changedEnd) {
+// The rows the core stored into since the last flush, from the blocks of the cells it stored
+// into rowStored; the blocks are cleared.
+void takeStoredRows() {
+    Display& s = d();
+    size_t columns = s.video.columns;
+    size_t words = ((gVideoCellCount + kCellsABlock - 1) / kCellsABlock + 7) / 8;
+    for (size_t word = 0; word < words; ++word) {
+        uint64_t eight;
+        memcpy(&eight, gStoredBlocks + 8 * word, sizeof eight);
+        if (eight == 0) {
+            continue;  // most blocks: nothing stored
+        }
+        for (size_t b = 8 * word; b < 8 * word + 8; ++b) {
+            if (gStoredBlocks[b] != 0) {
+                size_t first = b * kCellsABlock / columns;
+                size_t last = ((b + 1) * kCellsABlock - 1) / columns;
+                last = last < s.video.rows ? last : s.video.rows - 1u;
+                if (first <= last) {
+                    memset(&s.rowStored[first], 1, last - first + 1);
+                }
+            }
+        }
+        memset(gStoredBlocks + 8 * word, 0, 8);
+    }
+}
+
+// While the video memory is the terminal's size, it is what the terminal should show: the rows
+// stored or moved since the last flush are resolved in place (a row the core draws is drawn
+// whole before the editor waits) and given to the writer to compare, [changedTop, changedEnd)
+// and those of them that rowStored marks.
+void takeVideo(uint16_t& changedTop, uint16_t& changedEnd) {
+    Display& s = d();
+    takeStoredRows();
+    uint16_t rows = s.video.rows;
+    changedTop = 0;
+    changedEnd = 0;
+    for (uint16_t r = 0; r < rows; ++r) {
+        if (s.rowStored[r] == 0 && !s.clearFirst) {
+            continue;
+        }
+        if (s.glyphRows[r] != 0 &&
+            !screen::resolveRow(&s.video.at(r, 0), s.video.columns, s.style.utf8)) {
+            s.glyphRows[r] = 0;
+        }
+        changedTop = changedEnd == 0 ? r : changedTop;
+        changedEnd = static_cast<uint16_t>(r + 1);
+    }
+}
+
+// The whole screen may have changed.
+void changedEverything(screen::Frame& frame) {
+    frame.changedTop = 0;
+    frame.changedEnd = d().video.rows;
+}
+
+// The wanted grid: the video memory mapped onto the terminal's real size, where the two differ.
+void project() {
     Display& s = d();
     uint16_t rows = s.visible.rows;
     uint16_t columns = s.visible.columns;
-    // The two grids are resized only here, together: a new size clears the screen.
-    if (s.shown.rows != rows || s.shown.columns != columns) {
-        s.wanted.resize(rows, columns, screen::kBlank);
-        s.shown.resize(rows, columns, screen::kBlank);
-        s.clearFirst = true;
-    }
-    // While the video memory is the terminal's size, its rows are the terminal's: a row is
-    // copied, and given to the writer to compare, only when the core changed it.
-    changedTop = 0;
-    changedEnd = rows;
-    if (!s.clearFirst && s.video.rows == rows && s.video.columns == columns) {
-        changedEnd = 0;
-        size_t bytes = sizeof(screen::Cell) * columns;
-        for (uint16_t r = 0; r < rows; ++r) {
-            const screen::Cell* from = &s.video.at(r, 0);
-            screen::Cell* to = &s.wanted.at(r, 0);
-            if (memcmp(from, to, bytes) != 0) {
-                memcpy(to, from, bytes);
-                changedTop = changedEnd == 0 ? r : changedTop;
-                changedEnd = static_cast<uint16_t>(r + 1);
-            }
-        }
-        return;
-    }
+    uint16_t changedTop = 0;
+    uint16_t changedEnd = rows;
     // Row by row as blocks: the part the video memory has, then blanks beyond it.
     uint16_t copied = columns < s.video.columns ? columns : s.video.columns;
     for (uint16_t r = changedTop; r < changedEnd; ++r) {
@@ -109,8 +164,13 @@ void project(uint16_t& changedTop, uint16_t& changedEnd) {
             const screen::Cell* source = &s.video.at(static_cast<uint16_t>(from), 0);
             std::copy(source, source + copied, to);
             c = copied;
+            screen::fillCells(to + c, columns - c, screen::kBlank);
+            if (s.glyphRows[static_cast<size_t>(from)] != 0) {
+                screen::resolveRow(to, columns, s.style.utf8);
+            }
+            continue;
         }
-        std::fill(to + c, to + columns, screen::kBlank);
+        screen::fillCells(to + c, columns - c, screen::kBlank);
     }
 }
 
@@ -121,39 +181,79 @@ void placeEchoCursor(uint32_t column) {
     s.cursorColumn = static_cast<decltype(s.cursorColumn)>(column < last ? column : last);
 }
 
-// Rows top..bottom of the video memory moved by `rows` (up when > 0), `columns` wide, the rows
-// brought in blank in `attribute`.
-void moveVideoRows(uint16_t top, uint16_t bottom, uint16_t columns, int rows, uint8_t attribute) {
-    screen::Grid& video = d().video;
-    uint16_t width = columns < video.columns ? columns : video.columns;
+// Rows top..bottom of a grid moved by `rows` (up when > 0), `columns` wide, the rows brought in
+// `blank`.
+void moveRows(screen::Grid& grid, uint16_t top, uint16_t bottom, uint16_t columns, int rows,
+              screen::Cell blank) {
+    uint16_t width = columns < grid.columns ? columns : grid.columns;
     int count = bottom - top + 1;
     int magnitude = rows > 0 ? rows : -rows;
     magnitude = magnitude < count ? magnitude : count;
-    screen::Cell blank{0x20, attribute};
-    if (width == video.columns) {
+    if (width == grid.columns) {
         // Whole rows: the kept ones move as one block.
-        screen::Cell* first = &video.at(top, 0);
+        screen::Cell* first = &grid.at(top, 0);
         size_t kept = static_cast<size_t>(count - magnitude) * width;
         size_t moved = static_cast<size_t>(magnitude) * width;
         if (rows > 0) {
-            std::copy(first + moved, first + moved + kept, first);
-            std::fill(first + kept, first + kept + moved, blank);
+            memmove(first, first + moved, kept * sizeof(screen::Cell));
+            screen::fillCells(first + kept, moved, blank);
         } else {
-            std::copy_backward(first, first + kept, first + moved + kept);
-            std::fill(first, first + moved, blank);
+            memmove(first + moved, first, kept * sizeof(screen::Cell));
+            screen::fillCells(first, moved, blank);
         }
         return;
     }
     for (int i = 0; i < count; ++i) {
         auto to = static_cast<uint16_t>(rows > 0 ? top + i : bottom - i);
-        screen::Cell* target = &video.at(to, 0);
+        screen::Cell* target = &grid.at(to, 0);
         if (i < count - magnitude) {
             auto from = static_cast<uint16_t>(rows > 0 ? to + magnitude : to - magnitude);
-            std::copy(&video.at(from, 0), &video.at(from, 0) + width, target);
+            memcpy(target, &grid.at(from, 0), width * sizeof(screen::Cell));
         } else {
-            std::fill(target, target + width, blank);
+            screen::fillCells(target, width, blank);
         }
     }
+}
+
+// A row's flags moved with the rows: a flag goes with its row's cells, which are all of the
+// row's when they move whole (`whole`), else only a part of it, so that the row keeps its own
+// as well. The rows brought in take 0, or keep theirs.
+void moveFlags(std::vector<uint8_t>& flags, uint16_t top, uint16_t bottom, int rows, bool whole) {
+    int count = bottom - top + 1;
+    int magnitude = rows > 0 ? rows : -rows;
+    magnitude = magnitude < count ? magnitude : count;
+    uint8_t* first = &flags[top];
+    auto kept = static_cast<size_t>(count - magnitude);
+    auto moved = static_cast<size_t>(magnitude);
+    if (whole) {
+        if (rows > 0) {
+            memmove(first, first + moved, kept);
+            memset(first + kept, 0, moved);
+        } else {
+            memmove(first + moved, first, kept);
+            memset(first, 0, moved);
+        }
+        return;
+    }
+    for (int i = 0; i < count - magnitude; ++i) {
+        auto to = static_cast<uint16_t>(rows > 0 ? top + i : bottom - i);
+        auto from = static_cast<uint16_t>(rows > 0 ? to + magnitude : to - magnitude);
+        flags[to] = static_cast<uint8_t>(flags[to] | flags[from]);
+    }
+}
+
+// Rows top..bottom of the video memory moved as the core asked: the cells stored before the
+// move are told by row first, and the rows' marks move with them; the window's rows are then
+// for the writer to compare.
+void moveVideoRows(uint16_t top, uint16_t bottom, uint16_t columns, int rows, uint8_t attribute) {
+    Display& s = d();
+    bool whole = columns >= s.video.columns;
+    takeStoredRows();
+    moveRows(s.video, top, bottom, columns, rows, screen::Cell{0x20, attribute});
+    moveFlags(s.glyphRows, top, bottom, rows, whole);
+    moveFlags(s.rowStored, top, bottom, rows, whole);
+    // Rows that moved in part: no scroll of the terminal moves them so.
+    s.movedInPart = s.movedInPart || !whole;
 }
 
 // Moves of one window add up for the writer; another window leaves it to look for itself.
@@ -173,7 +273,18 @@ void noteMove(uint16_t top, uint16_t bottom, int rows) {
 
 }  // namespace
 
+void markCell(screen::Cell& cell, uint32_t codePoint) {
+    if (!screen::addMark(cell, codePoint)) {
+        // The compositions are full: those no grid shows any more make room.
+        Display& s = d();
+        const screen::Grid* grids[] = {&s.video, &s.wanted, &s.shown};
+        screen::forgetCompositions(grids, 3);
+        screen::addMark(cell, codePoint);
+    }
+}
+
 void start(screen::Style style) {
+    screen::takeLocale(style.utf8);
     d().style = style;
     d().visible = tty::size();
     sizeVideoMemory();
@@ -182,7 +293,22 @@ void start(screen::Style style) {
 void flush() {
     Display& s = d();
     screen::Frame frame;
-    project(frame.changedTop, frame.changedEnd);
+    // The shown grid takes the terminal's size only here, with the wanted grid: a new size
+    // clears the screen.
+    if (s.shown.rows != s.visible.rows || s.shown.columns != s.visible.columns) {
+        s.wanted.resize(s.visible.rows, s.visible.columns, screen::kBlank);
+        s.shown.resize(s.visible.rows, s.visible.columns, screen::kBlank);
+        s.clearFirst = true;
+    }
+    const screen::Grid* wanted = &s.wanted;
+    if (s.video.rows == s.visible.rows && s.video.columns == s.visible.columns) {
+        wanted = &s.video;
+        takeVideo(frame.changedTop, frame.changedEnd);
+        frame.mayDiffer = s.clearFirst ? nullptr : s.rowStored.data();
+    } else {
+        takeStoredRows();
+        project();
+    }
     bool onStatusRow = s.cursorRow + 1u == s.video.rows;
     frame.cursorRow = onStatusRow ? static_cast<uint16_t>(s.visible.rows - 1) : s.cursorRow;
     frame.cursorColumn = s.cursorColumn;
@@ -198,11 +324,18 @@ void flush() {
         frame.movedTop = s.movedTop;
         frame.movedRows = static_cast<uint16_t>(s.movedBottom - s.movedTop + 1);
         frame.movedBy = s.movedBy;
+        frame.movedAsTold = !s.movedInPart;
+    } else if (s.moved && frame.mayDiffer != nullptr) {
+        // Moves that do not add up to one: every row of theirs is for the writer to compare.
+        memset(s.rowStored.data(), 1, s.rowStored.size());
+        changedEverything(frame);
     }
+    s.movedInPart = false;
     s.moved = false;
     s.movedBy = 0;
     std::string out;
-    screen::writeFrame(out, s.shown, s.wanted, frame, s.style, s.state);
+    screen::writeFrame(out, s.shown, *wanted, frame, s.style, s.state);
+    std::fill(s.rowStored.begin(), s.rowStored.end(), uint8_t{0});
     s.clearFirst = false;
     tty::send(out);
 }
@@ -225,16 +358,44 @@ void echoAt(uint16_t index, uint8_t character) {
     Display& s = d();
     uint32_t column = s.echoStart + index;
     if (column < s.video.columns) {
-        s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = character;
+        screen::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
+        cell.character = character;
+        cell.glyph = 0;
+        s.rowStored[s.cursorRow] = 1;
     }
     placeEchoCursor(column + 1);
+}
+
+void echoGlyphAt(uint16_t index, platform::Glyph glyph) {
+    Display& s = d();
+    uint32_t column = s.echoStart + index;
+    if (column < s.video.columns) {
+        screen::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
+        cell = screen::glyphCell(glyph, cell.attribute);
+        s.rowStored[s.cursorRow] = 1;
+        s.glyphRows[s.cursorRow] = cell.glyph != 0 ? 1 : s.glyphRows[s.cursorRow];
+    }
+    placeEchoCursor(column + 1);
+}
+
+void echoMarkAt(uint16_t index, uint32_t codePoint) {
+    Display& s = d();
+    uint32_t column = s.echoStart + index;
+    if (column < s.video.columns) {
+        markCell(s.video.at(s.cursorRow, static_cast<uint16_t>(column)), codePoint);
+        s.rowStored[s.cursorRow] = 1;
+        s.glyphRows[s.cursorRow] = 1;
+    }
 }
 
 void eraseEchoed(uint16_t from, uint16_t to) {
     Display& s = d();
     for (uint32_t column = s.echoStart + from; column < s.echoStart + to; ++column) {
         if (column < s.video.columns) {
-            s.video.at(s.cursorRow, static_cast<uint16_t>(column)).character = ' ';
+            screen::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
+            cell.character = ' ';
+            cell.glyph = 0;
+            s.rowStored[s.cursorRow] = 1;
         }
     }
     placeEchoCursor(s.echoStart + from);
@@ -292,9 +453,42 @@ void teletypeOutput(uint8_t character) {
 uint8_t readPort(uint16_t) { return 0x09; }  // always in retrace: nothing ever waits
 
 void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attribute) {
-    std::vector<screen::Cell>& cells = d().video.cells;
-    if (cellIndex < cells.size()) {
-        cells[cellIndex] = screen::Cell{character, attribute};
+    // Every cell of every drawn row comes here: as few instructions as can be.
+    if (cellIndex < terminal::display::gVideoCellCount) {
+        screen::Cell& cell = terminal::display::gVideoCells[cellIndex];
+        cell.character = character;
+        cell.attribute = attribute;
+        cell.glyph = 0;
+        terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
+    }
+}
+
+uint8_t characterWidth(uint32_t codePoint) {
+    if (codePoint >= 0x20 && codePoint < 0x7F) {
+        return 1;
+    }
+    int columns = screen::columnsOf(codePoint);
+    return columns < 0 ? uint8_t{1} : static_cast<uint8_t>(columns);
+}
+
+void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
+    terminal::display::Display& s = d();
+    if (cellIndex < s.video.cells.size()) {
+        screen::Cell cell = screen::glyphCell(glyph, attribute);
+        s.video.cells[cellIndex] = cell;
+        terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
+        if (cell.glyph != 0) {
+            s.glyphRows[cellIndex / s.video.columns] = 1;
+        }
+    }
+}
+
+void addToGlyphCell(Segment, uint16_t cellIndex, uint32_t codePoint) {
+    terminal::display::Display& s = d();
+    if (cellIndex < s.video.cells.size()) {
+        terminal::display::markCell(s.video.cells[cellIndex], codePoint);
+        terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
+        s.glyphRows[cellIndex / s.video.columns] = 1;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "platform/Services.h"
 #include "platform/terminal/ScreenWriter.h"
 
 namespace terminal {
@@ -31,6 +32,16 @@ void takeNewGeometry();
 void startEcho();
 void echoAt(uint16_t index, uint8_t character);
 void eraseEchoed(uint16_t from, uint16_t to);
+// The same for a line of characters beyond the PC's: `index` counts columns, so a wide
+// character is echoed as its glyph and then platform::kWideRightGlyph at the next index (the
+// cursor goes after each); echoMarkAt adds a zero-width character to the cell at `index` and
+// leaves the cursor alone.
+void echoGlyphAt(uint16_t index, platform::Glyph glyph);
+void echoMarkAt(uint16_t index, uint32_t codePoint);
+
+// Adds a zero-width character to a cell of the video memory, making room among the
+// compositions when they are full.
+void markCell(screen::Cell& cell, uint32_t codePoint);
 
 }  // namespace display
 }  // namespace terminal

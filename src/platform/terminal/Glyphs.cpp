@@ -44,20 +44,41 @@ size_t encodeGlyph(uint8_t byte, bool utf8, char* out) {
     return cp437::glyphUtf8(byte, reinterpret_cast<uint8_t*>(out));
 }
 
-size_t typedBytes(uint32_t codePoint, platform::Typing typing, uint8_t* out) {
-    if (typing == platform::Typing::Utf8 || typing == platform::Typing::Unicode) {
-        return encodeUtf8(codePoint, out);
+namespace {
+
+// Made once, before main, from the table of glyphs (constant data, there before any code runs).
+bool packGlyphs(uint32_t (&table)[2][256]) {
+    for (unsigned utf8 = 0; utf8 < 2; ++utf8) {
+        for (unsigned b = 0; b < 256; ++b) {
+            char bytes[3] = {};
+            size_t n = encodeGlyph(static_cast<uint8_t>(b), utf8 != 0, bytes);
+            uint32_t packed = static_cast<uint32_t>(n) << 24;
+            for (size_t i = 0; i < n; ++i) {
+                packed |= uint32_t{static_cast<uint8_t>(bytes[i])} << (8 * i);
+            }
+            table[utf8][b] = packed;
+        }
     }
-    uint8_t byte = 0;
+    return true;
+}
+
+}  // namespace
+
+uint32_t packedGlyphs[2][256];
+
+namespace {
+
+const bool gPacked = packGlyphs(packedGlyphs);
+
+}  // namespace
+
+bool typedByte(uint32_t codePoint, platform::Typing typing, uint8_t& byte) {
     if (!pcCharacterOf(codePoint, byte)) {
-        return 0;
+        return false;
     }
     bool control = byte < 0x20 || byte == 0x7F;
-    if (control && typing == platform::Typing::PcCharacters) {
-        return 0;  // a glyph such as a note or an arrow would be a CR or an ESC in the file
-    }
-    out[0] = byte;
-    return 1;
+    // A glyph such as a note or an arrow would be a CR or an ESC in the file.
+    return !(control && typing == platform::Typing::PcCharacters);
 }
 
 }  // namespace glyphs

@@ -1,9 +1,10 @@
 // The PC's characters on a terminal: the glyph of every byte as the terminal should show it,
-// and the bytes a typed Unicode character puts into the text (the table itself is charset's).
+// and the byte a typed character puts into a PC text (the table itself is charset's).
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "platform/Services.h"
 
@@ -14,9 +15,27 @@ namespace glyphs {
 // Returns the number of bytes written.
 size_t encodeGlyph(uint8_t byte, bool utf8, char* out);
 
-// The bytes a character typed as `codePoint` (above U+007F) puts into the text as `typing`
-// says, into `out` (room for 4); 0 when it is refused: the PC lacks it (PC bytes), or its byte
-// is also a control code (01h..1Fh, 7Fh) in a UTF-8 text of PC characters.
-size_t typedBytes(uint32_t codePoint, platform::Typing typing, uint8_t* out);
+// The same from a table, for the screen writer's loops: the glyph of each byte packed, its
+// bytes from the lowest and its length in the top byte ([0] stand-ins, [1] UTF-8). Filled
+// once before main; only read after.
+extern uint32_t packedGlyphs[2][256];
+// Writes the glyph of `byte` into `out`, which must have room for 4 bytes (the fourth is
+// scratch), and returns its length.
+inline size_t appendGlyph(uint8_t byte, bool utf8, char* out) {
+    uint32_t packed = packedGlyphs[utf8 ? 1 : 0][byte];
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(out, &packed, sizeof packed);
+#else
+    for (int i = 0; i < 3; ++i) {
+        out[i] = static_cast<char>(packed >> (8 * i) & 0xFF);
+    }
+#endif
+    return packed >> 24;
+}
+
+// The PC byte a character typed as `codePoint` (above U+007F) puts into a PC text as `typing`
+// says; false when it is refused: the PC lacks it, or (PcCharacters) its byte is also a control
+// code, 01h..1Fh or 7Fh.
+bool typedByte(uint32_t codePoint, platform::Typing typing, uint8_t& byte);
 
 }  // namespace glyphs

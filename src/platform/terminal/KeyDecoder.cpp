@@ -114,7 +114,38 @@ void KeyDecoder::consume(size_t n) {
     count_ -= n;
 }
 
+Event KeyDecoder::endPaste() {
+    pasting_ = false;
+    pasteEnded_ = false;
+    return Event{Event::Paste, {0, 0}};
+}
+
+// The marks switch the mode; inside, text is gathered. The start of an end mark whose rest
+// never came ends the paste as its quiet does. True when the step ends the paste.
+bool KeyDecoder::takePasteStep(const Parse& p) {
+    bool ends = (p.status == Parse::Complete && p.length == sizeof kPasteEnd - 1 &&
+                 memcmp(held(), kPasteEnd, p.length) == 0) ||
+                (p.status == Parse::Incomplete && p.delay == kPasteQuietMs);
+    if (!pasting_) {
+        pasting_ = true;
+        pasted_ = 0;
+        paste_.clear();
+        return false;
+    }
+    if (ends) {
+        return true;
+    }
+    pasted_ += p.length;
+    if (p.text) {
+        paste_.append(reinterpret_cast<const char*>(held()), p.length);
+    }
+    return false;
+}
+
 Event KeyDecoder::next(uint32_t quietMs) {
+    if (pasteEnded_) {
+        return endPaste();
+    }
     while (count_ > 0) {
         bool paste = pasting_ || startsPaste();
         Parse p = paste ? parsePaste() : parse();
@@ -124,21 +155,9 @@ Event KeyDecoder::next(uint32_t quietMs) {
                 return kNothing;
             }
         }
-        if (paste) {
-            // The marks switch the mode; inside, a CR and the LF after it are one line end. The
-            // start of an end mark whose rest never came ends the paste as its quiet does.
-            bool ends = (p.status == Parse::Complete && p.length == sizeof kPasteEnd - 1 &&
-                         memcmp(held(), kPasteEnd, p.length) == 0) ||
-                        (p.status == Parse::Incomplete && p.delay == kPasteQuietMs);
-            if (!pasting_) {
-                pasting_ = true;
-                pasted_ = 0;
-            } else if (ends) {
-                pasting_ = false;
-            } else {
-                pasted_ += p.length;
-            }
-            pasteAfterCr_ = held()[0] == '\r';
+        if (paste && takePasteStep(p)) {
+            consume(p.length);
+            return endPaste();
         }
         consume(p.length);
         if (p.event.kind == Event::KittyFlags) {
@@ -272,8 +291,8 @@ bool KeyDecoder::startsPaste() const {
            memcmp(held(), kPasteStart, sizeof kPasteStart - 1) == 0;
 }
 
-// One step inside a paste (or its start mark): printable characters and UTF-8 as typed, TAB,
-// CR, LF and CR LF as Enter; other controls and every escape sequence are dropped whole.
+// One step inside a paste (or its start mark): printable characters, UTF-8, TAB, CR and LF are
+// text; other controls and every escape sequence are dropped whole.
 KeyDecoder::Parse KeyDecoder::parsePaste() const {
     if (!pasting_) {
         return {Parse::Complete, sizeof kPasteStart - 1, kNothing, 0};
@@ -294,15 +313,14 @@ KeyDecoder::Parse KeyDecoder::parsePaste() const {
         return {Parse::Complete, 1, kNothing, 0};  // more than any text holds: dropped to its end
     }
     if (first >= 0x80) {
-        return parseUtf8();
+        Parse p = parseUtf8();
+        p.text = p.status == Parse::Complete && p.event.codePoint != 0 &&
+                 paste_.size() + p.length <= kPasteLimit;
+        p.event = kNothing;
+        return p;
     }
-    if (first == '\r' || (first == '\n' && !pasteAfterCr_)) {
-        return {Parse::Complete, 1, keyEvent(pckeys::byteKey('\r')), 0};
-    }
-    if (first == '\t' || (first >= 0x20 && first < 0x7F)) {
-        return {Parse::Complete, 1, keyEvent(pckeys::byteKey(first)), 0};
-    }
-    return {Parse::Complete, 1, kNothing, 0};
+    bool text = first == '\r' || first == '\n' || first == '\t' || (first >= 0x20 && first < 0x7F);
+    return {Parse::Complete, 1, kNothing, 0, text};
 }
 
 // The length of the escape sequence at the start of the bytes, inside a paste; 0 while it may
@@ -350,6 +368,36 @@ KeyDecoder::Parse KeyDecoder::parseUtf8() const {
         }
     }
     return {Parse::Incomplete, count_, kRefused, kSequenceTimeoutMs};
+}
+
+size_t pastedKey(const uint8_t* text, size_t left, Event& event) {
+    uint8_t first = text[0];
+    if (first == '\r' || first == '\n') {
+        event = keyEvent(pckeys::byteKey('\r'));
+        return first == '\r' && left > 1 && text[1] == '\n' ? 2 : 1;
+    }
+    if (first < 0x80) {
+        event = first == '\t' || (first >= 0x20 && first < 0x7F) ? keyEvent(pckeys::byteKey(first))
+                                                                 : kNothing;
+        return 1;
+    }
+    Utf8Decoder decoder;
+    for (size_t k = 0; k < left; ++k) {
+        Utf8Decoder::Step step = decoder.feed(text[k]);
+        if (step == Utf8Decoder::Invalid) {
+            event = kNothing;
+            return k > 0 ? k : 1;
+        }
+        if (step == Utf8Decoder::Complete) {
+            uint32_t code = decoder.codePoint;
+            platform::KeyCode pc{0, 0};
+            event = pckeys::characterKey(code, 0, pc) ? Event{Event::Key, pc, code}
+                                                      : Event{Event::Refused, {0, 0}, code};
+            return k + 1;
+        }
+    }
+    event = kNothing;
+    return left;
 }
 
 }  // namespace keys

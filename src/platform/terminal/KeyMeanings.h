@@ -26,6 +26,7 @@ struct Event {
         Refused,           // a typed character the PC cannot show: the caller beeps
         KittyFlags,        // the terminal answered the keyboard-protocol query
         DeviceAttributes,  // the terminal answered the device-attributes query
+        Paste,             // a bracketed paste ended: KeyDecoder::takePaste() has its text
     } kind;
     platform::KeyCode key;
     // A Key or Refused typed as a character above U+007F without Alt or Ctrl: the character,

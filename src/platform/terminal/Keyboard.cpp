@@ -3,8 +3,11 @@
 // that reach the editor as keys (resize, hang-up).
 #include "platform/terminal/Keyboard.h"
 
+#include <string.h>
+
 #include <deque>
 #include <new>
+#include <string>
 
 #include "platform/Services.h"
 #include "platform/hosted/LineInput.h"
@@ -18,15 +21,25 @@ namespace terminal {
 namespace {
 
 // A decoded key, with the character it was typed as when that is above U+007F (else 0): the
-// text it goes into decides how, when it is read.
+// text it goes into decides how, when it is read. Or a whole paste, the first of `pastes`.
 struct Typed {
     platform::KeyCode key;
     uint32_t codePoint;
+    bool paste = false;
+};
+
+// A paste not yet taken, and how much of it was typed as keys already.
+struct Paste {
+    std::string text;
+    size_t typed = 0;
 };
 
 struct Keyboard {
     keys::KeyDecoder* decoder = nullptr;
-    std::deque<Typed> keys;                               // decoded, not yet taken
+    std::deque<Typed> keys;    // decoded, not yet taken
+    std::deque<Paste> pastes;  // the pastes among them
+    std::string paste;         // the text of the last kPasteScan key read
+    uint32_t character = 0;    // the code point of the last kCharacterScan key read
     platform::Typing typing = platform::Typing::PcBytes;  // as the key loop said for its reads
     uint64_t lastByteMs = 0;
     bool resizeForCore = false;  // the core has yet to hear of a new size
@@ -58,6 +71,13 @@ void take(const keys::Event& event) {
             tty::pushKittyFlags();  // the terminal knows the protocol: make its keys exact
             break;
         case keys::Event::DeviceAttributes: keyboard().answered = true; break;
+        case keys::Event::Paste: {
+            Keyboard& k = keyboard();
+            k.pastes.emplace_back();
+            k.decoder->takePaste(k.pastes.back().text);
+            k.keys.push_back({{0, 0}, 0, true});
+            break;
+        }
         default: break;
     }
 }
@@ -130,26 +150,76 @@ void waitForInput() {
     gather(timeout);
 }
 
-// The key loop's keys; a prompt's, as PC bytes; the characters of a search or replacement
-// text, as the text takes them (they are found in it, or put into it).
+// The key loop's keys; a prompt's, as PC bytes (or characters, where the text takes them);
+// the characters of a search or replacement text, as the text takes them (they are found in
+// it, or put into it).
 enum class Want : uint8_t { Extended, Plain, Line };
 
-// The first byte a typed character puts into the text, with the rest queued in front of the
-// keys to come; false, after a beep, when it is refused. Prompts take PC bytes.
+// The key of a character typed above U+007F, as the reader takes it: the character itself
+// (kCharacterScan) where characters are typed as Unicode, else its PC byte; false, after a
+// beep, when it is refused. The search and replacement texts of bufferedInput are PC bytes.
 bool typedKey(const Typed& typed, Want want, platform::KeyCode& key) {
     Keyboard& k = keyboard();
-    platform::Typing typing = want == Want::Plain ? platform::Typing::PcBytes : k.typing;
-    uint8_t bytes[4];
-    size_t n = glyphs::typedBytes(typed.codePoint, typing, bytes);
-    if (n == 0) {
+    platform::Typing typing = k.typing;
+    if (typing == platform::Typing::Unicode && want != Want::Line) {
+        k.character = typed.codePoint;
+        k.raised = platform::kCharacterScan;
+        key = {0x00, platform::kCharacterScan};
+        return true;
+    }
+    if (typing == platform::Typing::Unicode || want == Want::Plain) {
+        typing = platform::Typing::PcBytes;
+    }
+    uint8_t byte = 0;
+    if (!glyphs::typedByte(typed.codePoint, typing, byte)) {
         tty::send("\a");
         return false;
     }
-    for (size_t i = n; i-- > 1;) {
-        k.keys.push_front({{bytes[i], 0x00}, 0});
-    }
-    key = {bytes[0], 0x00};
+    key = {byte, 0x00};
     return true;
+}
+
+// The next key of the paste first in the queue, typed as keys are (a prompt's reader takes a
+// paste a key at a time); false when the paste gave none (the bytes of no character).
+bool keyOfPaste(platform::KeyCode& key, uint32_t& codePoint) {
+    Keyboard& k = keyboard();
+    Paste& paste = k.pastes.front();
+    keys::Event event = keys::kNothing;
+    if (paste.typed < paste.text.size()) {
+        paste.typed +=
+            keys::pastedKey(reinterpret_cast<const uint8_t*>(paste.text.data()) + paste.typed,
+                            paste.text.size() - paste.typed, event);
+    }
+    if (paste.typed < paste.text.size()) {
+        k.keys.push_front({{0, 0}, 0, true});  // the rest of it stays first
+    } else {
+        k.pastes.pop_front();
+    }
+    key = event.key;
+    codePoint = event.codePoint;
+    return event.kind != keys::Event::None;
+}
+
+// The first key queued, as `want` takes it: a whole paste as one key (Extended), or its next
+// key; false when it gives none (a refused character, bytes of no character).
+bool queuedKey(Want want, platform::KeyCode& key) {
+    Keyboard& k = keyboard();
+    Typed typed = k.keys.front();
+    k.keys.pop_front();
+    if (typed.paste && want == Want::Extended) {
+        // A whole paste, what is left of it where a prompt took its first keys.
+        Paste& paste = k.pastes.front();
+        k.paste.assign(paste.text, paste.typed, std::string::npos);
+        k.pastes.pop_front();
+        k.raised = platform::kPasteScan;
+        key = {0x00, platform::kPasteScan};
+        return true;
+    }
+    if (typed.paste && !keyOfPaste(typed.key, typed.codePoint)) {
+        return false;
+    }
+    key = typed.key;
+    return typed.codePoint == 0 || typedKey(typed, want, key);
 }
 
 // The next key, or a hosted event as an extended key (Extended), or Esc on a hang-up (Plain,
@@ -157,6 +227,9 @@ bool typedKey(const Typed& typed, Want want, platform::KeyCode& key) {
 platform::KeyCode nextKey(Want want) {
     Keyboard& k = keyboard();
     k.raised = 0;
+    if (!k.paste.empty()) {
+        std::string().swap(k.paste);  // valid until this read: its memory goes back
+    }
     for (;;) {
         try {
             serviceSignals();
@@ -169,11 +242,9 @@ platform::KeyCode nextKey(Want want) {
                 k.raised = platform::kResizeScan;
                 return {0, platform::kResizeScan};
             }
+            platform::KeyCode key{0, 0};
             if (!k.keys.empty()) {
-                Typed typed = k.keys.front();
-                k.keys.pop_front();
-                platform::KeyCode key = typed.key;
-                if (typed.codePoint == 0 || typedKey(typed, want, key)) {
+                if (queuedKey(want, key)) {
                     return key;
                 }
                 continue;
@@ -229,6 +300,7 @@ void finishPaste() {
         }
         gather(static_cast<int>(end - now));
         k.keys.clear();
+        k.pastes.clear();
     }
 }
 
@@ -247,6 +319,16 @@ KeyCode readKey() {
 }
 
 void typeCharactersAs(Typing typing) { terminal::keyboard().typing = typing; }
+
+uint32_t typedCharacter() { return terminal::keyboard().character; }
+
+uint32_t pasteLength() { return static_cast<uint32_t>(terminal::keyboard().paste.size()); }
+
+void copyPaste(uint32_t at, uint8_t* into, uint16_t count) {
+    const std::string& paste = terminal::keyboard().paste;
+    size_t from = at < paste.size() ? at : paste.size();
+    paste.copy(reinterpret_cast<char*>(into), count, from);
+}
 
 bool takeHostedEvent(uint8_t scan) {
     terminal::Keyboard& k = terminal::keyboard();

@@ -1,6 +1,7 @@
 // The screen writer: the difference between two grids as ANSI/ECMA-48 bytes.
 #include "platform/terminal/ScreenWriter.h"
 
+#include "platform/terminal/Cells.h"
 #include "platform/terminal/Glyphs.h"
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
@@ -9,9 +10,9 @@ namespace screen {
 namespace writer {
 
 bool sameLook(Cell a, Cell b, Style style) {
-    uint8_t ca = a.character == 0x00 ? uint8_t{0x20} : a.character;
-    uint8_t cb = b.character == 0x00 ? uint8_t{0x20} : b.character;
-    return ca == cb && look(a.attribute, style) == look(b.attribute, style);
+    uint8_t ca = a.character == 0x00 && a.glyph == 0 ? uint8_t{0x20} : a.character;
+    uint8_t cb = b.character == 0x00 && b.glyph == 0 ? uint8_t{0x20} : b.character;
+    return ca == cb && a.glyph == b.glyph && look(a.attribute, style) == look(b.attribute, style);
 }
 
 void appendNumber(std::string& out, unsigned value) {
@@ -82,8 +83,24 @@ bool rewriteGap(const Painter& p, uint16_t row, uint16_t from, uint16_t to, size
             text.size() >= limit) {
             return false;
         }
-        char glyph[3];
-        text.append(glyph, glyphs::encodeGlyph(cell.character, p.style.utf8, glyph));
+        if (cell.glyph == 0) {
+            char glyph[4];
+            text.append(glyph, glyphs::appendGlyph(cell.character, p.style.utf8, glyph));
+            continue;
+        }
+        // A character of one column is written again as it shows; not a wide one, a mark
+        // shown apart (in another attribute) or a cell not known.
+        char glyph[kMostCellBytes];
+        bool apart = false;
+        if (cell.glyph == kCellUnknown || cell.glyph == kCellWideRight ||
+            (p.style.utf8 && isWide(cell))) {
+            return false;
+        }
+        size_t n = cellText(cell, p.style.utf8, glyph, apart);
+        if (apart) {
+            return false;
+        }
+        text.append(glyph, n);
     }
     return text.size() < limit;
 }
@@ -133,9 +150,9 @@ bool shortRewrite(Painter& p, uint16_t row, uint16_t column) {
     uint8_t pen = look(state.attribute, p.style);
     for (uint16_t c = state.column; c < column; ++c) {
         Cell cell = p.shown.at(row, c);
-        char glyph[3];
-        if (look(cell.attribute, p.style) != pen ||
-            glyphs::encodeGlyph(cell.character, p.style.utf8, glyph) != 1) {
+        char glyph[4];
+        if (cell.glyph != 0 || look(cell.attribute, p.style) != pen ||
+            glyphs::appendGlyph(cell.character, p.style.utf8, glyph) != 1) {
             return false;
         }
         text[n++] = glyph[0];
@@ -208,24 +225,82 @@ bool gapLooksLike(const Painter& p, uint16_t row, uint16_t column, uint8_t attri
     return true;
 }
 
-void putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
-    if (gapLooksLike(p, row, column, want.attribute)) {
-        setAttribute(p, want.attribute);
+// What a wanted cell puts on the terminal: its bytes, the attribute they are written in (a
+// cell shown apart is reversed) and the columns they take.
+struct CellBytes {
+    char text[kMostCellBytes];
+    size_t length;
+    uint8_t attribute;
+    uint16_t columns;
+};
+
+// For a cell of a glyph; a PC character's bytes are its glyph's, made where they are needed.
+void bytesOf(const Painter& p, Cell cell, CellBytes& b) {
+    bool apart = false;
+    b.length = cellText(cell, p.style.utf8, b.text, apart);
+    b.attribute = apart ? reversedAttribute(cell.attribute) : cell.attribute;
+    b.columns = p.style.utf8 && isWide(cell) ? 2 : 1;
+}
+
+constexpr Cell kUnknownCell{0, 0, kCellUnknown};
+
+// `want` was written over `columns` cells from `column`: the shown row takes it, and a wide
+// character it overwrote half of is no longer known (the terminal blanks the other half).
+void wrote(Painter& p, uint16_t row, uint16_t column, Cell want, uint16_t columns) {
+    Cell* have = &p.shown.at(row, 0);
+    if (have[column].glyph == kCellWideRight && column > 0) {
+        have[column - 1] = kUnknownCell;
+    }
+    have[column] = want;
+    if (columns == 2) {
+        have[column + 1] = Cell{0, want.attribute, kCellWideRight};
+    }
+    unsigned after = column + columns;
+    if (after < p.shown.columns && have[after].glyph == kCellWideRight) {
+        have[after] = kUnknownCell;
+    }
+}
+
+// Paints one cell, or a wide character's two; gives the column after them.
+uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
+    CellBytes b;
+    if (want.glyph == 0) {
+        b.length = glyphs::appendGlyph(want.character, p.style.utf8, b.text);
+        b.attribute = want.attribute;
+        b.columns = 1;
+    } else {
+        if (want.glyph == kCellWideRight) {
+            want = Cell{0, want.attribute, kCellCutWide};  // a half with no character to show
+        }
+        bytesOf(p, want, b);
+        if (b.columns == 2 && column + 1u >= p.columns) {
+            want = Cell{0, want.attribute, kCellCutWide};  // the visible part ends inside it
+            bytesOf(p, want, b);
+        }
+    }
+    if (gapLooksLike(p, row, column, b.attribute)) {
+        setAttribute(p, b.attribute);
         moveTo(p, row, column);
     } else {
         moveTo(p, row, column);
-        setAttribute(p, want.attribute);
+        setAttribute(p, b.attribute);
     }
-    char glyph[3];
-    p.out.append(glyph, glyphs::encodeGlyph(want.character, p.style.utf8, glyph));
-    p.shown.at(row, column) = want;
+    p.out.append(b.text, b.length);
+    Cell& have = p.shown.at(row, column);
+    if (have.glyph == 0 && b.columns == 1) {
+        have = want;  // a PC character over another: no wide character was touched
+    } else {
+        wrote(p, row, column, want, b.columns);
+    }
     // In the last column the cursor stays put or waits to wrap, depending on the terminal:
     // the next move is made in full.
-    if (column + 1u < p.columns) {
-        p.state.column = static_cast<uint16_t>(column + 1);
+    auto after = static_cast<uint16_t>(column + b.columns);
+    if (after < p.columns) {
+        p.state.column = after;
     } else {
         p.state.cursorKnown = false;
     }
+    return after;
 }
 
 unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
@@ -235,7 +310,7 @@ unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 
 bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     Cell want = p.wanted.at(row, column);
     Cell erased;
-    if (!isBlank(want.character) || !erasedCell(want.attribute, p.style, erased) ||
+    if (!isBlank(want) || !erasedCell(want.attribute, p.style, erased) ||
         !sameOnScreen(erased, want, p.style)) {
         return false;
     }
@@ -258,30 +333,90 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     setAttribute(p, want.attribute);
     uint16_t stop = toRowEnd ? p.columns : static_cast<uint16_t>(column + span);
     p.out += toRowEnd ? std::string("\x1b[K") : sequence(span, 'X');
+    Cell* have = &p.shown.at(row, 0);
+    if (have[column].glyph == kCellWideRight && column > 0) {
+        have[column - 1] = kUnknownCell;
+    }
     for (uint16_t c = column; c < stop; ++c) {
-        p.shown.at(row, c) = erased;
+        have[c] = erased;
+    }
+    if (stop < p.shown.columns && have[stop].glyph == kCellWideRight) {
+        have[stop] = kUnknownCell;
     }
     return true;
 }
 
 // After a cell painted at `column`, the cells that follow it in the run: each differs, is no
-// blank (which may be erased), has the attribute just set and is not in the last column. The
-// cursor and the SGR are already right for them, so each is its glyph alone, gathered into one
-// append. Gives the column after the run.
+// blank (which may be erased), shows in the attribute just set and does not reach the last
+// column. The cursor and the SGR are already right for them, so each is its glyph alone,
+// gathered into one append. Gives the column after the run.
+// One cell of a run that holds more than a PC character, added to `text` at `n`: the columns it
+// took, or 0 when the run ends at it. Kept out of the run's loop, which PC characters keep to.
+__attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t c,
+                                              uint8_t attribute, char* text, size_t& n) {
+    Cell want = p.wanted.at(row, c);
+    if (isBlank(want) || want.glyph == kCellWideRight ||
+        sameOnScreen(want, p.shown.at(row, c), p.style)) {
+        return 0;
+    }
+    CellBytes b;
+    if (want.glyph == 0) {
+        b.length = glyphs::appendGlyph(want.character, p.style.utf8, b.text);
+        b.attribute = want.attribute;
+        b.columns = 1;
+    } else {
+        bytesOf(p, want, b);
+    }
+    if (b.attribute != attribute || c + b.columns >= p.columns) {
+        return 0;
+    }
+    memcpy(text + n, b.text, b.length);
+    n += b.length;
+    wrote(p, row, c, want, b.columns);
+    return b.columns;
+}
+
 uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const Cell* want = &p.wanted.at(row, 0);
     Cell* have = &p.shown.at(row, 0);
-    uint8_t attribute = p.state.attribute;
-    char glyphs[3 * 256];
+    const uint8_t attribute = p.state.attribute;
+    const Cell* end = want + (p.columns > 0 ? p.columns - 1 : 0);
+    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    char text[kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
     size_t n = 0;
-    uint16_t c = column;
-    while (c + 1u < p.columns && want[c].attribute == attribute && !isBlank(want[c].character) &&
-           !sameOnScreen(want[c], have[c], p.style)) {
-        n += glyphs::encodeGlyph(want[c].character, p.style.utf8, glyphs + n);
-        have[c] = want[c];
-        ++c;
+    const Cell* w = want + column;
+    Cell* h = have + column;
+    while (w < end) {
+        uint32_t x = cellWord(*w);
+        uint32_t y = cellWord(*h);
+        if ((x | y) >> 16 != 0) {
+            auto c = static_cast<uint16_t>(w - want);
+            uint16_t took = glyphInRun(p, row, c, attribute, text, n);
+            if (took == 0) {
+                break;
+            }
+            w += took;
+            h += took;
+            continue;
+        }
+        // A PC character over another: what almost every run is.
+        if ((x & kBlankPart) == 0 || static_cast<uint8_t>(x >> 8) != attribute ||
+            (((x ^ y) & kShownPart) == 0 && sameOnScreen(*w, *h, p.style))) {
+            break;
+        }
+        uint32_t glyph = packed[x & 0xFF];
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        memcpy(text + n, &glyph, sizeof glyph);
+        n += glyph >> 24;
+#else
+        n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
+#endif
+        *h = *w;
+        ++w;
+        ++h;
     }
-    p.out.append(glyphs, n);
+    p.out.append(text, n);
+    auto c = static_cast<uint16_t>(w - want);
     p.state.column = c;
     return c;
 }
@@ -302,8 +437,13 @@ void paintRow(Painter& p, uint16_t row) {
         } else if (eraseRun(p, row, column)) {
             // The erased cells now match; the loop steps over them.
         } else {
-            putCell(p, row, column, want[column]);
-            ++column;
+            // The right column of a wide character is painted with its left.
+            uint16_t at = column;
+            if (want[column].glyph == kCellWideRight && column > 0 && p.style.utf8 &&
+                isWide(want[column - 1])) {
+                at = static_cast<uint16_t>(column - 1);
+            }
+            column = putCell(p, row, at, want[at]);
             if (p.state.cursorKnown && p.state.attributeKnown) {
                 column = paintRun(p, row, column);
             }
@@ -323,7 +463,7 @@ void clearScreen(Painter& p) {
         for (uint16_t r = 0; r < p.rows; ++r) {
             for (uint16_t c = 0; c < p.columns; ++c) {
                 Cell cell = p.wanted.at(r, c);
-                if (isBlank(cell.character)) {
+                if (isBlank(cell)) {
                     ++counts[cell.attribute];
                 }
             }
@@ -338,9 +478,7 @@ void clearScreen(Painter& p) {
     setAttribute(p, pen);
     p.out += "\x1b[H\x1b[2J";
     p.state.cursorKnown = true;
-    for (Cell& c : p.shown.cells) {
-        c = Cell{0x20, pen};
-    }
+    fillCells(p.shown.cells.data(), p.shown.cells.size(), Cell{0x20, pen});
 }
 
 }  // namespace
@@ -369,9 +507,11 @@ struct Span {
 
 // Marks which of the rows of `rows` are not the same bytes on both sides: most frames change a
 // row or two, and the others are found with one compare each.
-void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged) {
+void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged,
+                 const uint8_t* mayDiffer) {
     for (uint16_t r = rows.from; r < rows.to; ++r) {
-        bool changed = p.columns > 0 && !writer::sameBytes(p.wanted, r, p.shown, r, p.columns);
+        bool changed = p.columns > 0 && (mayDiffer == nullptr || mayDiffer[r] != 0) &&
+                       !writer::sameBytes(p.wanted, r, p.shown, r, p.columns);
         rowChanged[r] = changed ? 1 : 0;
     }
 }
@@ -393,7 +533,7 @@ void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChang
     if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= p.rows &&
         p.columns == p.shown.columns && p.columns > 0 && end - top >= 2 &&
         writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged)) {
-        compareRows(p, Span{top, end}, rowChanged);
+        compareRows(p, Span{top, end}, rowChanged, nullptr);
         p.moves = 0;  // the scroll's own moves are all in one write
     }
 }
@@ -416,6 +556,33 @@ unsigned paintChangedRows(writer::Painter& p, bool cleared, const uint8_t* rowCh
     return paintedRows;
 }
 
+// The program said which rows moved: that scroll is weighed, and no other looked for; the
+// moved rows are compared once, after it.
+void compareMovedRows(writer::Painter& p, const Frame& frame, Span changed, uint8_t* rowChanged) {
+    uint16_t rows = p.rows;
+    uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
+    uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
+    uint16_t end = movedEnd <= rows ? movedEnd : rows;
+    compareRows(p, changed.within(0, top), rowChanged, frame.mayDiffer);
+    compareRows(p, changed.within(end, rows), rowChanged, frame.mayDiffer);
+    bool scrolled = end > top && p.columns == p.shown.columns && p.columns > 0 &&
+                    writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy);
+    if (scrolled) {
+        p.moves = 0;  // the scroll's own moves are all in one write
+    }
+    if (scrolled && frame.movedAsTold && frame.mayDiffer != nullptr && movedEnd <= rows) {
+        // The same move as the program's: the rows it kept show what they showed, and only
+        // the rows stored after it and those the scroll brought in are compared.
+        auto magnitude = static_cast<uint16_t>(frame.movedBy > 0 ? frame.movedBy : -frame.movedBy);
+        Span broughtIn = frame.movedBy > 0 ? Span{static_cast<uint16_t>(end - magnitude), end}
+                                           : Span{top, static_cast<uint16_t>(top + magnitude)};
+        compareRows(p, Span{top, end}, rowChanged, frame.mayDiffer);
+        compareRows(p, broughtIn, rowChanged, nullptr);
+    } else {
+        compareRows(p, Span{top, end}, rowChanged, nullptr);
+    }
+}
+
 }  // namespace
 
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame, Style style,
@@ -427,26 +594,15 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     writer::Painter p{body, shown, wanted, style, state, rows, columns};
     std::vector<uint8_t>& rowChanged = state.rowChanged;
     rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
-    uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
     // The rows that may have changed since the last frame; the others stay unchanged.
     Span changed{frame.changedTop < rows ? frame.changedTop : rows,
                  frame.changedEnd < rows ? frame.changedEnd : rows};
     if (frame.clearFirst) {
         writer::clearScreen(p);
     } else if (frame.movedBy != 0) {
-        // The program said which rows moved: that scroll is weighed, and no other looked for;
-        // the moved rows are compared once, after it.
-        uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
-        uint16_t end = movedEnd <= rows ? movedEnd : rows;
-        compareRows(p, changed.within(0, top), rowChanged.data());
-        compareRows(p, changed.within(end, rows), rowChanged.data());
-        if (end > top && p.columns == p.shown.columns && p.columns > 0 &&
-            writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy)) {
-            p.moves = 0;  // the scroll's own moves are all in one write
-        }
-        compareRows(p, Span{top, end}, rowChanged.data());
+        compareMovedRows(p, frame, changed, rowChanged.data());
     } else {
-        compareRows(p, changed, rowChanged.data());
+        compareRows(p, changed, rowChanged.data(), frame.mayDiffer);
         scrollChangedRows(p, frame, rowChanged.data());
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);

@@ -13,18 +13,37 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
 namespace screen {
 
+// A cell: a PC character in an attribute, or what Cells.h names in `glyph` (a character of any
+// code point, a half of a wide one, a mark). Cells that show alike are the same bytes, so that
+// rows are compared as bytes.
 struct Cell {
-    uint8_t character;
-    uint8_t attribute;  // the CGA attribute byte
+    uint8_t character;   // the PC character's byte (glyph 0), else the low byte of the glyph's
+    uint8_t attribute;   // the CGA attribute byte
+    uint16_t glyph = 0;  // 0: a PC character; else a kCell... tag of Cells.h
 };
 
 constexpr Cell kBlank{0x20, 0x07};  // what a cleared screen holds: default colours
+
+// `count` cells from `to` on become `value`: the first one stored, then copied in doubling
+// blocks, so that a screen of cells takes a few block copies, not a store for each part.
+inline void fillCells(Cell* to, size_t count, Cell value) {
+    if (count == 0) {
+        return;
+    }
+    to[0] = value;
+    for (size_t done = 1; done < count;) {
+        size_t n = done < count - done ? done : count - done;
+        memcpy(to + done, to, n * sizeof(Cell));
+        done += n;
+    }
+}
 
 enum class Colours : uint8_t {
     Sixteen,        // SGR 30-37/40-47, 90-97 for bright foregrounds
@@ -104,11 +123,19 @@ struct Frame {
     // others are not looked at. (`shown` showed them as wanted after the last frame.)
     uint16_t changedTop = 0;
     uint16_t changedEnd = 0xFFFF;
+    // Where not null, only the rows it marks (non-zero) may differ from the last frame's.
+    const uint8_t* mayDiffer = nullptr;
+    // With mayDiffer: the rows of the moved window are the last frame's, moved, but for those
+    // it marks, so that once the writer made the same move only those and the rows it brought
+    // in need a compare.
+    bool movedAsTold = false;
 };
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the
 // visible part, then place the cursor there; `shown` and `state` become what the terminal then
-// shows. Writes nothing when nothing changed. A scroll leaves the terminal's scrolling region
+// shows. The rows of `wanted` that hold more than PC characters must be resolved (resolveRow
+// of Cells.h): a wide character is then written whole, both its columns, and never half
+// overwritten. Writes nothing when nothing changed. A scroll leaves the terminal's scrolling region
 // the whole screen again.
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame, Style style,
                 TerminalState& state);

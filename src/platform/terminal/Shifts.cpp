@@ -2,6 +2,7 @@
 // region, a row's cells shifted by inserting or deleting characters.
 #include <algorithm>
 
+#include "platform/terminal/Cells.h"
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 // Row hashes only find the shifts worth pricing; the prices compare the cells themselves, so a
 // collision can cost bytes but never a wrong screen.
-// Four cells a step where colours are shown as they are: their eight bytes at once, a 00h
+// Two cells a step where colours are shown as they are: their eight bytes at once, a 00h
 // character made 20h (both blank) in its lane.
 uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) {
     bool monochrome = style.colours == Colours::Monochrome;
@@ -19,9 +20,9 @@ uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) 
     const Cell* cells = &grid.at(row, 0);
     uint16_t c = 0;
     if (!monochrome) {
-        constexpr uint64_t kLow7 = 0x007F007F007F007Fu;  // the characters' low bits
-        constexpr uint64_t kHigh = 0x0080008000800080u;  // their high bit
-        for (; c + 4u <= columns; c = static_cast<uint16_t>(c + 4)) {
+        constexpr uint64_t kLow7 = 0x0000007F0000007Fu;  // the characters' low bits
+        constexpr uint64_t kHigh = 0x0000008000000080u;  // their high bit
+        for (; c + 2u <= columns; c = static_cast<uint16_t>(c + 2)) {
             uint64_t word;
             memcpy(&word, cells + c, sizeof word);
             // A lane's high bit ends up clear exactly where its character is 00h.
@@ -33,8 +34,8 @@ uint32_t rowHash(const Grid& grid, uint16_t row, uint16_t columns, Style style) 
     for (; c < columns; ++c) {
         Cell cell = cells[c];
         uint8_t attribute = monochrome ? look(cell.attribute, style) : cell.attribute;
-        uint64_t value = (cell.character == 0x00 ? 0x20u : cell.character) | uint64_t{attribute}
-                                                                                 << 8;
+        uint64_t value = (cell.character == 0x00 ? 0x20u : cell.character) |
+                         uint64_t{attribute} << 8 | uint64_t{cell.glyph} << 16;
         hash = (hash ^ value) * 1099511628211u;
     }
     return static_cast<uint32_t>(hash ^ hash >> 32);
@@ -51,7 +52,7 @@ struct PaintPrice {
             return;
         }
         Cell blank;
-        if (isBlank(want.character) && erasedCell(want.attribute, p.style, blank)) {
+        if (isBlank(want) && erasedCell(want.attribute, p.style, blank)) {
             ++blanks;
         } else {
             ++cells;
@@ -118,7 +119,7 @@ unsigned scrolledPrice(const Painter& p, const Scroll& s) {
 uint8_t scrollPen(const Painter& p, uint16_t newRow) {
     Cell want = p.wanted.at(newRow, static_cast<uint16_t>(p.columns - 1));
     Cell erased;
-    if (isBlank(want.character) && erasedCell(want.attribute, p.style, erased)) {
+    if (isBlank(want) && erasedCell(want.attribute, p.style, erased)) {
         return want.attribute;
     }
     return 0x07;
@@ -256,10 +257,10 @@ void scrollRegion(Painter& p, const Scroll& s) {
     size_t moved = static_cast<size_t>(magnitude) * columns;
     if (s.shift > 0) {
         memmove(first, first + moved, kept * sizeof(Cell));
-        std::fill(first + kept, first + kept + moved, erased);
+        fillCells(first + kept, moved, erased);
     } else {
         memmove(first + moved, first, kept * sizeof(Cell));
-        std::fill(first, first + moved, erased);
+        fillCells(first, moved, erased);
     }
 }
 
@@ -305,7 +306,7 @@ namespace {
 // A cell certain to look unlike `want`: what stands for a cell whose look after an edit is
 // not certain, so that it is painted again.
 Cell unlike(Cell want) {
-    return Cell{static_cast<uint8_t>(isBlank(want.character) ? 'x' : ' '), want.attribute};
+    return Cell{static_cast<uint8_t>(isBlank(want) ? 'x' : ' '), want.attribute};
 }
 
 // The rough price of painting the row from `first` on over what it would show after `shift`
@@ -357,11 +358,23 @@ bool changedSpan(const Painter& p, uint16_t row, uint16_t& first, uint16_t& last
 bool blanksFrom(const Painter& p, uint16_t row, uint16_t first) {
     for (uint16_t c = first; c < p.columns; ++c) {
         if (!sameOnScreen(p.shown.at(row, c), p.shown.at(row, first), p.style) ||
-            !isBlank(p.shown.at(row, c).character)) {
+            !isBlank(p.shown.at(row, c))) {
             return false;
         }
     }
     return true;
+}
+
+// Inserting (> 0) or deleting (< 0) characters at `first` would split a wide character the
+// terminal shows: `first` is its right column, the deleted cells end inside one, or one is
+// pushed half past the row's end.
+bool splitsWide(const Painter& p, uint16_t row, uint16_t first, int shift) {
+    const Cell* have = &p.shown.at(row, 0);
+    if (have[first].glyph == kCellWideRight) {
+        return true;
+    }
+    int edge = shift < 0 ? first - shift : p.columns - shift;
+    return edge < p.columns && have[edge].glyph == kCellWideRight;
 }
 
 // The cheapest shift of a row from its first changed column on, as far as it is known.
@@ -376,6 +389,9 @@ struct ShiftSearch {
 
     // `shift` with its sequence's price, kept when painting after it costs less than the best.
     void consider(int shift, unsigned sequencePrice) {
+        if (splitsWide(p, row, first, shift)) {
+            return;
+        }
         unsigned price = sequencePrice + shiftedPrice(p, row, first, shift, fill, certain,
                                                       bestPrice - sequencePrice);
         if (price < bestPrice) {

@@ -33,19 +33,19 @@ inline bool sameBytes(const Grid& a, uint16_t rowA, const Grid& b, uint16_t rowB
 // How many of the n cells from `a` and from `b` on are the same bytes before the first that is
 // not: four cells a step, as most cells compared are the same.
 inline int sameRun(const Cell* a, const Cell* b, int n) {
-    static_assert(sizeof(Cell) == 2, "cells are compared as bytes");
+    static_assert(sizeof(Cell) == 4, "cells are compared as bytes");
     int i = 0;
     while (i + 4 <= n) {
-        uint64_t x;
-        uint64_t y;
-        memcpy(&x, a + i, sizeof x);
-        memcpy(&y, b + i, sizeof y);
-        if (x != y) {
+        uint64_t x[2];
+        uint64_t y[2];
+        memcpy(x, a + i, sizeof x);
+        memcpy(y, b + i, sizeof y);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) {
             break;
         }
         i += 4;
     }
-    while (i < n && a[i].character == b[i].character && a[i].attribute == b[i].attribute) {
+    while (i < n && memcmp(a + i, b + i, sizeof(Cell)) == 0) {
         ++i;
     }
     return i;
@@ -56,16 +56,33 @@ inline bool oneRepeatedCell(const Cell* cells, uint16_t columns) {
     return columns == 0 || memcmp(cells + 1, cells, sizeof(Cell) * (columns - 1u)) == 0;
 }
 
-inline bool isBlank(uint8_t character) { return character == 0x20 || character == 0x00; }
+// A cell's four bytes as one word, the character in its low byte, the glyph in its high half.
+inline uint32_t cellWord(Cell cell) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t word;
+    memcpy(&word, &cell, sizeof word);
+    return word;
+#else
+    return uint32_t{cell.character} | uint32_t{cell.attribute} << 8 | uint32_t{cell.glyph} << 16;
+#endif
+}
+// The word's character and glyph, without the attribute; and what of them a blank (a PC 00h
+// or 20h) leaves: nothing.
+constexpr uint32_t kShownPart = 0xFFFF00FFu;
+constexpr uint32_t kBlankPart = 0xFFFF00DFu;
+
+// A PC blank: 00h and 20h both show nothing.
+inline bool isBlank(Cell cell) { return (cellWord(cell) & kBlankPart) == 0; }
 // Cells that look alike on this terminal (00h and 20h are both blank). Most cells compared
 // are the same bytes, or show different characters: those are answered here without a call.
 bool sameLook(Cell a, Cell b, Style style);
 inline bool sameOnScreen(Cell a, Cell b, Style style) {
-    if (a.character != b.character && !((a.character == 0x20 || a.character == 0x00) &&
-                                        (b.character == 0x20 || b.character == 0x00))) {
+    uint32_t x = cellWord(a);
+    uint32_t y = cellWord(b);
+    if (((x ^ y) & kShownPart) != 0 && ((x | y) & kBlankPart) != 0) {
         return false;  // what most cells that differ are: answered without a call
     }
-    return a.attribute == b.attribute || sameLook(a, b, style);
+    return x == y || a.attribute == b.attribute || sameLook(a, b, style);
 }
 void appendNumber(std::string& out, unsigned value);
 // CSI with a count (left out when 1) and a final byte.

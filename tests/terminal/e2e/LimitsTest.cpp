@@ -154,7 +154,7 @@ TEST(TerminalLimits, AHugeWindowSizeIsClamped) {
     EXPECT_TRUE(t.running());
 }
 
-// A paste comes marked by the terminal: its bytes are typed characters, never keys.
+// A paste comes marked by the terminal: its bytes are text, never keys, and go in whole.
 TEST(TerminalPaste, APasteIsTypedNeverActedOn) {
     Folder folder;
     folder.write("p.txt", "end\r\n");
@@ -211,17 +211,17 @@ TEST(TerminalPaste, TheRestOfAPasteThatEndsTheEditorIsDropped) {
     EXPECT_EQ(t.unreadInput(), 0);
 }
 
-// A slow link splits the paste's end mark: its rest, 1.3 s later, ends the paste, and keys are
-// keys again at once.
+// A slow link splits the paste's end mark: its rest, 1.3 s later, ends the paste, which then
+// goes in, and keys are keys again at once.
 TEST(TerminalPaste, AnEndMarkSplitOnASlowLinkEndsThePaste) {
     Folder folder;
     folder.write("s.txt", "end\r\n");
     PtyTerminal t({"s.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, "F10UDEL L"));
     t.send("\x1b[200~abc\x1b[20");
-    ASSERT_TRUE(t.waitForText(0, "abcend"));
     usleep(1300000);
     t.send("1~");
+    ASSERT_TRUE(t.waitForText(0, "abcend"));
     t.settle();
     t.send("\x1b[18~");  // F7 straight after: saved
     ASSERT_TRUE(t.waitForText(24, "E-Save as: s.txt"));
@@ -232,8 +232,8 @@ TEST(TerminalPaste, AnEndMarkSplitOnASlowLinkEndsThePaste) {
     EXPECT_EQ(folder.read("s.txt"), "abcend\r\n");
 }
 
-// A paste that does not fit is cut where the text is full, as typing is.
-TEST(TerminalPaste, APasteThatDoesNotFitIsCut) {
+// A paste that does not fit goes in not at all: one beep, the text as it was.
+TEST(TerminalPaste, APasteThatDoesNotFitGoesInNotAtAll) {
     Folder folder;
     std::string text(65530, 'f');
     folder.write("big.txt", text);
@@ -243,15 +243,18 @@ TEST(TerminalPaste, APasteThatDoesNotFitIsCut) {
     for (int i = 0; i < 30; ++i) {
         pasted += "0123456789";
     }
+    int bells = t.bells();
     t.send("\x1b[200~" + pasted + "\x1b[201~");
+    ASSERT_TRUE(t.waitFor([&] { return t.bells() == bells + 1; }));
     t.settle(300);
+    EXPECT_EQ(t.bells(), bells + 1);
     t.send("\x1b[18~");  // F7
     ASSERT_TRUE(t.waitForText(24, "E-Save as: big.txt"));
     t.send("\r");
     int status = -1;
     ASSERT_TRUE(t.waitExit(status));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(folder.read("big.txt"), "01234" + text);
+    EXPECT_EQ(folder.read("big.txt"), text);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The real program in a UTF-8 locale, as a Linux user meets it: what typing puts on disk in an
-// ASCII file, a new file, an exact new file, a UTF-8 text and a UTF-8 file kept as bytes; a
-// name typed at the prompt; a UTF-8 file longer than the text's block.
+// ASCII file, a new file, an exact new file and a UTF-8 text; a name typed at the prompt; a
+// UTF-8 file longer than the text's block.
 #include <gtest/gtest.h>
 
 #include "PtyTerminal.h"
@@ -82,19 +82,24 @@ TEST(LinuxTexts, AUtf8TextTakesGlyphsOfControlCodesAsCharacters) {
               "caf\xc3\xa9\n");
 }
 
-TEST(LinuxTexts, AUtf8FileTakesEveryCharacterAsUtf8) {
+TEST(LinuxTexts, AUtf8FileTakesAndShowsItsCharactersAsThemselves) {
     Folder folder;
     folder.write("dash.txt", "a \xe2\x80\x94 b\n");
     PtyTerminal t({"dash.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
-    t.typeKeys({"\xc3\xa9", "\xe2\x82\xac", " "});
-    saveAndStay(t);
+    ASSERT_TRUE(t.waitForText(0, "a \u2014 b"));
+    // Tab and Ctrl-letters are keys and still type their bytes.
+    t.typeKeys({"\xc3\xa9", "\xe2\x82\xac", " ", "\t", "\x01"});
+    ASSERT_TRUE(t.waitFor([&] { return t.trimmedRow(0).find("\u00e9\u20ac ") == 0; }));
     EXPECT_EQ(t.bells(), 0);
-    EXPECT_EQ(folder.read("dash.txt"), "\xc3\xa9\xe2\x82\xac a \xe2\x80\x94 b\n");
+    saveAndStay(t);
+    EXPECT_EQ(folder.read("dash.txt"),
+              "\xc3\xa9\xe2\x82\xac \t\x01"
+              "a \xe2\x80\x94 b\n");
 }
 
-// The search and replacement texts of a UTF-8 text are its characters: found by them, and any
-// character put in.
+// The search and replacement texts are typed as the text takes characters: any character,
+// found in a UTF-8 file and put into one as itself, never as the control byte of a glyph.
 TEST(LinuxTexts, SearchAndReplacementTextsAreTypedAsTheTextTakesThem) {
     Folder folder;
     folder.write("kept.txt", "x \xe2\x80\x94 caf\xc3\xa9\n");

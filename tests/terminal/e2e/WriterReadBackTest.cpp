@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charset/Cp437.h"
+#include "platform/terminal/Cells.h"
 #include "platform/terminal/ScreenWriter.h"
 
 namespace {
@@ -26,12 +27,14 @@ constexpr int kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // A cell as read back: glyph, colour indexes (-1 the default) and attributes.
 struct Shown {
     uint32_t glyph;
+    uint32_t mark;  // the first zero-width character with it, or 0
     int foreground;
     int background;
     bool blink;
     bool bold;
     bool reverse;
-    bool unknown;  // erased where the terminal's fill is not certain
+    bool unknown;   // erased where the terminal's fill is not certain, or half a wide character
+    int width = 1;  // the model's cells: 2 the left column of a wide character, 0 its right
 };
 
 int colourIndex(const VTermColor& colour, bool isDefault) {
@@ -41,12 +44,10 @@ int colourIndex(const VTermColor& colour, bool isDefault) {
 // What a wanted cell must look like on a terminal of `style`. Blanks show only their
 // background (and reverse video on a monochrome one): their foreground, blink and bold are
 // not seen.
-void expectShown(const Shown& k, Cell want, Style style, int r, int c) {
+void expectShown(const Shown& k, uint32_t glyph, uint8_t a, Style style, int r, int c) {
     EXPECT_FALSE(k.unknown) << r << "," << c << ": erased where the fill is not certain";
-    uint32_t glyph = cp437::kGlyphs[want.character];
     EXPECT_EQ(k.glyph == 0 ? 0x20u : k.glyph, glyph) << r << "," << c;
     bool blank = glyph == 0x20;
-    uint8_t a = want.attribute;
     if (style.colours == Colours::Monochrome) {
         EXPECT_EQ(k.reverse, ((a >> 4) & 7) > (a & 7)) << r << "," << c;
         EXPECT_EQ(k.background, -1) << r << "," << c;
@@ -91,6 +92,7 @@ public:
         memset(&k, 0, sizeof k);
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &k);
         return Shown{k.chars[0],
+                     k.chars[0] == 0 || k.chars[0] == ~0u ? 0 : k.chars[1],
                      colourIndex(k.fg, VTERM_COLOR_IS_DEFAULT_FG(&k.fg)),
                      colourIndex(k.bg, VTERM_COLOR_IS_DEFAULT_BG(&k.bg)),
                      k.attrs.blink != 0,
@@ -121,7 +123,7 @@ public:
           columns_(columns),
           bce_(bce),
           cells_(static_cast<size_t>(rows * columns),
-                 Shown{0x20, -1, -1, false, false, false, false}) {
+                 Shown{0x20, 0, -1, -1, false, false, false, false}) {
         vterm_set_utf8(vt_, 1);
         state_ = vterm_obtain_state(vt_);
         static const VTermStateCallbacks callbacks = {putGlyph, nullptr, nullptr, moveRect,
@@ -148,7 +150,7 @@ private:
 
     Shown pen() const {
         VTermValue v;
-        Shown p{0x20, -1, -1, false, false, false, false};
+        Shown p{0x20, 0, -1, -1, false, false, false, false};
         vterm_state_get_penattr(state_, VTERM_ATTR_FOREGROUND, &v);
         p.foreground = colourIndex(v.color, VTERM_COLOR_IS_DEFAULT_FG(&v.color));
         vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &v);
@@ -166,8 +168,31 @@ private:
         auto* self = static_cast<ModelEmulator*>(user);
         Shown p = self->pen();
         p.glyph = info->chars[0];
+        p.mark = info->chars[0] != 0 ? info->chars[1] : 0;
+        p.width = info->width;
         self->at(pos.row, pos.col) = p;
+        if (info->width == 2 && pos.col + 1 < self->columns_) {
+            Shown right = p;
+            right.width = 0;
+            self->at(pos.row, pos.col + 1) = right;
+        }
+        self->breakHalves();
         return 1;
+    }
+    // As xterm does: a wide character that lost one of its columns (overwritten, erased,
+    // moved apart by an inserted or deleted character) shows nothing certain in the other.
+    void breakHalves() {
+        for (int r = 0; r < rows_; ++r) {
+            for (int c = 0; c < columns_; ++c) {
+                Shown& k = at(r, c);
+                bool leftWithout = k.width == 2 && (c + 1 == columns_ || at(r, c + 1).width != 0);
+                bool rightWithout = k.width == 0 && (c == 0 || at(r, c - 1).width != 2);
+                if (leftWithout || rightWithout) {
+                    k.width = 1;
+                    k.unknown = true;
+                }
+            }
+        }
     }
     static int moveRect(VTermRect dest, VTermRect src, void* user) {
         auto* self = static_cast<ModelEmulator*>(user);
@@ -178,12 +203,13 @@ private:
                     (src.start_row + r) * self->columns_ + src.start_col + c)];
             }
         }
+        self->breakHalves();
         return 1;
     }
     static int erase(VTermRect rect, int, void* user) {
         auto* self = static_cast<ModelEmulator*>(user);
         Shown p = self->pen();
-        Shown blank{0x20, -1, -1, false, false, false, false};
+        Shown blank{0x20, 0, -1, -1, false, false, false, false};
         if (p.background != -1 || p.reverse) {
             blank.background = p.background;
             blank.unknown = !self->bce_ || p.reverse;
@@ -193,6 +219,7 @@ private:
                 self->at(r, c) = blank;
             }
         }
+        self->breakHalves();
         return 1;
     }
 
@@ -267,6 +294,7 @@ void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows, screen::F
     unsigned long changes = random() % 4 == 0 ? 40 : random() % 6;
     for (unsigned long i = 0; i < changes; ++i) {
         Cell& c = wanted.cells[random() % wanted.cells.size()];
+        c.glyph = 0;
         c.character = static_cast<uint8_t>(random() % 3 == 0 ? random() % 256 : 'a' + random() % 3);
         if (random() % 4 == 0) {
             c.character = ' ';
@@ -275,9 +303,71 @@ void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows, screen::F
     }
 }
 
+// Cells beyond the PC's put here and there: characters of one and two columns, a wide one
+// with or without its right column, a lone right column, an accent as a mark, a stray byte,
+// the marks for a byte-order mark and a cut wide character.
+void addCharacters(std::mt19937& random, Grid& wanted) {
+    constexpr platform::Glyph kGlyphs[] = {
+        platform::kUnicodeGlyph | 0xE9,   platform::kUnicodeGlyph | 0x20AC,
+        platform::kUnicodeGlyph | 0x65E5, platform::kUnicodeGlyph | 0x1F600,
+        platform::kStrayByteGlyph | 0xE9, platform::kByteOrderMarkGlyph,
+        platform::kCutWideGlyph,          platform::kWideRightGlyph,
+        platform::kUnicodeGlyph | 0x0085,  // a C1 control: never sent as it is
+    };
+    unsigned long changes = random() % 3 == 0 ? 12 : random() % 4;
+    for (unsigned long i = 0; i < changes; ++i) {
+        size_t at = random() % wanted.cells.size();
+        Cell& c = wanted.cells[at];
+        uint8_t attribute = kAttributes[random() % sizeof kAttributes];
+        c = screen::glyphCell(kGlyphs[random() % (sizeof kGlyphs / sizeof kGlyphs[0])], attribute);
+        if (screen::isWide(c) && random() % 5 != 0 && (at + 1) % wanted.columns != 0) {
+            wanted.cells[at + 1] = screen::glyphCell(platform::kWideRightGlyph, attribute);
+        }
+        if (random() % 5 == 0) {
+            screen::addMark(c, 0x0301);
+        }
+    }
+}
+
+// What the emulator must show for a cell of a resolved row: the code point, its mark, and the
+// attribute it is shown in.
+uint32_t expectedGlyph(Cell want, uint32_t& mark, uint8_t& attribute) {
+    char text[screen::kMostCellBytes];
+    bool apart = false;
+    size_t n = screen::cellText(want, true, text, apart);
+    attribute = apart ? screen::reversedAttribute(want.attribute) : want.attribute;
+    uint32_t points[2] = {0, 0};
+    size_t count = 0;
+    Utf8Decoder decoder;
+    for (size_t i = 0; i < n && count < 2; ++i) {
+        if (decoder.feed(static_cast<uint8_t>(text[i])) == Utf8Decoder::Complete) {
+            points[count++] = decoder.codePoint;
+        }
+    }
+    mark = points[1];
+    return want.glyph == 0 ? cp437::kGlyphs[want.character] : points[0];
+}
+
+template <typename Emulator>
+void expectRow(const Emulator& emulator, const Grid& wanted, Style style, int r) {
+    for (int c = 0; c < wanted.columns; ++c) {
+        Cell want = wanted.at(static_cast<uint16_t>(r), static_cast<uint16_t>(c));
+        Shown k = emulator.cell(r, c);
+        if (want.glyph == screen::kCellWideRight) {
+            continue;  // the wide character's left column said it
+        }
+        uint32_t mark = 0;
+        uint8_t attribute = 0;
+        uint32_t glyph = expectedGlyph(want, mark, attribute);
+        expectShown(k, glyph, attribute, style, r, c);
+        EXPECT_EQ(k.mark, mark) << r << "," << c;
+    }
+}
+
 // Frames written for `style` and fed to `emulator`, checked after each.
 template <typename Emulator>
-void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, unsigned seed) {
+void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, unsigned seed,
+                       bool characters = false) {
     std::mt19937 random(seed);
     Grid shown;
     shown.resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns), screen::kBlank);
@@ -289,6 +379,14 @@ void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, u
     for (int frame = 0; frame < 400; ++frame) {
         screen::Frame f;
         nextWanted(random, wanted, static_cast<uint16_t>(rows - 1), f);
+        if (characters) {
+            addCharacters(random, wanted);
+        }
+        // As the display gives it: every row as the terminal can show it.
+        Grid resolved = wanted;
+        for (uint16_t r = 0; r < resolved.rows; ++r) {
+            screen::resolveRow(&resolved.at(r, 0), resolved.columns, style.utf8);
+        }
         unsigned told = telling() % 8;
         if (told < 3) {
             f.movedBy = 0;
@@ -307,15 +405,11 @@ void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, u
         f.scrollTop = 0;
         f.scrollRows = static_cast<uint16_t>(rows - 1);
         std::string out;
-        screen::writeFrame(out, shown, wanted, f, style, state);
+        screen::writeFrame(out, shown, resolved, f, style, state);
         emulator.feed(out);
         SCOPED_TRACE(frame);
         for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                expectShown(emulator.cell(r, c),
-                            wanted.at(static_cast<uint16_t>(r), static_cast<uint16_t>(c)), style, r,
-                            c);
-            }
+            expectRow(emulator, resolved, style, r);
         }
         EXPECT_EQ(emulator.cursor().row, f.cursorRow);
         EXPECT_EQ(emulator.cursor().col, f.cursorColumn);
@@ -343,6 +437,21 @@ TEST(WriterReadBack, RandomFramesShowAsWanted) {
             Style style = styleOf(Colours::Sixteen, bce);
             style.scrollsByCount = byCount;
             checkRandomFrames(emulator, style, 8, 11, 7);
+        }
+    }
+}
+
+// Rows of characters of several bytes, of two columns and with marks: every fast path, shift and
+// scroll still gives the wanted screen, and no wide character is left half overwritten.
+TEST(WriterReadBack, RowsOfCharactersBeyondThePcShowAsWanted) {
+    screen::takeLocale(true);
+    for (bool bce : {true, false}) {
+        SCOPED_TRACE(bce ? "bce" : "no bce");
+        for (unsigned seed : {3u, 4u, 5u}) {
+            ScreenEmulator emulator(8, 11);
+            checkRandomFrames(emulator, styleOf(Colours::Sixteen, bce), 8, 11, seed, true);
+            ModelEmulator model(8, 11, bce);
+            checkRandomFrames(model, styleOf(Colours::Sixteen, bce), 8, 11, seed, true);
         }
     }
 }

@@ -60,7 +60,7 @@ TEST(Cp437, CharactersThePcDoesNotHave) {
     }
 }
 
-// A typed character above U+007F, as each kind of text takes it: every PC glyph both ways.
+// A typed character above U+007F, as each kind of PC text takes it: every PC glyph both ways.
 TEST(Cp437, TypedCharactersAsEachTextTakesThem) {
     using platform::Typing;
     for (unsigned b = 1; b < 256; ++b) {
@@ -69,32 +69,19 @@ TEST(Cp437, TypedCharactersAsEachTextTakesThem) {
             continue;  // ASCII is typed as bytes, never as a character
         }
         SCOPED_TRACE(b);
-        uint8_t out[4];
-        ASSERT_EQ(glyphs::typedBytes(cp, Typing::PcBytes, out), 1u);
-        EXPECT_EQ(out[0], b);
+        uint8_t out = 0;
+        ASSERT_TRUE(glyphs::typedByte(cp, Typing::PcBytes, out));
+        EXPECT_EQ(out, b);
         bool control = b < 0x20 || b == 0x7F;
-        size_t n = glyphs::typedBytes(cp, Typing::PcCharacters, out);
-        EXPECT_EQ(n, control ? 0u : 1u);  // a glyph of a control code is refused
-        if (n == 1) {
-            EXPECT_EQ(out[0], b);
-        }
-        char glyph[3];
-        size_t length = glyphs::encodeGlyph(static_cast<uint8_t>(b), true, glyph);
-        ASSERT_EQ(glyphs::typedBytes(cp, Typing::Utf8, out), length);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), std::string(glyph, length));
+        out = 0;
+        EXPECT_EQ(glyphs::typedByte(cp, Typing::PcCharacters, out), !control);
+        EXPECT_EQ(out, b);  // a glyph of a control code is refused
     }
-    const struct {
-        uint32_t codePoint;
-        const char* utf8;
-    } lacking[] = {
-        {0x20AC, "\xe2\x82\xac"}, {0x2014, "\xe2\x80\x94"}, {0x1F600, "\xf0\x9f\x98\x80"}};
-    for (const auto& c : lacking) {
-        SCOPED_TRACE(c.utf8);
-        uint8_t out[4];
-        EXPECT_EQ(glyphs::typedBytes(c.codePoint, platform::Typing::PcBytes, out), 0u);
-        EXPECT_EQ(glyphs::typedBytes(c.codePoint, platform::Typing::PcCharacters, out), 0u);
-        size_t n = glyphs::typedBytes(c.codePoint, platform::Typing::Utf8, out);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), c.utf8);
+    for (uint32_t lacking : {0x20ACu, 0x2014u, 0x1F600u}) {
+        SCOPED_TRACE(lacking);
+        uint8_t out = 0;
+        EXPECT_FALSE(glyphs::typedByte(lacking, platform::Typing::PcBytes, out));
+        EXPECT_FALSE(glyphs::typedByte(lacking, platform::Typing::PcCharacters, out));
     }
 }
 

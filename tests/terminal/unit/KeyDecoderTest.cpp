@@ -28,6 +28,7 @@ std::string describe(const Event& e) {
         case Event::Refused: return "beep";
         case Event::KittyFlags: return "kitty";
         case Event::DeviceAttributes: return "da";
+        case Event::Paste: return "paste";
         default: return "none";
     }
 }
@@ -174,7 +175,7 @@ const DecodeCase kCases[] = {
     {"Shift-F2 rxvt is its F12", R, "\x1b[24~", "00/55"},
     {"Shift-F1 linux", L, "\x1b[25~", "00/54"},
     {"kitty reply", X, "\x1b[?1u", "kitty"},      {"DA1 reply", X, "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "da"},
-    {"bracketed paste marks dropped", X, "\x1b[200~x\x1b[201~", "78/2D"},
+    {"a bracketed paste is one event", X, "\x1b[200~x\x1b[201~y", "paste 79/15"},
     {"unknown final dropped", X, "\x1b[1;5Yx", "78/2D"},
     {"unknown number dropped", X, "\x1b[99~x", "78/2D"},
     {"unknown SS3 dropped", X, "\x1bO~x", "78/2D"},

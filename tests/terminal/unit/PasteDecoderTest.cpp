@@ -1,10 +1,11 @@
-// Bracketed paste in the key decoder: what a paste holds is typed text, never a key, whole or
-// split across reads; the paste's end makes keys keys again.
+// Bracketed paste in the key decoder: what a paste holds is text, never a key, whole or split
+// across reads, and one event at its end; the paste's end makes keys keys again. And a paste
+// typed as keys, where a reader takes it a key at a time.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "Drain.h"
 #include "platform/terminal/KeyDecoder.h"
 
 namespace {
@@ -18,7 +19,7 @@ const std::string kStart = "\x1b[200~";
 const std::string kEnd = "\x1b[201~";
 
 // Typed characters as themselves ('\r' for Enter), "{F7}"-like codes for other keys, '!' for a
-// refused character.
+// refused character, "[text]" for a paste.
 std::string describe(const Event& e) {
     if (e.kind == Event::Refused) {
         return "!";
@@ -34,7 +35,23 @@ std::string describe(const Event& e) {
     return "";
 }
 
-const unit::Drain drain{describe, ""};
+// Every event the decoder gives now, a paste with its text.
+std::string drain(KeyDecoder& d, uint32_t quietMs) {
+    std::string out;
+    for (;;) {
+        Event e = d.next(quietMs);
+        if (e.kind == Event::None) {
+            return out;
+        }
+        if (e.kind == Event::Paste) {
+            std::string text;
+            d.takePaste(text);
+            out += "[" + text + "]";
+        } else {
+            out += describe(e);
+        }
+    }
+}
 
 void push(KeyDecoder& d, const std::string& bytes) {
     d.push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -55,15 +72,15 @@ std::string decode(const std::string& bytes, bool split) {
     return out + drain(d, kLongQuiet);
 }
 
-TEST(PasteDecoder, APasteIsTypedTextOnly) {
+TEST(PasteDecoder, APasteIsTextOnly) {
     const struct {
         const char* name;
         std::string pasted;
         std::string typed;
     } cases[] = {
         {"plain text", "hello, world", "hello, world"},
-        {"line ends: CR LF, LF, CR, each one Enter", "a\r\nb\nc\rd\n\ne", "a\rb\rc\rd\r\re"},
-        {"TAB typed, other controls dropped",
+        {"line ends as they came", "a\r\nb\nc\rd\n\ne", "a\r\nb\nc\rd\n\ne"},
+        {"TAB kept, other controls dropped",
          "a\tb\x01\x03\x08\x7f\x1a"
          "c",
          "a\tbc"},
@@ -79,14 +96,20 @@ TEST(PasteDecoder, APasteIsTypedTextOnly) {
          "abc"},
         {"an end mark with parameters is no end", "a\x1b[201;5~b", "ab"},
         {"a nested start mark is dropped", "a" + kStart + "b", "ab"},
-        {"UTF-8 as its PC bytes, a character the PC lacks refused",
-         "\xc3\xa9\xe2\x96\x91\xe2\x82\xac", "\x82\xb0!"},
+        {"UTF-8 as it came, whatever the PC has", "\xc3\xa9\xe2\x96\x91\xe2\x82\xac",
+         "\xc3\xa9\xe2\x96\x91\xe2\x82\xac"},
+        {"bytes of no character dropped",
+         "a\xe2\x82"
+         "b\xff"
+         "c\xc3\xa9",
+         "abc\xc3\xa9"},
     };
     for (const auto& c : cases) {
         for (bool split : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (split ? ", split" : ", whole"));
             // Keys after the paste are keys again: F7.
-            EXPECT_EQ(decode(kStart + c.pasted + kEnd + "\x1b[18~", split), c.typed + "{41}");
+            EXPECT_EQ(decode(kStart + c.pasted + kEnd + "\x1b[18~", split),
+                      "[" + c.typed + "]{41}");
         }
     }
 }
@@ -96,26 +119,26 @@ TEST(PasteDecoder, APasteThatNeverEnds) {
     KeyDecoder d(Family::Xterm, 50);
     push(d, kStart);
     std::string text(4000, 'p');
-    size_t typed = 0;
     for (size_t sent = 0; sent < KeyDecoder::kPasteLimit + 8000; sent += text.size()) {
         push(d, sent % 40000 == 0 ? "\x1b[18~" + text.substr(5) : text);
-        typed += drain(d, 0).size();
+        EXPECT_EQ(drain(d, 0), "");
     }
-    EXPECT_LE(typed, KeyDecoder::kPasteLimit);
-    EXPECT_GT(typed, KeyDecoder::kPasteLimit - 8000);
     push(d, "\x1b[18~q" + kEnd + "\x1b[18~");
-    EXPECT_EQ(drain(d, 0), "{41}");
+    std::string all = drain(d, 0);
+    EXPECT_LE(all.size(), KeyDecoder::kPasteLimit + 2 + 4);
+    EXPECT_GT(all.size(), KeyDecoder::kPasteLimit - 8000);
+    EXPECT_EQ(all.substr(all.size() - 7), "pp]{41}");
 
     // A paste whose end never comes ends once the terminal has been quiet long enough.
     KeyDecoder quiet(Family::Xterm, 50);
     push(quiet, kStart + "abc\x1b[18~");
-    EXPECT_EQ(drain(quiet, 0), "abc");
+    EXPECT_EQ(drain(quiet, 0), "");
     quiet.quietBefore(1000);
-    push(quiet, "\x1b[18~");
+    push(quiet, "\x1b[18~d");
     EXPECT_EQ(drain(quiet, 0), "");  // still in the paste
     quiet.quietBefore(KeyDecoder::kPasteQuietMs);
     push(quiet, "\x1b[18~x");
-    EXPECT_EQ(drain(quiet, 0), "{41}x");
+    EXPECT_EQ(drain(quiet, 0), "[abcd]{41}x");
 }
 
 // An end mark split on a slow link waits for its rest as long as a paste may be quiet, not the
@@ -126,18 +149,18 @@ TEST(PasteDecoder, ASplitEndMarkWaitsForItsRest) {
         SCOPED_TRACE(part.substr(1));
         KeyDecoder d(Family::Xterm, 50);
         push(d, kStart + "abc" + part);
-        EXPECT_EQ(drain(d, 0), "abc");
+        EXPECT_EQ(drain(d, 0), "");
         EXPECT_EQ(drain(d, 1300), "");  // past the key time-out: still waiting
         EXPECT_EQ(d.delayMs(), KeyDecoder::kPasteQuietMs);
         d.quietBefore(1300);
         push(d, kEnd.substr(part.size()) + "\x1b[18~x");
-        EXPECT_EQ(drain(d, 0), "{41}x");
+        EXPECT_EQ(drain(d, 0), "[abc]{41}x");
         EXPECT_FALSE(d.pasting());
 
         KeyDecoder never(Family::Xterm, 50);
         push(never, kStart + "abc" + part);
-        EXPECT_EQ(drain(never, 0), "abc");
-        EXPECT_EQ(drain(never, KeyDecoder::kPasteQuietMs), "");  // dropped, the paste over
+        EXPECT_EQ(drain(never, 0), "");
+        EXPECT_EQ(drain(never, KeyDecoder::kPasteQuietMs), "[abc]");  // the paste over
         EXPECT_FALSE(never.pasting());
         push(never, "\x1b[18~x");
         EXPECT_EQ(drain(never, 0), "{41}x");
@@ -145,8 +168,30 @@ TEST(PasteDecoder, ASplitEndMarkWaitsForItsRest) {
     // Another sequence begun inside a paste still has the key time-out only.
     KeyDecoder d(Family::Xterm, 50);
     push(d, kStart + "a\x1b[1;");
-    EXPECT_EQ(drain(d, 0), "a");
+    EXPECT_EQ(drain(d, 0), "");
     EXPECT_EQ(d.delayMs(), KeyDecoder::kSequenceTimeoutMs);
+}
+
+// A paste typed a key at a time: a line end of any kind is one Enter, a character above U+007F
+// keeps its code point, bytes of no character give nothing.
+TEST(PasteDecoder, APasteTypedAsKeys) {
+    const std::string text = "a\r\nb\nc\rd\t\xc3\xa9\xe2\x82\xac\xe2\x82x";
+    std::string typed;
+    std::vector<uint32_t> codes;
+    size_t at = 0;
+    while (at < text.size()) {
+        Event e = keys::kNothing;
+        size_t used = keys::pastedKey(reinterpret_cast<const uint8_t*>(text.data()) + at,
+                                      text.size() - at, e);
+        ASSERT_GT(used, 0u);
+        at += used;
+        typed += e.kind == Event::None ? "-" : describe(e);
+        if (e.codePoint != 0) {
+            codes.push_back(e.codePoint);
+        }
+    }
+    EXPECT_EQ(typed, "a\rb\rc\rd\t\x82!-x");
+    EXPECT_EQ(codes, (std::vector<uint32_t>{0xE9, 0x20AC}));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The screen writer's bytes: attributes as SGR, only changed cells sent, glyphs, clipping.
 #include <gtest/gtest.h>
+#include <string.h>
 
+#include "charset/Translation.h"
+#include "platform/terminal/Cells.h"
 #include "platform/terminal/ScreenWriter.h"
 
 namespace {
@@ -455,3 +458,102 @@ TEST(ScreenWriter, ATerminalTallerThanTheCoreRowsIsPaintedNotScrolled) {
 }
 
 }  // namespace
+
+// A row of 12 columns from UTF-8, as the core stores it: a character of two columns followed
+// by its right column, a combining accent added to the character before it; U+E0xx stands for
+// the stray byte xx, U+F000 for a byte-order mark. Resolved, as the display hands it on.
+Grid charactersRow(const char* text, uint8_t attribute) {
+    screen::takeLocale(true);
+    Grid g = filled(1, 12, Cell{' ', attribute});
+    Utf8Decoder decoder;
+    uint16_t c = 0;
+    for (const char* p = text; *p != '\0' && c < 12; ++p) {
+        if (decoder.feed(static_cast<uint8_t>(*p)) != Utf8Decoder::Complete) {
+            continue;
+        }
+        uint32_t code = decoder.codePoint;
+        platform::Glyph glyph = platform::kUnicodeGlyph | code;
+        if (code >= 0x0300 && code < 0x0370 && c > 0) {
+            screen::addMark(g.at(0, static_cast<uint16_t>(c - 1)), code);
+            continue;
+        }
+        if (code >= 0xE000 && code < 0xE100) {
+            glyph = platform::kStrayByteGlyph | (code & 0xFF);
+        } else if (code == 0xF000) {
+            glyph = platform::kByteOrderMarkGlyph;
+        }
+        g.at(0, c) = screen::glyphCell(glyph, attribute);
+        if (screen::isWide(g.at(0, c++)) && c < 12) {
+            g.at(0, c++) = screen::glyphCell(platform::kWideRightGlyph, attribute);
+        }
+    }
+    screen::resolveRow(&g.at(0, 0), g.columns, true);
+    return g;
+}
+
+// A character beyond the PC's goes out as its own UTF-8 and a wide one takes two columns; a
+// change to either half of a wide character writes it whole again; the characters a line of
+// them is shifted by are inserted and deleted whole; the marks are reversed.
+TEST(ScreenWriter, CharactersBeyondThePcAsTheirOwnUtf8) {
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;
+        uint16_t cursor;  // where the cursor is wanted afterwards
+        const char* bytes;
+    } cases[] = {
+        {"accents, euro and a wide one", "", "é€日x", 5, "\xc3\xa9\xe2\x82\xac\xe6\x97\xa5x"},
+        {"an accent as a mark", "", "e\xcc\x81", 1, "e\xcc\x81"},
+        {"a change of the wide character", "a日b", "a本b", 3, "a\xe6\x9c\xac"},
+        {"its right half overwritten: both", "a日b", "axyb", 3, "axy"},
+        {"a narrow one made wide", "axyb", "a日b", 3, "a\xe6\x97\xa5"},
+        {"typed before wide ones", "日本語abc", "x日本語abc", 1, "\x1b[@x"},
+        {"a wide one deleted", "a日本語bc", "a本語bc", 1, "a\x1b[2P"},
+        {"no room for the right column: cut", "abcdefghijk", "abcdefghijk日", 0,
+         "\x1b[11C\x1b[34;47m\xe2\x96\x92\x1b[H"},
+        {"a stray byte", "", "a\xee\x83\xa9", 2, "a\x1b[34;47m\xce\x98"},
+        {"a byte-order mark", "",
+         "\xef\x80\x80"
+         "a",
+         2, "\x1b[34;47m\xe2\x96\xa0\x1b[37;44ma"},
+        {"a C1 control is never sent", "", "\xc2\x85", 1, "\x1b[34;47m\xef\xbf\xbd"},
+        // Moving over characters of one column writes them again where that is shorter.
+        {"a move over an accent",
+         "a\xc3\xa9"
+         "b",
+         "a\xc3\xa9"
+         "b",
+         2, "a\xc3\xa9"},
+        {"not over a wide one",
+         "a\xe6\x97\xa5"
+         "b",
+         "a\xe6\x97\xa5"
+         "b",
+         3, "\x1b[3C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = charactersRow(c.before, 0x17);
+        Grid wanted = charactersRow(c.after, 0x17);
+        TerminalState state = knownState();
+        std::string out;
+        screen::writeFrame(out, shown, wanted, frameAt(0, c.cursor, 1, 12), withErase(true), state);
+        EXPECT_EQ(out, c.bytes);
+        EXPECT_EQ(memcmp(shown.cells.data(), wanted.cells.data(), sizeof(Cell) * 12), 0);
+    }
+}
+
+// Without UTF-8 every character beyond the PC's is one '?', its right column the cut mark.
+TEST(ScreenWriter, CharactersBeyondThePcOutsideUtf8) {
+    Grid shown = filled(1, 4, Cell{' ', 0x07});
+    Grid wanted = shown;
+    wanted.cells[0] = screen::glyphCell(platform::kUnicodeGlyph | 0x20AC, 0x07);
+    wanted.cells[1] = screen::glyphCell(platform::kUnicodeGlyph | 0x65E5, 0x07);
+    wanted.cells[2] = screen::glyphCell(platform::kWideRightGlyph, 0x07);
+    screen::resolveRow(wanted.cells.data(), 4, false);
+    TerminalState state{true, 0, 0, true, 0x07, {}};
+    std::string out;
+    screen::writeFrame(out, shown, wanted, frameAt(0, 3, 1, 4), Style{Colours::Sixteen, false},
+                       state);
+    EXPECT_EQ(out, "??\x1b[30;47m#");
+}

@@ -1,0 +1,294 @@
+// Cells beyond PC characters: their glyphs, widths, compositions and bytes on the terminal.
+#include "platform/terminal/Cells.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <string.h>
+#include <wchar.h>
+
+#include "charset/Translation.h"
+#include "platform/terminal/Glyphs.h"
+
+namespace screen {
+namespace {
+
+constexpr uint32_t kReplacement = 0xFFFD;
+constexpr uint32_t kCutWideShown = 0x2592;    // a medium shade: something is there, not whole
+constexpr uint8_t kByteOrderMarkByte = 0xFE;  // the PC's small square
+
+// What a composition's base is, kept apart from the attribute: the cell's glyph and character.
+uint32_t identityOf(Cell cell) { return uint32_t{cell.glyph} << 8 | cell.character; }
+Cell cellOfIdentity(uint32_t identity, uint8_t attribute) {
+    return Cell{static_cast<uint8_t>(identity & 0xFF), attribute,
+                static_cast<uint16_t>(identity >> 8)};
+}
+
+// The compositions, interned: a cell names one by its index, so that equal compositions in two
+// grids are equal bytes. The hash slots hold index + 1 (0: empty).
+constexpr size_t kMostCompositions = 4096;
+constexpr size_t kSlots = 2 * kMostCompositions;
+
+struct Composition {
+    uint32_t base;  // identityOf the base cell
+    uint32_t marks[kMostMarks];
+    uint8_t count;
+    bool held;
+};
+
+struct Compositions {
+    Composition entries[kMostCompositions];
+    uint16_t slots[kSlots];
+    size_t held = 0;
+};
+
+Compositions gCompositions;
+
+size_t slotOf(uint32_t base, const uint32_t* marks, uint8_t count) {
+    uint64_t hash = 14695981039346656037u ^ base;
+    for (uint8_t i = 0; i < count; ++i) {
+        hash = (hash * 1099511628211u) ^ marks[i];
+    }
+    hash *= 1099511628211u;
+    return static_cast<size_t>(hash ^ hash >> 29) % kSlots;
+}
+
+bool sameComposition(const Composition& c, uint32_t base, const uint32_t* marks, uint8_t count) {
+    return c.base == base && c.count == count &&
+           memcmp(c.marks, marks, sizeof(uint32_t) * count) == 0;
+}
+
+void placeInSlots(size_t index) {
+    Compositions& t = gCompositions;
+    const Composition& c = t.entries[index];
+    size_t slot = slotOf(c.base, c.marks, c.count);
+    while (t.slots[slot] != 0) {
+        slot = (slot + 1) % kSlots;
+    }
+    t.slots[slot] = static_cast<uint16_t>(index + 1);
+}
+
+// The index of the composition, made when it is new; false when there is no room.
+bool intern(uint32_t base, const uint32_t* marks, uint8_t count, size_t& index) {
+    Compositions& t = gCompositions;
+    size_t slot = slotOf(base, marks, count);
+    for (; t.slots[slot] != 0; slot = (slot + 1) % kSlots) {
+        size_t at = t.slots[slot] - 1u;
+        if (sameComposition(t.entries[at], base, marks, count)) {
+            index = at;
+            return true;
+        }
+    }
+    if (t.held == kMostCompositions) {
+        return false;
+    }
+    size_t free = 0;
+    while (t.entries[free].held) {
+        ++free;
+    }
+    Composition& c = t.entries[free];
+    c.base = base;
+    memcpy(c.marks, marks, sizeof(uint32_t) * count);
+    c.count = count;
+    c.held = true;
+    ++t.held;
+    t.slots[slot] = static_cast<uint16_t>(free + 1);
+    index = free;
+    return true;
+}
+
+const Composition& compositionOf(Cell cell) {
+    size_t index = static_cast<size_t>(cell.glyph & 0x3FFF) << 8 | cell.character;
+    return gCompositions.entries[index < kMostCompositions ? index : 0];
+}
+
+size_t appendUtf8(uint32_t codePoint, char* out) {
+    return encodeUtf8(codePoint, reinterpret_cast<uint8_t*>(out));
+}
+
+// A character's own bytes; one the locale cannot print is U+FFFD, shown apart, and one of no
+// width stands on a blank.
+size_t characterText(uint32_t codePoint, bool utf8, char* out, bool& apart) {
+    if (!utf8) {
+        out[0] = '?';
+        return 1;
+    }
+    int columns = columnsOf(codePoint);
+    if (columns < 0) {
+        apart = true;
+        return appendUtf8(kReplacement, out);
+    }
+    size_t n = 0;
+    if (columns == 0) {
+        out[n++] = ' ';
+    }
+    return n + appendUtf8(codePoint, out + n);
+}
+
+}  // namespace
+
+int columnsOf(uint32_t codePoint) {
+    if (codePoint >= 0x20 && codePoint < 0x7F) {
+        return 1;
+    }
+    if (codePoint > 0x10FFFF) {
+        return -1;
+    }
+    return wcwidth(static_cast<wchar_t>(codePoint));
+}
+
+void takeLocale(bool utf8) {
+    const char* now = setlocale(LC_CTYPE, nullptr);
+    if (now == nullptr || strcmp(now, "C") == 0 || strcmp(now, "POSIX") == 0) {
+        setlocale(LC_CTYPE, "");
+    }
+    if (utf8 && strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+        setlocale(LC_CTYPE, "C.UTF-8");
+    }
+}
+
+Cell glyphCell(platform::Glyph glyph, uint8_t attribute) {
+    uint32_t value = glyph & ~platform::kGlyphTagMask;
+    switch (glyph & platform::kGlyphTagMask) {
+        case platform::kUnicodeGlyph:
+            if (value < 0x80) {
+                return Cell{static_cast<uint8_t>(value), attribute, 0};
+            }
+            value = value > 0x10FFFF ? kReplacement : value;
+            return Cell{static_cast<uint8_t>(value & 0xFF), attribute,
+                        static_cast<uint16_t>(kCellUnicode | value >> 8)};
+        case platform::kStrayByteGlyph:
+            return Cell{static_cast<uint8_t>(value & 0xFF), attribute, kCellStrayByte};
+        case platform::kWideRightGlyph: return Cell{0, attribute, kCellWideRight};
+        case platform::kCutWideGlyph: return Cell{0, attribute, kCellCutWide};
+        case platform::kByteOrderMarkGlyph: return Cell{0, attribute, kCellByteOrderMark};
+        default: return Cell{static_cast<uint8_t>(value & 0xFF), attribute, 0};
+    }
+}
+
+uint32_t baseCodePoint(Cell cell) {
+    if ((cell.glyph & kCellComposed) != 0 && (cell.glyph & kCellUnicode) == 0) {
+        cell = cellOfIdentity(compositionOf(cell).base, cell.attribute);
+    }
+    if ((cell.glyph & kCellUnicode) != 0) {
+        return uint32_t{cell.glyph & 0x7FFFu} << 8 | cell.character;
+    }
+    return cell.glyph == 0 || cell.glyph == kCellStrayByte ? cell.character : 0;
+}
+
+bool isWide(Cell cell) {
+    return (cell.glyph & (kCellUnicode | kCellComposed)) != 0 &&
+           columnsOf(baseCodePoint(cell)) == 2;
+}
+
+bool addMark(Cell& cell, uint32_t codePoint) {
+    if (codePoint < 0x80 || columnsOf(codePoint) != 0) {
+        return true;  // no mark: dropped
+    }
+    uint32_t base = identityOf(cell);
+    uint32_t marks[kMostMarks];
+    uint8_t count = 0;
+    if ((cell.glyph & kCellComposed) != 0 && (cell.glyph & kCellUnicode) == 0) {
+        const Composition& c = compositionOf(cell);
+        base = c.base;
+        count = c.count;
+        memcpy(marks, c.marks, sizeof(uint32_t) * count);
+    } else if (cell.glyph != 0 && (cell.glyph & kCellUnicode) == 0) {
+        return true;  // halves and marks carry none
+    }
+    if (count == kMostMarks) {
+        return true;
+    }
+    marks[count++] = codePoint;
+    size_t index = 0;
+    if (!intern(base, marks, count, index)) {
+        return false;
+    }
+    cell.character = static_cast<uint8_t>(index & 0xFF);
+    cell.glyph = static_cast<uint16_t>(kCellComposed | index >> 8);
+    return true;
+}
+
+void forgetCompositions(const Grid* const* grids, size_t count) {
+    Compositions& t = gCompositions;
+    bool used[kMostCompositions] = {};
+    for (size_t g = 0; g < count; ++g) {
+        for (const Cell& cell : grids[g]->cells) {
+            if ((cell.glyph & kCellComposed) != 0 && (cell.glyph & kCellUnicode) == 0) {
+                size_t index = static_cast<size_t>(cell.glyph & 0x3FFF) << 8 | cell.character;
+                used[index < kMostCompositions ? index : 0] = true;
+            }
+        }
+    }
+    memset(t.slots, 0, sizeof t.slots);
+    t.held = 0;
+    for (size_t i = 0; i < kMostCompositions; ++i) {
+        t.entries[i].held = t.entries[i].held && used[i];
+        if (t.entries[i].held) {
+            ++t.held;
+            placeInSlots(i);
+        }
+    }
+}
+
+size_t compositionsHeld() { return gCompositions.held; }
+
+bool resolveRow(Cell* cells, uint16_t columns, bool utf8) {
+    bool any = false;
+    for (uint16_t c = 0; c < columns; ++c) {
+        Cell& cell = cells[c];
+        if (cell.glyph == 0) {
+            continue;
+        }
+        any = true;
+        if (cell.glyph == kCellUnknown) {
+            cell = glyphCell(platform::kUnicodeGlyph | kReplacement, cell.attribute);
+        } else if (cell.glyph == kCellWideRight) {
+            cell = Cell{0, cell.attribute, kCellCutWide};  // no wide character before it
+        } else if (utf8 && isWide(cell)) {
+            if (c + 1u < columns && cells[c + 1].glyph == kCellWideRight) {
+                cells[c + 1] = Cell{0, cell.attribute, kCellWideRight};
+                ++c;
+            } else {
+                cell = Cell{0, cell.attribute, kCellCutWide};
+            }
+        } else if (cell.glyph == kCellCutWide || cell.glyph == kCellByteOrderMark) {
+            cell.character = 0;
+        }
+    }
+    return any;
+}
+
+size_t cellText(Cell cell, bool utf8, char* out, bool& apart) {
+    apart = false;
+    if (cell.glyph == 0) {
+        return glyphs::encodeGlyph(cell.character, utf8, out);
+    }
+    if ((cell.glyph & kCellUnicode) != 0) {
+        return characterText(baseCodePoint(cell), utf8, out, apart);
+    }
+    if ((cell.glyph & kCellComposed) != 0) {
+        const Composition& c = compositionOf(cell);
+        size_t n = cellText(cellOfIdentity(c.base, cell.attribute), utf8, out, apart);
+        for (uint8_t i = 0; utf8 && i < c.count; ++i) {
+            n += appendUtf8(c.marks[i], out + n);
+        }
+        return n;
+    }
+    switch (cell.glyph) {
+        case kCellWideRight: return 0;
+        case kCellStrayByte: apart = true; return glyphs::encodeGlyph(cell.character, utf8, out);
+        case kCellCutWide:
+            apart = true;
+            if (!utf8) {
+                out[0] = '#';
+                return 1;
+            }
+            return appendUtf8(kCutWideShown, out);
+        case kCellByteOrderMark:
+            apart = true;
+            return glyphs::encodeGlyph(kByteOrderMarkByte, utf8, out);
+        default: return characterText(kReplacement, utf8, out, apart);
+    }
+}
+
+}  // namespace screen

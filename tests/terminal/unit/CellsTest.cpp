@@ -1,0 +1,122 @@
+// Cells beyond the PC's characters: glyphs, widths, rows made showable, compositions.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "platform/terminal/Cells.h"
+
+namespace {
+
+using platform::Glyph;
+using screen::Cell;
+
+constexpr Glyph kU = platform::kUnicodeGlyph;
+constexpr Glyph kRight = platform::kWideRightGlyph;
+constexpr Glyph kCut = platform::kCutWideGlyph;
+
+TEST(Cells, WidthsAreTheLocales) {
+    screen::takeLocale(true);
+    const struct {
+        uint32_t code;
+        int columns;
+    } cases[] = {
+        {'a', 1},    {0xE9, 1},   {0x20AC, 1}, {0x65E5, 2}, {0xFF21, 2},    {0x1F600, 2},
+        {0x0301, 0}, {0x200D, 0}, {0xFE0F, 0}, {0x85, -1},  {0x110000, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screen::columnsOf(c.code), c.columns) << std::hex << c.code;
+    }
+}
+
+// The cell of each glyph, and back: ASCII is the PC character, beyond Unicode is U+FFFD.
+TEST(Cells, GlyphsBecomeCells) {
+    EXPECT_EQ(screen::glyphCell(kU | 'A', 0x17).glyph, 0);
+    EXPECT_EQ(screen::glyphCell(kU | 'A', 0x17).character, 'A');
+    EXPECT_EQ(screen::glyphCell(0x41, 0x17).glyph, 0);
+    EXPECT_EQ(screen::baseCodePoint(screen::glyphCell(kU | 0x10FFFF, 0x17)), 0x10FFFFu);
+    EXPECT_EQ(screen::baseCodePoint(screen::glyphCell(kU | 0x7FFFFF, 0x17)), 0xFFFDu);
+    EXPECT_EQ(screen::baseCodePoint(screen::glyphCell(kU | 0x20AC, 0x17)), 0x20ACu);
+    EXPECT_EQ(screen::glyphCell(platform::kStrayByteGlyph | 0xE9, 0x17).glyph,
+              screen::kCellStrayByte);
+}
+
+// A wide character shows whole only with its right column after it, inside the row.
+TEST(Cells, RowsAreResolvedAsTheTerminalCanShowThem) {
+    screen::takeLocale(true);
+    const struct {
+        const char* name;
+        Glyph in[4];
+        uint16_t out[4];  // the glyph tags after
+    } cases[] = {
+        {"a pair stays",
+         {kU | 0x65E5, kRight, 'a', 'b'},
+         {screen::kCellUnicode | 0x65, screen::kCellWideRight, 0, 0}},
+        {"no right column", {kU | 0x65E5, 'a', 'b', 'c'}, {screen::kCellCutWide, 0, 0, 0}},
+        {"a lone right column", {'a', kRight, 'b', 'c'}, {0, screen::kCellCutWide, 0, 0}},
+        {"at the row's end", {'a', 'b', 'c', kU | 0x65E5}, {0, 0, 0, screen::kCellCutWide}},
+        {"two right columns",
+         {kU | 0x65E5, kRight, kRight, kCut},
+         {screen::kCellUnicode | 0x65, screen::kCellWideRight, screen::kCellCutWide,
+          screen::kCellCutWide}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cell row[4];
+        for (int i = 0; i < 4; ++i) {
+            row[i] = screen::glyphCell(c.in[i], static_cast<uint8_t>(0x17 + i));
+        }
+        EXPECT_TRUE(screen::resolveRow(row, 4, true));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(row[i].glyph, c.out[i]) << i;
+        }
+    }
+    // The right column shows in its character's colours.
+    Cell pair[2] = {screen::glyphCell(kU | 0x65E5, 0x17), screen::glyphCell(kRight, 0x70)};
+    screen::resolveRow(pair, 2, true);
+    EXPECT_EQ(pair[1].attribute, 0x17);
+    Cell plain[2] = {Cell{'a', 0x17}, Cell{'b', 0x17}};
+    EXPECT_FALSE(screen::resolveRow(plain, 2, true));
+}
+
+// Equal compositions are equal bytes; at most three marks; only zero-width characters are
+// marks; those no grid holds are forgotten, the others kept.
+TEST(Cells, MarksAreInternedCompositions) {
+    screen::takeLocale(true);
+    Cell a{'e', 0x17};
+    Cell b{'e', 0x70};
+    ASSERT_TRUE(screen::addMark(a, 0x0301));
+    ASSERT_TRUE(screen::addMark(b, 0x0301));
+    EXPECT_EQ(a.glyph, b.glyph);
+    EXPECT_EQ(a.character, b.character);
+    Cell c = a;
+    for (uint32_t mark : {0x0302u, 0x0303u, 0x0304u, 0x78u, 0x65E5u}) {
+        ASSERT_TRUE(screen::addMark(c, mark));
+    }
+    char text[screen::kMostCellBytes];
+    bool apart = true;
+    size_t n = screen::cellText(c, true, text, apart);
+    EXPECT_EQ(std::string(text, n), "e\xcc\x81\xcc\x82\xcc\x83");
+    EXPECT_FALSE(apart);
+    Cell wide = screen::glyphCell(kU | 0x65E5, 0x17);
+    ASSERT_TRUE(screen::addMark(wide, 0xFE0F));
+    EXPECT_TRUE(screen::isWide(wide));
+
+    screen::Grid keep;
+    keep.resize(1, 1, a);
+    const screen::Grid* grids[] = {&keep};
+    screen::forgetCompositions(grids, 1);
+    EXPECT_EQ(screen::compositionsHeld(), 1u);
+    n = screen::cellText(a, true, text, apart);
+    EXPECT_EQ(std::string(text, n), "e\xcc\x81");
+    // Room for many more once forgotten: more compositions than the table holds, in turn.
+    for (uint32_t i = 0; i < 5000; ++i) {
+        Cell d{static_cast<uint8_t>('a' + i % 26), 0x17};
+        if (!screen::addMark(d, 0x0300 + i % 0x70) || !screen::addMark(d, 0x0300 + i / 0x70)) {
+            screen::forgetCompositions(grids, 1);
+            ASSERT_TRUE(screen::addMark(d, 0x0300 + i % 0x70));
+        }
+    }
+    n = screen::cellText(a, true, text, apart);
+    EXPECT_EQ(std::string(text, n), "e\xcc\x81");
+}
+
+}  // namespace
