@@ -28,9 +28,10 @@ bool editName(char* name, uint8_t ch) {
 
 #if defined(PCPAD_UNICODE)
 // The same for a name kept as UTF-8: 08h erases its last character (all the bytes of it), and
-// a typed PC character goes on as the UTF-8 of its glyph while the name has fewer than 56
-// characters and room for it. A byte that is no UTF-8 is a character of its own.
-bool editUtf8Name(char* name, uint8_t ch) {
+// a typed character (a PC byte stands for its glyph, `typed` for a character beyond them) goes
+// on as its UTF-8 while the name has fewer than 56 characters and room for it. A byte that is
+// no UTF-8 is a character of its own.
+bool editUtf8Name(char* name, uint8_t ch, uint32_t typed) {
     auto* bytes = reinterpret_cast<uint8_t*>(name);
     uint16_t n = textLength(name);
     if (ch == kBackspace) {
@@ -46,7 +47,8 @@ bool editUtf8Name(char* name, uint8_t ch) {
         ++count;
     }
     uint8_t glyph[4];
-    uint16_t length = encodeUtf8(ch >= 0x20 && ch < 0x7F ? ch : cp437::kGlyphs[ch], glyph);
+    uint32_t codePoint = ch == 0x00 ? typed : ch >= 0x20 && ch < 0x7F ? ch : cp437::kGlyphs[ch];
+    uint16_t length = encodeUtf8(codePoint, glyph);
     if (count >= kMaxTypedName || n + length >= kNameSize) {
         return false;
     }
@@ -65,17 +67,24 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
 #if defined(PCPAD_UNICODE)
     // Where names are UTF-8 on the file system, the name is edited as UTF-8 and shown as its
     // characters; a name given on the command line stays the bytes it was, whatever they hold.
+    // Any character can be typed there (the key loop says again how to type before its next
+    // read).
     if (platform::utf8System()) {
+        platform::typeCharactersAs(platform::Typing::Unicode);
         for (;;) {
             writePrompt(e.screen, prompt, row, 0);
             writeUtf8Prompt(e.screen, reinterpret_cast<const uint8_t*>(name), textLength(name), row,
                             kNameColumn);
-            uint8_t ch = platform::readKey().character;
+            platform::KeyCode key = platform::readKey();
+            uint8_t ch = key.character;
             if (ch == kEsc || ch == kCR) {
                 return ch;
             }
             if (ch != 0x00) {
-                editUtf8Name(name, ch);
+                editUtf8Name(name, ch, 0);
+            } else if (key.scan == platform::kCharacterScan &&
+                       platform::takeHostedEvent(key.scan)) {
+                editUtf8Name(name, ch, platform::typedCharacter());
             }
         }
     }

@@ -10,28 +10,69 @@ platform::KeyCode nextLineKey();  // Keyboard.cpp
 
 namespace {
 
-uint16_t shownCharacters = 0;  // echoed positions of the line
+uint16_t shownColumns = 0;  // echoed columns of the line
 
-// The line from its start, a character a position, the positions it no longer takes blanked.
-void showLine(const uint8_t* line, uint16_t count) {
+constexpr uint8_t kCutMarker = 0x04;  // the PC diamond, as a text row marks a cut line
+
+struct Shown {
+    uint32_t codePoint;
+    uint8_t width;
+};
+
+// The line's characters from `i` on, each with the columns it takes; false at the line's end.
+bool nextShown(const uint8_t* line, uint16_t count, uint16_t& i, Shown& shown) {
     Utf8Decoder decoder;
-    uint16_t position = 0;
-    for (uint16_t i = 0; i < count; ++i) {
-        if (decoder.feed(line[i]) != Utf8Decoder::Complete) {
+    while (i < count) {
+        Utf8Decoder::Step step = decoder.feed(line[i++]);
+        if (step == Utf8Decoder::Complete) {
+            uint32_t c = decoder.codePoint;
+            shown = {c, c < 0x80 ? uint8_t{1} : platform::characterWidth(c)};
+            return true;
+        }
+        if (step == Utf8Decoder::Invalid) {
+            decoder = Utf8Decoder{};
+        }
+    }
+    return false;
+}
+
+// The line from its start, each character as itself, the columns it no longer takes blanked;
+// a line wider than the row shows its end, cut at the left with a mark.
+void showLine(const uint8_t* line, uint16_t count) {
+    uint16_t room = terminal::display::echoRoom();
+    uint32_t total = 0;
+    Shown c{};
+    for (uint16_t i = 0; nextShown(line, count, i, c);) {
+        total += c.width;
+    }
+    uint16_t i = 0;
+    uint16_t column = 0;
+    if (room > 1 && total > room) {
+        terminal::display::echoAt(column++, kCutMarker);
+        for (uint32_t skipped = 0; total - skipped + 1 > room && nextShown(line, count, i, c);) {
+            skipped += c.width;
+        }
+    }
+    while (nextShown(line, count, i, c)) {
+        if (c.width == 0) {
+            if (column > 0) {
+                terminal::display::echoMarkAt(static_cast<uint16_t>(column - 1), c.codePoint);
+            }
             continue;
         }
-        uint8_t byte = '?';
-        if (decoder.codePoint < 0x80) {
-            byte = static_cast<uint8_t>(decoder.codePoint);
-        } else {
-            pcCharacterOf(decoder.codePoint, byte);
+        if (c.codePoint < 0x80) {
+            terminal::display::echoAt(column++, static_cast<uint8_t>(c.codePoint));
+            continue;
         }
-        terminal::display::echoAt(position++, byte);
+        terminal::display::echoGlyphAt(column++, platform::kUnicodeGlyph | c.codePoint);
+        if (c.width == 2) {
+            terminal::display::echoGlyphAt(column++, platform::kWideRightGlyph);
+        }
     }
-    if (position < shownCharacters) {
-        terminal::display::eraseEchoed(position, shownCharacters);
+    if (column < shownColumns) {
+        terminal::display::eraseEchoed(column, shownColumns);
     }
-    shownCharacters = position;
+    shownColumns = column;
 }
 
 }  // namespace
@@ -45,7 +86,7 @@ uint16_t characterInput(uint8_t* into, uint16_t characters) {
                                                            },
                                                            showLine, [] { tty::send("\a"); }};
     terminal::display::startEcho();
-    shownCharacters = 0;
+    shownColumns = 0;
     return hosted::characterInput(into, characters, kSides);
 }
 

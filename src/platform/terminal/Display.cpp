@@ -378,6 +378,11 @@ void echoGlyphAt(uint16_t index, platform::Glyph glyph) {
     placeEchoCursor(column + 1);
 }
 
+uint16_t echoRoom() {
+    const Display& s = d();
+    return s.echoStart < s.video.columns ? static_cast<uint16_t>(s.video.columns - s.echoStart) : 0;
+}
+
 void echoMarkAt(uint16_t index, uint32_t codePoint) {
     Display& s = d();
     uint32_t column = s.echoStart + index;

@@ -37,6 +37,8 @@ void eraseEchoed(uint16_t from, uint16_t to);
 // cursor goes after each); echoMarkAt adds a zero-width character to the cell at `index` and
 // leaves the cursor alone.
 void echoGlyphAt(uint16_t index, platform::Glyph glyph);
+// The columns from where the echo starts to the row's end.
+uint16_t echoRoom();
 void echoMarkAt(uint16_t index, uint32_t codePoint);
 
 // Adds a zero-width character to a cell of the video memory, making room among the

@@ -152,8 +152,9 @@ void waitForInput() {
 
 // The key loop's keys; a prompt's, as PC bytes (or characters, where the text takes them);
 // the characters of a search or replacement text, as the text takes them (they are found in
-// it, or put into it).
-enum class Want : uint8_t { Extended, Plain, Line };
+// it, or put into it): PC bytes for bufferedInput (Line), characters for characterInput
+// (Characters), whose text is UTF-8.
+enum class Want : uint8_t { Extended, Plain, Line, Characters };
 
 // The key of a character typed above U+007F, as the reader takes it: the character itself
 // (kCharacterScan) where characters are typed as Unicode, else its PC byte; false, after a
@@ -374,6 +375,6 @@ void bufferedInput(uint8_t* buffer) {
 namespace terminal {
 
 // A key of a line of characters typed at a prompt (platform::characterInput).
-platform::KeyCode nextLineKey() { return nextKey(Want::Line); }
+platform::KeyCode nextLineKey() { return nextKey(Want::Characters); }
 
 }  // namespace terminal

@@ -135,22 +135,30 @@ TEST(TerminalCharacters, AFilesCharactersShowAsThemselves) {
     EXPECT_EQ(folder.read("e.txt"), "5\xc3\xa9\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n");
 }
 
-// A byte that is no UTF-8 inside a UTF-8 text shows as its PC glyph in reverse video, told
-// apart from the characters beside it, and is kept.
+// A byte that is no UTF-8 inside a UTF-8 text (here merged in from a Latin-1 file, whose bytes
+// come in as they are) shows as its PC glyph in reverse video, told apart from the characters
+// beside it, and is kept. A file holding such a byte is itself a PC text.
 TEST(TerminalCharacters, AStrayByteIsShownApart) {
     Folder folder;
-    folder.write("s.txt",
-                 "a\x80"
-                 "b\xe2\x82\xac\n");
+    folder.write("s.txt", "b\xe2\x82\xac\n");
+    folder.write("latin.txt", "a\x80");
     PtyTerminal t({"s.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
+    t.typeKeys({"\x1b[17;5~"});  // Ctrl-F6
+    ASSERT_TRUE(t.waitForText(24, "Merge in"));
+    t.typeKeys({"latin.txt", "\r"});
     ASSERT_TRUE(t.waitForText(0, "a\u00c7b\u20ac"));
-    EXPECT_NE(t.cell(0, 1).reverse, t.cell(0, 0).reverse);
-    EXPECT_EQ(t.cell(0, 2).reverse, t.cell(0, 0).reverse);
+    // Reversed: the text's colours swapped (light grey on blue becomes blue on light grey).
+    EXPECT_EQ(t.cell(0, 1).foreground, t.cell(0, 0).background);
+    EXPECT_EQ(t.cell(0, 1).background, t.cell(0, 0).foreground);
+    EXPECT_EQ(t.cell(0, 2).background, t.cell(0, 0).background);
     saveAndStay(t);
     EXPECT_EQ(folder.read("s.txt"),
               "a\x80"
               "b\xe2\x82\xac\n");
+    PtyTerminal pc({"latin.txt"}, in(folder));
+    ASSERT_TRUE(pc.waitForText(0, "a\u00c7"));
+    EXPECT_EQ(pc.cell(0, 1).background, pc.cell(0, 0).background);
 }
 
 // Keypad Enter in an LF text splits the line as Enter does: no lone CR in the file.
@@ -174,8 +182,32 @@ TEST(TerminalCharacters, SearchIgnoresTheCaseOfEveryLetter) {
     PtyTerminal t({"c.txt"}, in(folder));
     ASSERT_TRUE(t.waitForText(24, kStatus));
     t.typeKeys({kF8, "CAF", "\xc3\x89", "\r"});
-    ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 0 && t.cursorColumn() == 7; }))
+    ASSERT_TRUE(t.waitFor([&] { return t.cursorRow() == 0 && t.cursorColumn() == 3; }))
         << t.cursorRow() << "," << t.cursorColumn();
+    EXPECT_EQ(t.bells(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The search text is typed as characters and shown as them: a wide one in two columns, and a
+// text wider than the prompt row shows its end, cut at the left with a mark.
+TEST(TerminalCharacters, ASearchTextShowsItsCharactersAndItsEnd) {
+    Folder folder;
+    folder.write("w.txt", "x\n");
+    e2e::Options o = in(folder);
+    o.columns = 40;
+    PtyTerminal t({"w.txt"}, o);
+    ASSERT_TRUE(t.waitForText(o.rows - 1, "F1"));
+    t.typeKeys({kF8, "\xe2\x99\xaa\xc2\xa7\xe6\x97\xa5"});  // a note, a section sign, a wide 日
+    ASSERT_TRUE(t.waitForText(o.rows - 1, "SEARCH STRING> \u266a\u00a7\u65e5"));
+    EXPECT_EQ(t.cursorColumn(), 15 + 4);
+    t.typeKeys({std::string(30, 'a'), "\xe6\x9c\xac"});  // 36 columns in all: past the row's 25
+    ASSERT_TRUE(
+        t.waitForText(o.rows - 1, "SEARCH STRING> \u2666" + std::string(22, 'a') + "\u672c"));
+    t.typeKeys({"\x7f", "\x7f"});  // Backspace takes off 本 and an a: 33 columns, still cut
+    ASSERT_TRUE(t.waitForText(o.rows - 1, "SEARCH STRING> \u2666" + std::string(24, 'a')));
     EXPECT_EQ(t.bells(), 0);
 }
 
