@@ -17,17 +17,8 @@ using e2e::PtyTerminal;
 
 const char kF7[] = "\x1b[18~";
 const char kF8[] = "\x1b[19~";
-const char kCtrlF7[] = "\x1b[18;5~";
 const char kEnd[] = "\x1b[F";
 const char kStatus[] = "F10UDEL L";
-
-void saveAndStay(PtyTerminal& t) {
-    t.send(kCtrlF7);
-    ASSERT_TRUE(t.waitForText(24, " Save to : "));
-    t.send("\r");
-    ASSERT_TRUE(t.waitForText(24, kStatus));
-    t.settle();
-}
 
 // Types € — “ ” ’ → … at the end of the first line (or into a new file), saves and ends.
 TEST(TerminalCharacters, TypedCharactersAreSavedAsTheirUtf8) {
@@ -61,7 +52,7 @@ TEST(TerminalCharacters, TypedCharactersAreSavedAsTheirUtf8) {
         t.typeKeys(keys);
         ASSERT_TRUE(t.waitFor([&] { return t.trimmedRow(0).find(typed) != std::string::npos; }))
             << t.trimmedRow(0);
-        saveAndStay(t);
+        ASSERT_TRUE(t.saveAndStay());
         EXPECT_EQ(t.bells(), 0);
         EXPECT_EQ(folder.read("t.txt"), c.saved);
     }
@@ -75,7 +66,7 @@ TEST(TerminalCharacters, AnAccentTypedIntoACrLfAsciiFileIsUtf8) {
     ASSERT_TRUE(t.waitForText(24, kStatus));
     t.typeKeys({kEnd, "\xc3\xa9"});
     ASSERT_TRUE(t.waitForText(0, "Jos\u00e9"));
-    saveAndStay(t);
+    ASSERT_TRUE(t.saveAndStay());
     EXPECT_EQ(folder.read("w.txt"), "Jos\xc3\xa9\r\nline\r\n");
 }
 
@@ -87,7 +78,7 @@ TEST(TerminalCharacters, GlyphsOfControlCodesAreTheirOwnCharacters) {
     ASSERT_TRUE(t.waitForText(24, kStatus));
     t.typeKeys({"\xe2\x98\xba", "\xc2\xa7", "\xe2\x99\xaa"});
     ASSERT_TRUE(t.waitForText(0, "\u263a\u00a7\u266acaf\u00e9"));
-    saveAndStay(t);
+    ASSERT_TRUE(t.saveAndStay());
     EXPECT_EQ(t.bells(), 0);
     EXPECT_EQ(folder.read("u.txt"),
               "\xe2\x98\xba\xc2\xa7\xe2\x99\xaa"
@@ -108,7 +99,7 @@ TEST(TerminalCharacters, APasteOfCharactersBeyondThePcGoesInWhole) {
         t.send("\x1b[200~" + pasted + "\x1b[201~");
         ASSERT_TRUE(t.waitFor([&] { return t.trimmedRow(0).find(pasted) == 0; }))
             << t.trimmedRow(0);
-        saveAndStay(t);
+        ASSERT_TRUE(t.saveAndStay());
         EXPECT_EQ(t.bells(), 0);
         EXPECT_EQ(folder.read("p.txt"), pasted + file);
     }
@@ -131,7 +122,7 @@ TEST(TerminalCharacters, AFilesCharactersShowAsThemselves) {
     t.typeKeys({"\x1b[A", kEnd, "\x7f", "\xc3\xa9"});
     ASSERT_TRUE(t.waitForText(0, "5\u00e9"));
     EXPECT_EQ(t.trimmedRow(0), "5\u00e9");
-    saveAndStay(t);
+    ASSERT_TRUE(t.saveAndStay());
     EXPECT_EQ(folder.read("e.txt"), "5\xc3\xa9\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n");
 }
 
@@ -152,7 +143,7 @@ TEST(TerminalCharacters, AStrayByteIsShownApart) {
     EXPECT_EQ(t.cell(0, 1).foreground, t.cell(0, 0).background);
     EXPECT_EQ(t.cell(0, 1).background, t.cell(0, 0).foreground);
     EXPECT_EQ(t.cell(0, 2).background, t.cell(0, 0).background);
-    saveAndStay(t);
+    ASSERT_TRUE(t.saveAndStay());
     EXPECT_EQ(folder.read("s.txt"),
               "a\x80"
               "b\xe2\x82\xac\n");
@@ -171,7 +162,7 @@ TEST(TerminalCharacters, KeypadEnterSplitsALineOfAnLfText) {
     t.key(VTERM_KEY_KP_ENTER);
     t.pump(0);
     ASSERT_TRUE(t.waitForText(1, "two"));
-    saveAndStay(t);
+    ASSERT_TRUE(t.saveAndStay());
     EXPECT_EQ(folder.read("run.sh"), "echo one\ntwo\n");
 }
 

@@ -13,18 +13,8 @@ using e2e::PtyTerminal;
 
 const char kF7[] = "\x1b[18~";
 const char kCtrlF1[] = "\x1b[1;5P";
-const char kCtrlF7[] = "\x1b[18;5~";
 const char kEnd[] = "\x1b[F";
 const char kStatus[] = "F10UDEL L";
-
-// Saves with Ctrl-F7 under the name the prompt holds, and waits for the status row again.
-void saveAndStay(PtyTerminal& t) {
-    t.send(kCtrlF7);
-    ASSERT_TRUE(t.waitForText(24, " Save to : "));
-    t.send("\r");
-    ASSERT_TRUE(t.waitForText(24, kStatus));
-    t.settle();
-}
 
 TEST(LinuxTexts, AnAccentTypedIntoAnAsciiFileIsUtf8) {
     Folder folder;
@@ -33,7 +23,7 @@ TEST(LinuxTexts, AnAccentTypedIntoAnAsciiFileIsUtf8) {
     ASSERT_TRUE(t.waitForText(24, kStatus));
     t.typeKeys({kEnd, " Caf", "\xc3\xa9"});
     ASSERT_TRUE(t.waitForText(0, "print(1) Caf\u00e9"));
-    saveAndStay(t);
+    ASSERT_TRUE(t.saveAndStay());
     EXPECT_EQ(folder.read("stats.py"), "print(1) Caf\xc3\xa9\n");
 }
 
@@ -75,7 +65,7 @@ TEST(LinuxTexts, AUtf8TextTakesGlyphsOfControlCodesAsCharacters) {
     // A note, a section sign and a bullet go in as themselves, never as the control bytes of
     // their PC glyphs; Tab and Ctrl-letters are keys and still type their bytes.
     t.typeKeys({"\xe2\x99\xaa", "\xc2\xa7", "\xe2\x80\xa2", "\t", "\x01"});
-    saveAndStay(t);
+    ASSERT_TRUE(t.saveAndStay());
     EXPECT_EQ(t.bells(), 0);
     EXPECT_EQ(folder.read("u.txt"),
               "\xe2\x99\xaa\xc2\xa7\xe2\x80\xa2\t\x01"
@@ -92,7 +82,7 @@ TEST(LinuxTexts, AUtf8FileTakesAndShowsItsCharactersAsThemselves) {
     t.typeKeys({"\xc3\xa9", "\xe2\x82\xac", " ", "\t", "\x01"});
     ASSERT_TRUE(t.waitFor([&] { return t.trimmedRow(0).find("\u00e9\u20ac ") == 0; }));
     EXPECT_EQ(t.bells(), 0);
-    saveAndStay(t);
+    ASSERT_TRUE(t.saveAndStay());
     EXPECT_EQ(folder.read("dash.txt"),
               "\xc3\xa9\xe2\x82\xac \t\x01"
               "a \xe2\x80\x94 b\n");
@@ -117,7 +107,7 @@ TEST(LinuxTexts, SearchAndReplacementTextsAreTypedAsTheTextTakesThem) {
     ASSERT_TRUE(t.waitForText(24, "REPLACE STRING (Y/N)"));
     t.send("y");
     ASSERT_TRUE(t.waitForText(0, "t\u266a\u00a7\u00e9a"));
-    saveAndStay(t);
+    ASSERT_TRUE(t.saveAndStay());
     EXPECT_EQ(t.bells(), 0);
     EXPECT_EQ(folder.read("tea.txt"),
               "t\xe2\x99\xaa\xc2\xa7\xc3\xa9"

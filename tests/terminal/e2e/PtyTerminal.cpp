@@ -33,6 +33,19 @@ bool PtyTerminal::readyAndTyped(const std::string& keys, const std::string& show
     return waitForText(0, shown);
 }
 
+bool PtyTerminal::saveAndStay() {
+    send("\x1b[18;5~");  // Ctrl-F7
+    if (!waitForText(24, " Save to : ")) {
+        return false;
+    }
+    send("\r");
+    if (!waitForText(24, "F10UDEL L")) {
+        return false;
+    }
+    settle();
+    return true;
+}
+
 int PtyTerminal::endBy(int number) {
     if (number != 0) {
         signal(number);

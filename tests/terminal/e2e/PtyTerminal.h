@@ -26,6 +26,9 @@ public:
     void typeKeys(const std::vector<std::string>& keys);
     // Once the editor is ready, types `keys` and waits until the top row holds `shown`.
     bool readyAndTyped(const std::string& keys, const std::string& shown);
+    // Saves with Ctrl-F7 under the name the prompt holds and waits for the status row again;
+    // false when either does not show.
+    bool saveAndStay();
     // Sends `number` (0: the terminal goes away instead) and waits for the editor to end: its
     // exit status, -1 if a signal ended it, -2 if it is still running.
     int endBy(int number);
