@@ -5,26 +5,12 @@
 #include <functional>
 
 #include "Scenarios.h"
+#include "Tools.h"
 #include "shared/TempFolder.h"
 
 namespace bench {
 
 namespace {
-
-std::string cup(int row, int column) {  // 0-based, as the shortest CUP writes it
-    std::string out = "\x1b[";
-    if (row != 0 || column != 0) {
-        out += std::to_string(row + 1);
-    }
-    if (column != 0) {
-        out += ";" + std::to_string(column + 1);
-    }
-    return out + "H";
-}
-
-std::string region(int top, int bottom) {  // 0-based rows, both included
-    return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
-}
 
 // After `text` was written from the start of the bottom row: the shortest way back to where
 // the terminal's cursor is now.
@@ -33,27 +19,6 @@ std::string backToCursor(Session& s, const std::string& text) {
     int column = 0;
     pty::cursorAt(s, row, column);
     return column == static_cast<int>(text.size()) ? "" : column == 0 ? "\r" : cup(row, column);
-}
-
-std::string visible(const std::string& bytes) {
-    std::string out;
-    for (char byte : bytes) {
-        auto c = static_cast<unsigned char>(byte);
-        if (c == 0x1b) {
-            out += "\\e";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\b') {
-            out += "\\b";
-        } else if (c < 0x20) {
-            out += "^" + std::string(1, static_cast<char>(c + 0x40));
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 struct Before {

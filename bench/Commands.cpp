@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Tools.h"
 #include "shared/TempFolder.h"
 
 namespace bench {
@@ -265,30 +266,9 @@ std::vector<CommandScenario> commandScenarios() {
 
 // ---- Under a tool -----------------------------------------------------------------------
 
-std::vector<std::string> underTool(const std::vector<std::string>& argv, const std::string& home) {
-    std::vector<std::string> out;
-    if (measure == Measure::Instructions) {
-        out = {"valgrind", "--tool=callgrind", "--instr-atstart=no",
-               "--callgrind-out-file=" + home + "/callgrind.out"};
-    } else if (measure == Measure::SystemCalls) {
-        out = {"strace", "-qq", "-o", home + "/strace.out"};
-    }
-    out.insert(out.end(), argv.begin(), argv.end());
-    return out;
-}
-
 bool callgrind(const std::string& what, pid_t pid) {
     std::string command = "callgrind_control " + what + " " + std::to_string(pid);
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(line);
-    }
-    return out;
 }
 
 // The instructions of the `n`-th dump (from 1): those since the dump before.
@@ -305,16 +285,6 @@ double dumped(const std::string& home, int n) {
         usleep(100 * 1000);
     }
     return NAN;
-}
-
-std::vector<std::string> tracedCalls(const std::string& home) {
-    std::vector<std::string> calls;
-    for (const std::string& line : linesOf(readWhole(home + "/strace.out"))) {
-        if (!line.empty() && line[0] != '-' && line[0] != '+') {
-            calls.push_back(line.substr(0, line.find('(')));
-        }
-    }
-    return calls;
 }
 
 // One step sent and its effect settled: all input read, output since it (unless it may leave
@@ -639,34 +609,6 @@ int compareCommandScreens(const std::string& ours, const std::string& theirs,
 // ---- Bytes ------------------------------------------------------------------------------
 
 namespace {
-
-std::string cup(int row, int column) {  // 0-based, as the shortest CUP writes it
-    std::string out = "\x1b[";
-    if (row != 0 || column != 0) {
-        out += std::to_string(row + 1);
-    }
-    if (column != 0) {
-        out += ";" + std::to_string(column + 1);
-    }
-    return out + "H";
-}
-
-std::string region(int top, int bottom) {  // 0-based rows, both included
-    return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
-}
-
-std::string visible(const std::string& bytes) {
-    std::string out;
-    for (char byte : bytes) {
-        auto c = static_cast<unsigned char>(byte);
-        out += c == 0x1b   ? "\\e"
-               : c == '\n' ? "\\n"
-               : c == '\r' ? "\\r"
-               : c < 0x20  ? "^" + std::string(1, static_cast<char>(c + 0x40))
-                           : std::string(1, static_cast<char>(c));
-    }
-    return out;
-}
 
 // One action in a settled session; the minimum is built from what pcpad wrote for it and the
 // screen after it, and checked through libvterm in place of pcpad's bytes.

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Scenarios.h"
+#include "Tools.h"
 #include "shared/TempFolder.h"
 
 namespace bench {
@@ -35,30 +36,8 @@ std::string longLineText() {
     return text;
 }
 
-// The command that starts `program` under the tool of the measurement.
-std::vector<std::string> underTool(const std::vector<std::string>& argv, const std::string& home) {
-    std::vector<std::string> out;
-    if (measure == Measure::Instructions) {
-        out = {"valgrind", "--tool=callgrind", "--instr-atstart=no",
-               "--callgrind-out-file=" + home + "/callgrind.out"};
-    } else if (measure == Measure::SystemCalls) {
-        out = {"strace", "-qq", "-o", home + "/strace.out"};
-    }
-    out.insert(out.end(), argv.begin(), argv.end());
-    return out;
-}
-
 bool runQuietly(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(line);
-    }
-    return out;
 }
 
 // The instructions callgrind counted since collection was turned on: its dump's summary.
@@ -75,17 +54,6 @@ double dumpedInstructions(pid_t pid, const std::string& home) {
         usleep(100 * 1000);
     }
     return NAN;
-}
-
-// The system calls strace wrote so far, less the signals and exits it notes among them.
-std::vector<std::string> tracedCalls(const std::string& home) {
-    std::vector<std::string> calls;
-    for (const std::string& line : linesOf(readWhole(home + "/strace.out"))) {
-        if (!line.empty() && line[0] != '-' && line[0] != '+') {
-            calls.push_back(line.substr(0, line.find('(')));
-        }
-    }
-    return calls;
 }
 
 std::vector<double> keyValues(const std::vector<KeyResult>& rounds, double KeyResult::*field) {
