@@ -95,5 +95,31 @@ uint32_t foldCase(uint32_t codePoint) {
     return static_cast<uint32_t>(static_cast<int32_t>(codePoint) + run.delta);
 }
 
+uint8_t caseVariants(uint32_t codePoint, uint32_t* into, uint8_t room) {
+    uint32_t folded = foldCase(codePoint);
+    uint8_t count = 0;
+    auto add = [&](uint32_t variant) {
+        if (count < room) {
+            into[count] = variant;
+        }
+        ++count;
+    };
+    if (foldCase(folded) == folded) {
+        add(folded);
+    }
+    if (folded >= 'a' && folded <= 'z') {
+        add(folded - 0x20);
+    }
+    // Above 7Fh, each run holds at most one code point mapped onto it.
+    for (const CaseRun& run : kCaseRuns) {
+        uint32_t variant = static_cast<uint32_t>(static_cast<int32_t>(folded) - run.delta);
+        uint32_t offset = variant - run.first;
+        if (variant >= run.first && offset % run.step == 0 && offset / run.step < run.count) {
+            add(variant);
+        }
+    }
+    return count;
+}
+
 }  // namespace characters
 #endif
