@@ -95,5 +95,64 @@ uint32_t foldCase(uint32_t codePoint) {
     return static_cast<uint32_t>(static_cast<int32_t>(codePoint) + run.delta);
 }
 
+namespace {
+
+// The code points above 7Fh mapped onto ASCII, found once at compile time: what a search that
+// begins with an ASCII letter finds besides that letter's two cases.
+struct AsciiFolds {
+    uint32_t codePoints[8];
+    uint8_t count;
+};
+constexpr AsciiFolds asciiFolds() {
+    AsciiFolds folds{{}, 0};
+    for (const CaseRun& run : kCaseRuns) {
+        for (uint32_t i = 0; i < run.count; ++i) {
+            uint32_t codePoint = run.first + i * run.step;
+            if (static_cast<int32_t>(codePoint) + run.delta < 0x80 && folds.count < 8) {
+                folds.codePoints[folds.count++] = codePoint;
+            }
+        }
+    }
+    return folds;
+}
+constexpr AsciiFolds kAsciiFolds = asciiFolds();
+static_assert(kAsciiFolds.count < 8, "room for every code point mapped onto ASCII");
+
+}  // namespace
+
+uint8_t caseVariants(uint32_t codePoint, uint32_t* into, uint8_t room) {
+    uint32_t folded = foldCase(codePoint);
+    uint8_t count = 0;
+    auto add = [&](uint32_t variant) {
+        if (count < room) {
+            into[count] = variant;
+        }
+        ++count;
+    };
+    if (foldCase(folded) == folded) {
+        add(folded);
+    }
+    if (folded >= 'a' && folded <= 'z') {
+        add(folded - 0x20);
+    }
+    if (folded < 0x80) {
+        for (uint8_t i = 0; i < kAsciiFolds.count; ++i) {
+            if (foldCase(kAsciiFolds.codePoints[i]) == folded) {
+                add(kAsciiFolds.codePoints[i]);
+            }
+        }
+        return count;
+    }
+    // Above 7Fh, each run holds at most one code point mapped onto it.
+    for (const CaseRun& run : kCaseRuns) {
+        uint32_t variant = static_cast<uint32_t>(static_cast<int32_t>(folded) - run.delta);
+        uint32_t offset = variant - run.first;
+        if (variant >= run.first && offset % run.step == 0 && offset / run.step < run.count) {
+            add(variant);
+        }
+    }
+    return count;
+}
+
 }  // namespace characters
 #endif

@@ -62,6 +62,9 @@ uint32_t firstHigh(const uint8_t* text, uint32_t from, uint32_t to);
 
 // The simple lower-case mapping of a code point (itself when it has none); ASCII as A..Z.
 uint32_t foldCase(uint32_t codePoint);
+// The code points whose foldCase is that of `codePoint`, itself among them: how many there are,
+// of which the first `room` are put in `into`.
+uint8_t caseVariants(uint32_t codePoint, uint32_t* into, uint8_t room);
 
 }  // namespace characters
 #endif

@@ -47,6 +47,18 @@ struct SearchState {
     bool findOnly = true;  // the last Find or FindReplace offered no replacement
 };
 
+// Where Ctrl-F3 and Ctrl-F4 last counted lines: a line start and its number from 1, and the
+// text's lines once counted (0: not yet). Good while the text keeps the version it was taken
+// in, so that the next count goes on from there; the one line position kept across commands,
+// for those two alone.
+struct LineCount {
+    bool taken = false;
+    uint32_t version = 0;
+    Offset start = 0;
+    uint32_t number = 1;
+    uint32_t lines = 0;
+};
+
 struct Editor {
     TextBuffer text;                 // the edited bytes
     Journal journal;                 // its changes, for undo and redo (text.journal)
@@ -58,6 +70,7 @@ struct Editor {
     RedrawRequest redraw;            // what the key loop must draw before the next key
     Screen screen;                   // adapter, geometry, attributes
     SearchState search;              // search and replacement texts
+    LineCount counted;               // the last line count, while the text is unchanged
     bool insertMode = true;          // false: typed characters overwrite
     uint8_t previousRow = 0;         // the cursor's row at the previous pass of the key loop
     char mainName[kNameSize] = {};   // the text's file name, NUL-terminated

@@ -25,31 +25,74 @@ void appendText(uint8_t* into, uint16_t& n, const char* text) {
     }
 }
 
-// The number of the line starting at `s` (from 1), and how many lines the text has.
-void countLines(const TextBuffer& t, Offset s, uint32_t& line, uint32_t& lines) {
-    line = 1;
-    lines = 1;
-    Offset p = 0;
-    for (Found next = t.nextLineStart(p); next.found; next = t.nextLineStart(p)) {
-        p = next.at;
-        ++lines;
-        if (p <= s) {
-            ++line;
-        }
+// The line breaks lying wholly between the line starts a <= b.
+uint32_t breaksBetween(const TextBuffer& t, Offset a, Offset b) {
+    uint32_t n = 0;
+    for (Found next = t.nextLineStart(a); next.found && next.at <= b;
+         next = t.nextLineStart(next.at)) {
+        ++n;
     }
+    return n;
+}
+
+// The last count while the text is as it was then; else a fresh one from the first line.
+LineCount& countFrom(Editor& e) {
+    LineCount& c = e.counted;
+    if (!c.taken || c.version != e.text.version) {
+        c = LineCount{true, e.text.version, 0, 1, 0};
+    }
+    return c;
+}
+
+// The number of the line starting at `s` (from 1), counted from the nearer of the first line
+// and the last count.
+uint32_t lineNumber(Editor& e, Offset s) {
+    LineCount& c = countFrom(e);
+    if (s >= c.start) {
+        c.number += breaksBetween(e.text, c.start, s);
+    } else if (s < c.start - s) {
+        c.number = 1 + breaksBetween(e.text, 0, s);
+    } else {
+        c.number -= breaksBetween(e.text, s, c.start);
+    }
+    c.start = s;
+    return c.number;
+}
+
+// How many lines the text has.
+uint32_t lineTotal(Editor& e) {
+    LineCount& c = countFrom(e);
+    if (c.lines == 0) {
+        c.lines = c.number + breaksBetween(e.text, c.start, e.text.length);
+    }
+    return c.lines;
 }
 
 // The line's start, for a number from 1 (0 counts as 1); past the last line, the last line's.
-Offset startOfLine(const TextBuffer& t, uint32_t number) {
-    Offset s = 0;
-    for (uint32_t n = 1; n < number; ++n) {
-        Found next = t.nextLineStart(s);
+// Walked from the nearer of the first line and the last count.
+Offset startOfLine(Editor& e, uint32_t number) {
+    const TextBuffer& t = e.text;
+    LineCount& c = countFrom(e);
+    number = number < 1 ? 1 : number;
+    number = c.lines != 0 && number > c.lines ? c.lines : number;
+    if (number < c.number && number - 1 < c.number - number) {
+        c.start = 0;
+        c.number = 1;
+    }
+    while (c.number < number) {
+        Found next = t.nextLineStart(c.start);
         if (!next.found) {
+            c.lines = c.number;
             break;
         }
-        s = next.at;
+        c.start = next.at;
+        ++c.number;
     }
-    return s;
+    while (c.number > number) {
+        c.start = t.previousLineStart(c.start);
+        --c.number;
+    }
+    return c.start;
 }
 
 // The number typed, without blanks around it; false when there is none or it holds anything
@@ -116,9 +159,8 @@ uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise) {
 }
 
 void ShowPosition(Editor& e, uint8_t) {
-    uint32_t line = 0;
-    uint32_t lines = 0;
-    countLines(e.text, e.text.lineStart(e.view.cursor), line, lines);
+    uint32_t line = lineNumber(e, e.text.lineStart(e.view.cursor));
+    uint32_t lines = lineTotal(e);
     uint8_t shown[kPositionRoom + 10];
     uint16_t n = 0;
     appendText(shown, n, " Line ");
@@ -152,7 +194,7 @@ void GoToLine(Editor& e, uint8_t) {
     uint8_t count = buffer[1] < kNumberRoom ? buffer[1] : static_cast<uint8_t>(kNumberRoom - 1);
     uint32_t number = 0;
     if (readNumber(buffer + 2, count, number)) {
-        goToLineStart(e, startOfLine(e.text, number));
+        goToLineStart(e, startOfLine(e, number));
     }
     backToStatusLine(e);
 }
@@ -163,7 +205,7 @@ void startAt(Editor& e, uint32_t line, uint32_t column) {
     if (line == platform::kLastLine) {
         goToLineStart(e, t.lineStart(t.length == 0 ? 0 : static_cast<Offset>(t.length - 1)));
     } else {
-        goToLineStart(e, startOfLine(t, line));
+        goToLineStart(e, startOfLine(e, line));
     }
     if (column <= 1) {
         return;

@@ -42,6 +42,73 @@ uint32_t utf8MatchAt(const TextBuffer& t, const SearchState& s, uint32_t p) {
 }
 #endif
 
+// The bytes an occurrence can begin with, found by the block scan: each with the offset where
+// it next lies. Only there is the rest compared.
+struct Leads {
+    static constexpr uint8_t kMost = 4;
+    uint8_t count = 0;
+    bool anyByte = false;  // too many to scan for: every offset is tried
+    uint8_t bytes[kMost] = {};
+    uint32_t next[kMost] = {};
+    bool scanned = false;
+
+    void add(uint8_t b) {
+        for (uint8_t i = 0; i < count; ++i) {
+            if (bytes[i] == b) {
+                return;
+            }
+        }
+        if (count == kMost) {
+            anyByte = true;
+            return;
+        }
+        bytes[count++] = b;
+    }
+
+    // The first offset in [from, to) holding one of the bytes, or `to`; `from` never goes back.
+    uint32_t first(const TextBuffer& t, uint32_t from, uint32_t to) {
+        if (anyByte || from >= to) {
+            return from < to ? from : to;
+        }
+        uint32_t best = to;
+        for (uint8_t i = 0; i < count; ++i) {
+            if (!scanned || next[i] < from) {
+                next[i] =
+                    t.findByteForward(static_cast<Offset>(from), static_cast<Offset>(to), bytes[i]);
+            }
+            best = next[i] < best ? next[i] : best;
+        }
+        scanned = true;
+        return best;
+    }
+
+#if defined(PCPAD_UNICODE)
+    // A UTF-8 search's: the first byte of each form its first character can take in the text,
+    // the stray byte itself or the first byte of each code point of the same case fold.
+    void utf8Variants(const SearchState& s) {
+        characters::Unit want = characters::unitAt(s.searchText, 0, s.searchLength);
+        if (want.stray) {
+            add(static_cast<uint8_t>(want.codePoint));
+            return;
+        }
+        constexpr uint8_t kRoom = 8;
+        uint32_t variants[kRoom];
+        uint8_t found = characters::caseVariants(want.codePoint, variants, kRoom);
+        if (found > kRoom) {
+            anyByte = true;
+            return;
+        }
+        for (uint8_t i = 0; i < found; ++i) {
+            uint32_t c = variants[i];
+            add(static_cast<uint8_t>(c < 0x80      ? c
+                                     : c < 0x800   ? 0xC0 | c >> 6
+                                     : c < 0x10000 ? 0xE0 | c >> 12
+                                                   : 0xF0 | c >> 18));
+        }
+    }
+#endif
+};
+
 }  // namespace
 
 void askFor(Editor& e, const char* prompt, uint8_t* into, SearchLength& length) {
@@ -68,9 +135,12 @@ Found findFrom(const Editor& e, uint32_t from) {
     if (n == 0) {
         return {0, false};
     }
+    Leads leads;
 #if defined(PCPAD_UNICODE)
     if (t.utf8) {
-        for (uint32_t p = from; p < t.length; ++p) {
+        leads.utf8Variants(s);
+        for (uint32_t p = leads.first(t, from, t.length); p < t.length;
+             p = leads.first(t, p + 1, t.length)) {
             if (utf8MatchAt(t, s, p) != p) {
                 return {static_cast<Offset>(p), true};
             }
@@ -78,8 +148,17 @@ Found findFrom(const Editor& e, uint32_t from) {
         return {0, false};
     }
 #endif
-    for (uint32_t p = from; p + n <= t.length; ++p) {
-        uint32_t k = 0;
+    if (from + n > t.length) {
+        return {0, false};
+    }
+    uint8_t lead = s.searchText[0];
+    leads.add(lead);
+    if (isLetter(lead)) {
+        leads.add(lead ^ 0x20);
+    }
+    uint32_t last = t.length - n + 1;  // past the last offset an occurrence fits at
+    for (uint32_t p = leads.first(t, from, last); p < last; p = leads.first(t, p + 1, last)) {
+        uint32_t k = 1;
         while (k < n && sameByte(t.byteAt(static_cast<Offset>(p + k)), s.searchText[k])) {
             ++k;
         }
@@ -101,16 +180,18 @@ Offset occurrenceEnd(const Editor& e, Offset at) {
 
 namespace {
 
-// The occurrence's row: where it already is on the screen, else the top row.
+// The occurrence's row: where it already is on the screen, else the top row. The line breaks
+// from the cursor on are counted no further than the screen goes.
 uint8_t wantedRow(const Editor& e, Offset p) {
-    uint32_t k = 0;
-    for (Offset q = e.view.cursor; q < p; ++q) {
-        if (e.text.breakAt(q)) {
-            ++k;
+    uint32_t row = e.view.row;
+    for (Offset q = e.view.cursor; row <= e.screen.lastTextRow; ++row) {
+        Found b = e.text.findBreak(q);
+        if (!b.found || b.at >= p) {
+            return static_cast<uint8_t>(row);
         }
+        q = static_cast<Offset>(b.at + 2);
     }
-    uint32_t row = e.view.row + k;
-    return row <= e.screen.lastTextRow ? static_cast<uint8_t>(row) : 0;
+    return 0;
 }
 
 void offerReplacement(Editor& e) {

@@ -2,6 +2,11 @@
 // the text, the row it is shown on, and the replacement question.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/Commands.h"
 #include "support/Harness.h"
 
 namespace {
@@ -119,6 +124,64 @@ TEST(Search, TheLineInputTakes65Characters) {
     harness::Run run = harness::edit("|x", "<F8>" + wanted + "<Enter>");
     EXPECT_EQ(run.editor->search.searchLength, 65);
     EXPECT_EQ(scripted::beeps(), 5u);
+}
+
+// Where the search finds its next occurrence, against trying every offset in turn: random texts
+// and search texts of a few bytes or characters with their case variants, in a PC text and in a
+// UTF-8 one (strays, overlong forms and characters whose case forms begin differently among
+// them), from every offset.
+TEST(Search, FindsWhatTryingEveryOffsetFinds) {
+    const std::vector<std::string> pcPieces = {"a",  "A",  "b",    "B",    "[", "{",  "\r\n",
+                                               "\r", "\n", "\xE9", "\xC9", "x", "ab", "aB"};
+    const std::vector<std::string> utf8Pieces = {
+        "k",        "K",        "\xE2\x84\xAA",              // Kelvin sign
+        "s",        "\xC3\xA9", "\xC3\x89",                  // é É
+        "\xCE\xB8", "\xCE\x98", "\xCF\x91",     "\xCF\xB4",  // θ Θ ϑ ϴ
+        "\xCE\xB9", "\xCD\x85", "\xE1\xBE\xBE",  // ι, the combining and the Greek iotas
+        "\xC3",     "\x80",     "\xC0\xAF",     "\xCC\x81", "\r\n", "\n", "e", "E"};
+    std::mt19937 random(33);
+    for (bool utf8 : {false, true}) {
+        const std::vector<std::string>& pieces = utf8 ? utf8Pieces : pcPieces;
+        auto some = [&](size_t most) {
+            std::string bytes;
+            for (size_t n = 1 + random() % most; n > 0; --n) {
+                bytes += pieces[random() % pieces.size()];
+            }
+            return bytes;
+        };
+        for (int round = 0; round < 400; ++round) {
+            auto e = std::make_unique<Editor>();
+            e->text = harness::textOf(some(40));
+            e->text.utf8 = utf8;
+            e->text.highBytes = utf8;
+            std::string wanted = some(3);
+            SearchState& s = e->search;
+            s.searchLength = static_cast<SearchLength>(wanted.size());
+            std::copy(wanted.begin(), wanted.end(), s.searchText);
+            uint32_t length = e->text.length;
+            for (uint32_t from = 0; from <= length + 1; ++from) {
+                Found expected{0, false};
+                for (uint32_t p = from; p < length && !expected.found; ++p) {
+                    bool here = true;
+                    if (utf8) {
+                        here = occurrenceEnd(*e, static_cast<Offset>(p)) != p;
+                    } else {
+                        for (uint32_t k = 0; k < wanted.size() && here; ++k) {
+                            uint8_t b =
+                                p + k < length ? e->text.byteAt(static_cast<Offset>(p + k)) : 0;
+                            uint8_t w = static_cast<uint8_t>(wanted[k]);
+                            bool letter = (w | 0x20) >= 'a' && (w | 0x20) <= 'z';
+                            here = p + k < length && (b == w || (letter && b == (w ^ 0x20)));
+                        }
+                    }
+                    expected = here ? Found{static_cast<Offset>(p), true} : expected;
+                }
+                Found found = findFrom(*e, from);
+                ASSERT_EQ(found.found, expected.found) << utf8 << " " << from << " " << wanted;
+                ASSERT_EQ(found.at, expected.at) << utf8 << " " << from << " " << wanted;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -225,6 +225,95 @@ TEST(Position, ShownUntilTheNextKeyWhichActs) {
     EXPECT_EQ(unnamed.trimmedRow(24), " Line 1 of 1  Col 1");
 }
 
+// The line count kept between presses of Ctrl-F3 and Ctrl-F4 is checked against a full count
+// before every key (support/Invariants): random commands of every kind between the presses.
+TEST(Position, TheLineCountKeptIsNeverWrong) {
+    TempFolder folder;
+    harness::writeFile("B.TXT", "b1\r\nb2\r\n\r\nb4");
+    harness::writeFile("M.TXT", "m1\r\n\r\nm3\r\n");
+    const char* commands[] = {"<C-F3>",
+                              "<C-F3>",
+                              "<C-F3>",
+                              "<C-F4>1<Enter>",
+                              "<C-F4>7<Enter><C-F3>",
+                              "<C-F4>999<Enter>",
+                              "<C-F4>0<Enter>",
+                              "<C-F4>3<Enter><C-F3>",
+                              "<Up>",
+                              "<Down>",
+                              "<PgUp>",
+                              "<PgDn>",
+                              "<C-PgUp>",
+                              "<C-PgDn>",
+                              "<Home>",
+                              "<End>",
+                              "<Left>",
+                              "<Right>",
+                              "x",
+                              "<Enter>",
+                              "<Enter>",
+                              "<BS>",
+                              "<Del>",
+                              "<Tab>",
+                              "<Ins>",
+                              "<F4>",
+                              "<F2>",
+                              "<F5>",
+                              "<F6>",
+                              "<F6>",
+                              "<F9>",
+                              "<F10>",
+                              "<C-F10>",
+                              "<C-F10>",
+                              "<A-BS>",
+                              "<C-F9>",
+                              "<C-F9>",
+                              "<F8>e<Enter>",
+                              "<C-F8>",
+                              "<S-F8>ne<Enter>NE<Enter>y",
+                              "<S-F9>e<Enter>E<Enter>y",
+                              "<S-F9>n<Enter><Enter>y",
+                              "<C-F6>M.TXT<Enter>",
+                              "<C-F1><BS><BS><BS><BS><BS>B.TXT<Enter>",
+                              "<C-F1><BS><BS><BS><BS><BS>T.TXT<Enter>",
+                              "<pause>"};
+    unsigned seed = 2027;
+    for (int round = 0; round < 30; ++round) {
+        harness::writeFile("T.TXT",
+                           "one\r\ntwo\r\n\r\nthree\r\nfour\r\n" + harness::numberedLines(30));
+        std::string script;
+        for (int i = 0; i < 80; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            script += commands[(seed >> 16) % (sizeof commands / sizeof commands[0])];
+        }
+        SCOPED_TRACE(script);
+        // Whenever the position is shown: the line and the lines a count from the start gives.
+        auto shownAsCounted = [](size_t) {
+            std::string shown = scripted::rowText(24);
+            if (shown.rfind(" Line ", 0) != 0) {
+                return;
+            }
+            const TextBuffer& t = harness::runningEditor().text;
+            std::string bytes(t.length, '\0');
+            t.copyOut(reinterpret_cast<uint8_t*>(&bytes[0]), 0, t.length);
+            size_t start = t.lineStart(harness::runningEditor().view.cursor);
+            unsigned line = 1;
+            unsigned lines = 1;
+            for (size_t p = bytes.find("\r\n"); p != std::string::npos;
+                 p = bytes.find("\r\n", p + 2)) {
+                ++lines;
+                line += p + 2 <= start ? 1u : 0u;
+            }
+            std::string counted =
+                " Line " + std::to_string(line) + " of " + std::to_string(lines) + " ";
+            EXPECT_EQ(shown.substr(0, counted.size()), counted);
+        };
+        harness::Run run = harness::start(harness::machineOn("T.TXT"), script + "<C-F3><pause>",
+                                          scripted::Faults{}, shownAsCounted);
+        EXPECT_TRUE(harness::invariantsHold(*run.editor));
+    }
+}
+
 TEST(GoToLine, GoesToTheStartOfTheLine) {
     TempFolder folder;
     std::string text = harness::numberedLines(100);

@@ -57,11 +57,18 @@ std::string Run::trimmedRow(unsigned r) const {
     return s;
 }
 
+namespace {
+const Editor* running = nullptr;
+}  // namespace
+
+const Editor& runningEditor() { return *running; }
+
 Run start(const scripted::Machine& machine, const std::string& keys, const scripted::Faults& faults,
           const std::function<void(size_t itemsTaken)>& beforeKey) {
     Run run{std::make_unique<Editor>(), {}};
     scripted::prepare(machine, scripted::parseKeys(keys), faults);
     Editor& e = *run.editor;
+    running = &e;
     invariants::Checker checker;
     bool reported = false;
     scripted::beforeEveryKey([&](size_t itemsTaken) {
@@ -77,6 +84,7 @@ Run start(const scripted::Machine& machine, const std::string& keys, const scrip
     });
     run.end = scripted::run([&e] { runEditor(e); });
     scripted::beforeEveryKey(nullptr);
+    running = nullptr;
     return run;
 }
 

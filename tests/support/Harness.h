@@ -52,6 +52,9 @@ Run start(const scripted::Machine& machine, const std::string& keys,
           const scripted::Faults& faults = scripted::Faults{},
           const std::function<void(size_t itemsTaken)>& beforeKey = nullptr);
 
+// The editor of the start() under way, for a `beforeKey`.
+const Editor& runningEditor();
+
 // Edits `before` (saved as T.TXT; a '|' in it sets where the cursor starts: the harness types
 // Down keys to its line, then End or Right keys to it, and a pause) with `keys`.
 Run edit(const std::string& before, const std::string& keys,

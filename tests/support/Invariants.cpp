@@ -82,6 +82,25 @@ std::string checkAlways(const Editor& e) {
             }
         }
     }
+    if (e.counted.taken && e.counted.version == t.version) {
+        // The count Ctrl-F3 and Ctrl-F4 go on from: as a count from the text's start gives it.
+        static uint8_t copy[65536];
+        t.copyOut(copy, 0, t.length);
+        const LineCount& c = e.counted;
+        if (c.start > t.length || t.lineStart(c.start) != c.start) {
+            return broken("counted line not a line start", c.start, t.length);
+        }
+        unsigned number = 1;
+        unsigned lines = 1;
+        for (unsigned p = 0; p + 1 < t.length; ++p) {
+            if (copy[p] == kCR && copy[p + 1] == kLF) {
+                ++lines;
+                number += p + 2 <= c.start ? 1u : 0u;
+            }
+        }
+        if (c.number != number) return broken("counted line number", c.number, number);
+        if (c.lines != 0 && c.lines != lines) return broken("counted lines", c.lines, lines);
+    }
     if (e.deleted.deletedLineLength > kDeletedLineSize) {
         return broken("deleted line too long", e.deleted.deletedLineLength, 0);
     }

@@ -2,6 +2,8 @@
 // are no UTF-8, and the case mapping of its search.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,29 @@ TEST(Characters, SimpleCaseMapping) {
         uint32_t folded = characters::foldCase(cp);
         ASSERT_EQ(characters::foldCase(folded), folded) << std::hex << cp;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every code point's case variants are those a search of it must find: all that fold as it does.
+TEST(Characters, CaseVariantsAreEveryCodePointOfTheSameFold) {
+    constexpr uint32_t kEnd = 0x20000;
+    std::map<uint32_t, std::set<uint32_t>> byFold;
+    for (uint32_t c = 0; c < kEnd; ++c) {
+        byFold[characters::foldCase(c)].insert(c);
+    }
+    for (uint32_t c = 0; c < kEnd; ++c) {
+        uint32_t into[8];
+        uint8_t count = characters::caseVariants(c, into, 8);
+        ASSERT_LE(count, 8u) << c;
+        std::set<uint32_t> variants(into, into + count);
+        ASSERT_EQ(variants.size(), count) << c;
+        ASSERT_EQ(variants, byFold[characters::foldCase(c)]) << std::hex << c;
+    }
+    uint32_t one[1];
+    EXPECT_EQ(characters::caseVariants(0x3B8, one, 1), 4u);  // θ Θ ϑ ϴ, room for one
 }
 
 }  // namespace
