@@ -91,6 +91,51 @@ FileRead readTextFile(const char* name, platform::Segment block, Offset& length,
     return FileRead::Read;
 }
 
+namespace {
+
+// The bytes of an LF file gathered in near memory, written whenever the room is full.
+struct FileRoom {
+    platform::FileHandle file;
+    platform::Segment block;
+    uint32_t filled = 0;
+    uint8_t bytes[kRun];
+
+    FileRoom(platform::FileHandle f, platform::Segment b) : file(f), block(b) {}
+
+    // Copies [from, from + count) of the block in: whole when it fits, as most lines do.
+    bool add(uint32_t from, uint32_t count) {
+        if (filled + count <= sizeof bytes) {
+            platform::copyFromBlock(bytes + filled, block, static_cast<Offset>(from),
+                                    static_cast<uint16_t>(count));
+            filled += count;
+            return true;
+        }
+        return addInPieces(from, count);
+    }
+    bool addInPieces(uint32_t from, uint32_t count) {
+        while (count > 0) {
+            if (filled == sizeof bytes && !flush()) {
+                return false;
+            }
+            uint32_t n = sizeof bytes - filled;
+            n = count < n ? count : n;
+            platform::copyFromBlock(bytes + filled, block, static_cast<Offset>(from),
+                                    static_cast<uint16_t>(n));
+            filled += n;
+            from += n;
+            count -= n;
+        }
+        return true;
+    }
+    bool flush() {
+        bool wrote = filled == 0 || writeAll(file, bytes, static_cast<uint16_t>(filled));
+        filled = 0;
+        return wrote;
+    }
+};
+
+}  // namespace
+
 bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset at, uint16_t count,
                     FileForm form) {
     if (form.exact()) {
@@ -98,28 +143,27 @@ bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset a
         return platform::writeFile(file, block, at, count, wrote) == platform::kOk &&
                wrote == count;
     }
-    // Every text translates (each CR LF has its LF), so only the writes can fail. Short runs are
-    // translated into a room that takes the worst case of a long one and written once it is full:
-    // few writes, in a fixed room.
-    constexpr uint16_t kSaveRun = kRun / 4;
-    TextToFile translate{form};
-    uint8_t in[kSaveRun];
-    uint8_t out[TextToFile::room(kRun)];
-    uint32_t filled = 0;
-    for (uint32_t done = 0; done < count;) {
-        uint16_t n = done + kSaveRun <= count ? kSaveRun : static_cast<uint16_t>(count - done);
-        if (filled + TextToFile::room(n) > sizeof out) {
-            if (!writeAll(file, out, static_cast<uint16_t>(filled))) {
+    // An LF file: each CR followed by an LF is left out, a lone CR and a lone LF stay. The CRs
+    // are found in the block itself and the runs between them copied whole into the room, so a
+    // line costs a search and a copy whatever its length; only the writes can fail.
+    FileRoom room(file, block);
+    // The text ends before kLoadLimit, so the offsets stay within a block.
+    auto end = static_cast<Offset>(at + count);
+    Offset run = at;  // the first byte not yet in the room
+    for (Offset from = at; from < end;) {
+        Offset cr = platform::findByteForward(block, from, end, kCR);
+        if (cr == end) {
+            break;
+        }
+        from = static_cast<Offset>(cr + 1);
+        if (from < end && platform::blockByte(block, from) == kLF) {
+            if (!room.add(run, static_cast<uint32_t>(cr - run))) {
                 return false;
             }
-            filled = 0;
+            run = from;  // the LF begins the next run
         }
-        platform::copyFromBlock(in, block, static_cast<Offset>(at + done), n);
-        filled += translate.run(in, n, out + filled);
-        done += n;
     }
-    filled += translate.finish(out + filled);  // room(n) left room for it
-    return filled == 0 || writeAll(file, out, static_cast<uint16_t>(filled));
+    return room.add(run, static_cast<uint32_t>(end - run)) && room.flush();
 }
 
 #if !defined(PCPAD_DOS16)
