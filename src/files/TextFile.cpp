@@ -10,26 +10,32 @@ namespace {
 #if defined(PCPAD_DOS16)
 constexpr uint16_t kRun = 128;
 #else
-constexpr uint16_t kRun = 8192;  // eight writes for the largest text, 33 KB of stack
+constexpr uint16_t kRun = 8192;  // eight writes for the largest text, 8 KB of stack
 #endif
 
 uint16_t runAt(uint32_t done, uint32_t total) {
     return total - done < kRun ? static_cast<uint16_t>(total - done) : kRun;
 }
 
-// In place from the end, into `textLength` bytes: each run lands at or above where it was
-// read, so no byte is overwritten before it has been read.
+// In place from the end, into `textLength` bytes: each line moves up by the LFs before it, and
+// its LF lands as CR LF just below it. What moves lands at or above where it was, and nothing
+// below the LF being placed is touched, so no byte is overwritten before it has been read. The
+// lines before the first LF stay where they are.
 void expandLineFeeds(platform::Segment block, uint16_t length, uint16_t textLength) {
-    uint8_t in[kRun];
-    uint8_t out[2 * kRun + 8];
-    uint32_t to = textLength;
-    for (uint32_t left = length; left > 0;) {
-        uint16_t n = left < kRun ? static_cast<uint16_t>(left) : kRun;
-        left -= n;
-        platform::copyFromBlock(in, block, static_cast<Offset>(left), n);
-        uint16_t m = lineFeedsToBreaks(in, n, out);
-        to -= m;
-        platform::copyToBlock(block, static_cast<Offset>(to), out, m);
+    Offset to = textLength;  // the end of what is still to be placed
+    for (Offset end = length; to != end;) {
+        Offset feed = platform::findByteBackward(block, 0, end, kLF);
+        if (feed == end) {
+            break;  // never: each LF below `end` is one byte of to - end
+        }
+        auto start = static_cast<Offset>(feed + 1);
+        auto n = static_cast<uint16_t>(end - start);
+        to = static_cast<Offset>(to - n);
+        platform::moveInBlock(block, to, start, n);
+        platform::setBlockByte(block, static_cast<Offset>(to - 1), kLF);
+        platform::setBlockByte(block, static_cast<Offset>(to - 2), kCR);
+        to = static_cast<Offset>(to - 2);
+        end = feed;
     }
 }
 

@@ -13,18 +13,18 @@ namespace {
 
 constexpr FileForm kLf{LineEnds::Lf, Characters::Utf8};
 
-platform::Segment block() {
-    static platform::Segment b = [] {
-        platform::Segment s = 0;
-        EXPECT_EQ(platform::allocateBlock(platform::kBlockParagraphs, s), platform::kOk);
-        return s;
-    }();
+// A fresh machine, translating files as `machine` says, and a block of its own.
+platform::Segment freshBlock(scripted::Machine machine = scripted::Machine{}) {
+    machine.translatesFiles = true;
+    scripted::prepare(machine, {});
+    platform::Segment b = 0;
+    EXPECT_EQ(platform::allocateBlock(platform::kBlockParagraphs, b), platform::kOk);
     return b;
 }
 
 // The file that bytes [at, at + count) of `text` become, written as `form` says.
-std::string written(const std::string& text, size_t at, size_t count, FileForm form) {
-    platform::Segment b = block();
+std::string written(platform::Segment b, const std::string& text, size_t at, size_t count,
+                    FileForm form) {
     platform::copyToBlock(b, 0, reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<uint16_t>(text.size()));
     platform::FileHandle file = 0;
@@ -49,6 +49,7 @@ std::string reference(const std::string& text, size_t at, size_t count) {
 
 TEST(TextFile, LfFileBytesOfTheText) {
     harness::TempFolder folder;
+    platform::Segment b = freshBlock();
     const std::string room(8192, 'x');  // the writer's room holds this many bytes
     constexpr size_t kAll = ~size_t{0};
     const struct {
@@ -81,17 +82,18 @@ TEST(TextFile, LfFileBytesOfTheText) {
         SCOPED_TRACE(c.name);
         size_t count = c.count == kAll ? c.text.size() - c.at : c.count;
         // Compared whole; a long file that differs is shown by its start.
-        std::string file = written(c.text, c.at, count, kLf);
+        std::string file = written(b, c.text, c.at, count, kLf);
         EXPECT_TRUE(file == c.file) << ::testing::PrintToString(file.substr(0, 80));
         EXPECT_TRUE(reference(c.text, c.at, count) == c.file);
         // A CR LF file is written as the text holds it.
-        EXPECT_TRUE(written(c.text, c.at, count, FileForm{}) == c.text.substr(c.at, count));
+        EXPECT_TRUE(written(b, c.text, c.at, count, FileForm{}) == c.text.substr(c.at, count));
     }
 }
 
 // Random texts dense with CR and LF, the stretches anywhere in them.
 TEST(TextFile, LfWriterAgreesWithTheByteByByteReference) {
     harness::TempFolder folder;
+    platform::Segment b = freshBlock();
     std::mt19937 random(33);
     const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\xc3', '\xa9', ' '};
     for (int round = 0; round < 200; ++round) {
@@ -105,7 +107,40 @@ TEST(TextFile, LfWriterAgreesWithTheByteByByteReference) {
         size_t count = length - at == 0 ? 0 : random() % (length - at + 1);
         SCOPED_TRACE(::testing::Message()
                      << "round " << round << ", " << count << " bytes from " << at);
-        EXPECT_TRUE(written(text, at, count, kLf) == reference(text, at, count));
+        EXPECT_TRUE(written(b, text, at, count, kLf) == reference(text, at, count));
+    }
+}
+
+// An LF file read: each LF as CR LF, moved into place from the end of the block; files that
+// begin or end with LFs, hold runs of them, or none, and lines of every length.
+TEST(TextFile, LfFileReadAsCrLfLines) {
+    harness::TempFolder folder;
+    platform::Segment b = freshBlock();
+    std::mt19937 random(30);
+    for (int round = 0; round < 200; ++round) {
+        std::string file;
+        size_t length = random() % (round % 10 == 0 ? 30000 : 200);
+        size_t density = 1 + random() % 40;  // one byte in this many an LF
+        for (size_t i = 0; i < length; ++i) {
+            file += random() % density == 0 ? '\n' : static_cast<char>('a' + random() % 26);
+        }
+        if (round % 7 == 0) {
+            file = "\n\n" + file + "\n";
+        }
+        std::string text;
+        for (char c : file) {
+            text += c == '\n' ? "\r\n" : std::string(1, c);
+        }
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", " << file.size() << " bytes");
+        harness::writeFile("in.txt", file);
+        Offset got = 0;
+        FileForm form;
+        platform::DosError answer = platform::kOk;
+        ASSERT_EQ(readTextFile("in.txt", b, got, form, answer), FileRead::Read);
+        EXPECT_EQ(form.lineEnds, LineEnds::Lf);
+        std::string read(got, '\0');
+        platform::copyFromBlock(reinterpret_cast<uint8_t*>(read.data()), b, 0, got);
+        EXPECT_TRUE(read == text) << ::testing::PrintToString(read.substr(0, 80));
     }
 }
 
