@@ -199,6 +199,12 @@ uint32_t firstHighByte(const uint8_t* in, uint32_t i, uint32_t count) {
 
 }  // namespace
 
+void FileSurvey::addCharacters(const uint8_t* bytes, uint16_t count) {
+    if (utf8Valid && (decoder.expected != 0 || firstHighByte(bytes, 0, count) != count)) {
+        characters(bytes, count);
+    }
+}
+
 // The characters of a run that holds some byte above 7Fh, or ends a character.
 void FileSurvey::characters(const uint8_t* bytes, uint16_t count) {
     for (uint32_t i = 0; i < count && utf8Valid;) {

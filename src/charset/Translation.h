@@ -56,6 +56,8 @@ struct FileSurvey {
 
     // Adds the next run.
     void add(const uint8_t* bytes, uint16_t count);
+    // Adds the next run's characters alone, for a reader that counts the line ends itself.
+    void addCharacters(const uint8_t* bytes, uint16_t count);
 
     // After the last run. LF: no CR at all and at least one LF, or no line end at all in a
     // file that is valid UTF-8 (ASCII among it). Where the system's texts are UTF-8

@@ -47,12 +47,19 @@ bool writeAll(platform::FileHandle file, const uint8_t* bytes, uint16_t count) {
 // The text of a file of `fileLength` bytes (less than kLoadLimit) that the block holds as read.
 FileRead translateInPlace(platform::Segment block, uint16_t fileLength, Offset& textLength,
                           FileForm& form) {
+    // The line ends are found in the block itself, a search for each LF and only where no CR
+    // says the file is not an LF file; the characters are surveyed a run at a time.
     FileSurvey s;
+    s.carriageReturn = platform::findByteForward(block, 0, fileLength, kCR) != fileLength;
+    for (Offset at = 0; !s.carriageReturn && at < fileLength; ++at) {
+        at = platform::findByteForward(block, at, fileLength, kLF);
+        s.lineFeeds += at < fileLength ? 1u : 0u;
+    }
     uint8_t in[kRun];
     for (uint32_t read = 0; read < fileLength;) {
         uint16_t n = runAt(read, fileLength);
         platform::copyFromBlock(in, block, static_cast<Offset>(read), n);
-        s.add(in, n);
+        s.addCharacters(in, n);
         read += n;
     }
     FileForm found = s.form(platform::utf8System());

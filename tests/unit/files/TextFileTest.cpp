@@ -112,7 +112,8 @@ TEST(TextFile, LfWriterAgreesWithTheByteByByteReference) {
 }
 
 // An LF file read: each LF as CR LF, moved into place from the end of the block; files that
-// begin or end with LFs, hold runs of them, or none, and lines of every length.
+// begin or end with LFs, hold runs of them, or none, and lines of every length; and a file with
+// a CR read as it is.
 TEST(TextFile, LfFileReadAsCrLfLines) {
     harness::TempFolder folder;
     platform::Segment b = freshBlock();
@@ -127,9 +128,14 @@ TEST(TextFile, LfFileReadAsCrLfLines) {
         if (round % 7 == 0) {
             file = "\n\n" + file + "\n";
         }
+        // One CR anywhere makes it a CR LF file, read as it is.
+        bool exact = round % 5 == 1;
+        if (exact) {
+            file.insert(random() % (file.size() + 1), 1, '\r');
+        }
         std::string text;
         for (char c : file) {
-            text += c == '\n' ? "\r\n" : std::string(1, c);
+            text += c == '\n' && !exact ? "\r\n" : std::string(1, c);
         }
         SCOPED_TRACE(::testing::Message() << "round " << round << ", " << file.size() << " bytes");
         harness::writeFile("in.txt", file);
@@ -137,7 +143,7 @@ TEST(TextFile, LfFileReadAsCrLfLines) {
         FileForm form;
         platform::DosError answer = platform::kOk;
         ASSERT_EQ(readTextFile("in.txt", b, got, form, answer), FileRead::Read);
-        EXPECT_EQ(form.lineEnds, LineEnds::Lf);
+        EXPECT_EQ(form.lineEnds, exact ? LineEnds::CrLf : LineEnds::Lf);
         std::string read(got, '\0');
         platform::copyFromBlock(reinterpret_cast<uint8_t*>(read.data()), b, 0, got);
         EXPECT_TRUE(read == text) << ::testing::PrintToString(read.substr(0, 80));
