@@ -1,5 +1,6 @@
 // The translation between a file's bytes and the text's: a strict UTF-8 decoder, the survey
-// that tells a file's form, and the line ends of an LF file in both directions.
+// that tells a file's form, and an LF file's line ends as the text holds them (the way back
+// is the writer's, in files/TextFile.cpp).
 #include "charset/Translation.h"
 
 #include "charset/Cp437.h"
@@ -8,12 +9,6 @@ namespace {
 
 constexpr uint8_t kCR = 0x0D;
 constexpr uint8_t kLF = 0x0A;
-
-void copyBytes(uint8_t* to, const uint8_t* from, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) {
-        to[i] = from[i];
-    }
-}
 
 // Eight bytes at a time: most stretches of a text hold no line end, and a word with none is
 // copied whole; in a word with some, each is found from a mask of the bytes that match.
@@ -204,6 +199,12 @@ uint32_t firstHighByte(const uint8_t* in, uint32_t i, uint32_t count) {
 
 }  // namespace
 
+void FileSurvey::addCharacters(const uint8_t* bytes, uint16_t count) {
+    if (utf8Valid && (decoder.expected != 0 || firstHighByte(bytes, 0, count) != count)) {
+        characters(bytes, count);
+    }
+}
+
 // The characters of a run that holds some byte above 7Fh, or ends a character.
 void FileSurvey::characters(const uint8_t* bytes, uint16_t count) {
     for (uint32_t i = 0; i < count && utf8Valid;) {
@@ -292,65 +293,4 @@ uint16_t lineFeedsToBreaks(const uint8_t* in, uint16_t count, uint8_t* out) {
         out[n++] = in[i];
     }
     return static_cast<uint16_t>(n);
-}
-
-uint16_t TextToFile::run(const uint8_t* in, uint16_t count, uint8_t* out) {
-    if (count == 0) {
-        return 0;
-    }
-    uint16_t n = 0;
-    if (heldCr) {
-        heldCr = false;
-        if (in[0] != kLF) {
-            out[n++] = kCR;  // a lone CR stays
-        }
-    }
-    if (form.lineEnds == LineEnds::Lf) {
-        return static_cast<uint16_t>(n + breaksToLineFeeds(in, count, out + n));
-    }
-    copyBytes(out + n, in, count);
-    return static_cast<uint16_t>(n + count);
-}
-
-// The line ends of an LF text: each CR followed by an LF is left out.
-uint16_t TextToFile::breaksToLineFeeds(const uint8_t* in, uint16_t count, uint8_t* out) {
-    uint32_t n = 0;
-    uint32_t i = 0;
-    // A word is taken only when the byte after it is in the run too.
-    for (; i + 8 < count; i += 8) {
-        uint64_t w = wordAt(in + i);
-        uint32_t start = 0;  // the first byte of the word not yet out
-        for (uint64_t m = matches(w, kCR); m != 0; m &= m - 1) {
-            uint32_t cr = firstMarked(m);
-            if (in[i + cr + 1] == kLF) {
-                storeWord(out + n, w >> (8 * start));
-                n += cr - start;
-                start = cr + 1;
-            }
-        }
-        if (start < 8) {
-            storeWord(out + n, w >> (8 * start));
-            n += 8 - start;
-        }
-    }
-    for (; i + 1 < count; ++i) {
-        if (in[i] != kCR || in[i + 1] != kLF) {
-            out[n++] = in[i];
-        }
-    }
-    if (in[count - 1] == kCR) {
-        heldCr = true;  // its LF, if any, is in the next run
-    } else {
-        out[n++] = in[count - 1];
-    }
-    return static_cast<uint16_t>(n);
-}
-
-uint16_t TextToFile::finish(uint8_t* out) {
-    if (!heldCr) {
-        return 0;
-    }
-    heldCr = false;
-    out[0] = kCR;
-    return 1;
 }

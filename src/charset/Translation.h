@@ -1,6 +1,6 @@
-// How a file's bytes become the text's and back: LF line ends and UTF-8 told from the bytes of a
-// file, the LF lines held as CR LF, and the text written back the way its file came. Pure
-// functions over runs of bytes in near memory, fed in order.
+// How a file's bytes become the text's: LF line ends and UTF-8 told from the bytes of a file,
+// and the LF lines held as CR LF. Pure functions over runs of bytes in near memory, fed in
+// order.
 #pragma once
 
 #include <stdint.h>
@@ -56,6 +56,8 @@ struct FileSurvey {
 
     // Adds the next run.
     void add(const uint8_t* bytes, uint16_t count);
+    // Adds the next run's characters alone, for a reader that counts the line ends itself.
+    void addCharacters(const uint8_t* bytes, uint16_t count);
 
     // After the last run. LF: no CR at all and at least one LF, or no line end at all in a
     // file that is valid UTF-8 (ASCII among it). Where the system's texts are UTF-8
@@ -73,20 +75,3 @@ private:
 // Each LF of `in` as CR LF, into `out` with room for 2 * count + 8 bytes. Returns the bytes
 // written.
 uint16_t lineFeedsToBreaks(const uint8_t* in, uint16_t count, uint8_t* out);
-
-// The text's bytes as its file holds them: for an LF file each CR LF becomes LF (a lone CR or
-// a lone LF stays as it is). A CR at the end of a run waits for the next run, or for finish().
-struct TextToFile {
-    FileForm form;
-    bool heldCr = false;  // a CR ended the last run
-
-    // Room `out` needs for a run of `count` bytes (a held CR, the run, one spare).
-    static constexpr uint32_t room(uint16_t count) { return count + 2u; }
-    // Writes the run's file bytes to `out`; returns their count.
-    uint16_t run(const uint8_t* in, uint16_t count, uint8_t* out);
-    // The held CR, if any, after the last run (room 1).
-    uint16_t finish(uint8_t* out);
-
-private:
-    uint16_t breaksToLineFeeds(const uint8_t* in, uint16_t count, uint8_t* out);
-};

@@ -10,26 +10,32 @@ namespace {
 #if defined(PCPAD_DOS16)
 constexpr uint16_t kRun = 128;
 #else
-constexpr uint16_t kRun = 8192;  // eight writes for the largest text, 33 KB of stack
+constexpr uint16_t kRun = 8192;  // eight writes for the largest text, 8 KB of stack
 #endif
 
 uint16_t runAt(uint32_t done, uint32_t total) {
     return total - done < kRun ? static_cast<uint16_t>(total - done) : kRun;
 }
 
-// In place from the end, into `textLength` bytes: each run lands at or above where it was
-// read, so no byte is overwritten before it has been read.
+// In place from the end, into `textLength` bytes: each line moves up by the LFs before it, and
+// its LF lands as CR LF just below it. What moves lands at or above where it was, and nothing
+// below the LF being placed is touched, so no byte is overwritten before it has been read. The
+// lines before the first LF stay where they are.
 void expandLineFeeds(platform::Segment block, uint16_t length, uint16_t textLength) {
-    uint8_t in[kRun];
-    uint8_t out[2 * kRun + 8];
-    uint32_t to = textLength;
-    for (uint32_t left = length; left > 0;) {
-        uint16_t n = left < kRun ? static_cast<uint16_t>(left) : kRun;
-        left -= n;
-        platform::copyFromBlock(in, block, static_cast<Offset>(left), n);
-        uint16_t m = lineFeedsToBreaks(in, n, out);
-        to -= m;
-        platform::copyToBlock(block, static_cast<Offset>(to), out, m);
+    Offset to = textLength;  // the end of what is still to be placed
+    for (Offset end = length; to != end;) {
+        Offset feed = platform::findByteBackward(block, 0, end, kLF);
+        if (feed == end) {
+            break;  // never: each LF below `end` is one byte of to - end
+        }
+        auto start = static_cast<Offset>(feed + 1);
+        auto n = static_cast<uint16_t>(end - start);
+        to = static_cast<Offset>(to - n);
+        platform::moveInBlock(block, to, start, n);
+        platform::setBlockByte(block, static_cast<Offset>(to - 1), kLF);
+        platform::setBlockByte(block, static_cast<Offset>(to - 2), kCR);
+        to = static_cast<Offset>(to - 2);
+        end = feed;
     }
 }
 
@@ -41,12 +47,19 @@ bool writeAll(platform::FileHandle file, const uint8_t* bytes, uint16_t count) {
 // The text of a file of `fileLength` bytes (less than kLoadLimit) that the block holds as read.
 FileRead translateInPlace(platform::Segment block, uint16_t fileLength, Offset& textLength,
                           FileForm& form) {
+    // The line ends are found in the block itself, a search for each LF and only where no CR
+    // says the file is not an LF file; the characters are surveyed a run at a time.
     FileSurvey s;
+    s.carriageReturn = platform::findByteForward(block, 0, fileLength, kCR) != fileLength;
+    for (Offset at = 0; !s.carriageReturn && at < fileLength; ++at) {
+        at = platform::findByteForward(block, at, fileLength, kLF);
+        s.lineFeeds += at < fileLength ? 1u : 0u;
+    }
     uint8_t in[kRun];
     for (uint32_t read = 0; read < fileLength;) {
         uint16_t n = runAt(read, fileLength);
         platform::copyFromBlock(in, block, static_cast<Offset>(read), n);
-        s.add(in, n);
+        s.addCharacters(in, n);
         read += n;
     }
     FileForm found = s.form(platform::utf8System());
@@ -91,6 +104,51 @@ FileRead readTextFile(const char* name, platform::Segment block, Offset& length,
     return FileRead::Read;
 }
 
+namespace {
+
+// The bytes of an LF file gathered in near memory, written whenever the room is full.
+struct FileRoom {
+    platform::FileHandle file;
+    platform::Segment block;
+    uint32_t filled = 0;
+    uint8_t bytes[kRun];
+
+    FileRoom(platform::FileHandle f, platform::Segment b) : file(f), block(b) {}
+
+    // Copies [from, from + count) of the block in: whole when it fits, as most lines do.
+    bool add(uint32_t from, uint32_t count) {
+        if (filled + count <= sizeof bytes) {
+            platform::copyFromBlock(bytes + filled, block, static_cast<Offset>(from),
+                                    static_cast<uint16_t>(count));
+            filled += count;
+            return true;
+        }
+        return addInPieces(from, count);
+    }
+    bool addInPieces(uint32_t from, uint32_t count) {
+        while (count > 0) {
+            if (filled == sizeof bytes && !flush()) {
+                return false;
+            }
+            uint32_t n = sizeof bytes - filled;
+            n = count < n ? count : n;
+            platform::copyFromBlock(bytes + filled, block, static_cast<Offset>(from),
+                                    static_cast<uint16_t>(n));
+            filled += n;
+            from += n;
+            count -= n;
+        }
+        return true;
+    }
+    bool flush() {
+        bool wrote = filled == 0 || writeAll(file, bytes, static_cast<uint16_t>(filled));
+        filled = 0;
+        return wrote;
+    }
+};
+
+}  // namespace
+
 bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset at, uint16_t count,
                     FileForm form) {
     if (form.exact()) {
@@ -98,28 +156,27 @@ bool writeTextBytes(platform::FileHandle file, platform::Segment block, Offset a
         return platform::writeFile(file, block, at, count, wrote) == platform::kOk &&
                wrote == count;
     }
-    // Every text translates (each CR LF has its LF), so only the writes can fail. Short runs are
-    // translated into a room that takes the worst case of a long one and written once it is full:
-    // few writes, in a fixed room.
-    constexpr uint16_t kSaveRun = kRun / 4;
-    TextToFile translate{form};
-    uint8_t in[kSaveRun];
-    uint8_t out[TextToFile::room(kRun)];
-    uint32_t filled = 0;
-    for (uint32_t done = 0; done < count;) {
-        uint16_t n = done + kSaveRun <= count ? kSaveRun : static_cast<uint16_t>(count - done);
-        if (filled + TextToFile::room(n) > sizeof out) {
-            if (!writeAll(file, out, static_cast<uint16_t>(filled))) {
+    // An LF file: each CR followed by an LF is left out, a lone CR and a lone LF stay. The CRs
+    // are found in the block itself and the runs between them copied whole into the room, so a
+    // line costs a search and a copy whatever its length; only the writes can fail.
+    FileRoom room(file, block);
+    // The text ends before kLoadLimit, so the offsets stay within a block.
+    auto end = static_cast<Offset>(at + count);
+    Offset run = at;  // the first byte not yet in the room
+    for (Offset from = at; from < end;) {
+        Offset cr = platform::findByteForward(block, from, end, kCR);
+        if (cr == end) {
+            break;
+        }
+        from = static_cast<Offset>(cr + 1);
+        if (from < end && platform::blockByte(block, from) == kLF) {
+            if (!room.add(run, static_cast<uint32_t>(cr - run))) {
                 return false;
             }
-            filled = 0;
+            run = from;  // the LF begins the next run
         }
-        platform::copyFromBlock(in, block, static_cast<Offset>(at + done), n);
-        filled += translate.run(in, n, out + filled);
-        done += n;
     }
-    filled += translate.finish(out + filled);  // room(n) left room for it
-    return filled == 0 || writeAll(file, out, static_cast<uint16_t>(filled));
+    return room.add(run, static_cast<uint32_t>(end - run)) && room.flush();
 }
 
 #if !defined(PCPAD_DOS16)

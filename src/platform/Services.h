@@ -208,7 +208,16 @@ inline Offset findByteBackward(Segment block, Offset from, Offset to, uint8_t by
 #endif
 void moveInBlock(Segment block, Offset to, Offset from, uint16_t count);  // overlap allowed
 void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count);
+#if defined(PCPAD_DOS16)
 void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count);
+#else
+// Inlined for the writer of an LF file, which copies each line out of the block on its own.
+inline void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count) {
+    if (count != 0) {
+        memcpy(to, hostedBlockBase[block] + from, count);
+    }
+}
+#endif
 void copyBetweenBlocks(Segment toBlock, Offset to, Segment fromBlock, Offset from, uint16_t count);
 
 // ---- The undo journal's memory --------------------------------------------------------------

@@ -109,12 +109,6 @@ void copyToBlock(Segment block, Offset to, const uint8_t* from, uint16_t count) 
     }
 }
 
-void copyFromBlock(uint8_t* to, Segment block, Offset from, uint16_t count) {
-    if (count != 0) {
-        std::memcpy(to, base(block) + from, count);
-    }
-}
-
 uint32_t journalSize() { return journal().size; }
 
 bool growJournal(uint32_t bytes) {

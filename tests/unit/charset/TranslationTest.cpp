@@ -1,5 +1,5 @@
 // The translation between a file's bytes and the text's: what the survey tells from a file,
-// the line ends both ways, strict UTF-8, and runs split at every place.
+// the LF lines held as CR LF, strict UTF-8, and runs split at every place.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -53,19 +53,15 @@ std::string textOf(const std::string& file, FileForm form, size_t runLength) {
     return out;
 }
 
-// The file a text becomes, in runs of `runLength`.
-std::string fileOf(const std::string& text, FileForm form, size_t runLength) {
-    TextToFile translate{form};
-    std::string out;
-    for (size_t at = 0; at < text.size(); at += runLength) {
-        size_t n = text.size() - at < runLength ? text.size() - at : runLength;
-        uint8_t room[TextToFile::room(64)];
-        out.append(reinterpret_cast<char*>(room),
-                   translate.run(bytesOf(text) + at, static_cast<uint16_t>(n), room));
+// An LF file's bytes, a byte at a time: each CR followed by an LF left out.
+std::string lfFileOf(const std::string& text) {
+    std::string file;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            file += text[i];
+        }
     }
-    uint8_t last[1];
-    out.append(reinterpret_cast<char*>(last), translate.finish(last));
-    return out;
+    return file;
 }
 
 constexpr FileForm kLf{LineEnds::Lf, Characters::PcBytes};
@@ -136,14 +132,15 @@ TEST(Translation, SurveyTellsTheFormAndTheTextLength) {
             EXPECT_EQ(utf8.lineEnds, c.form.lineEnds);
             EXPECT_EQ(utf8.characters, c.utf8 ? Characters::Utf8 : Characters::PcBytes);
         }
-        // What the survey promises is what the reading side makes, and writing that back
-        // gives the file again, whatever the runs.
+        // What the survey promises is what the reading side makes, and each CR LF of it as
+        // LF (what the writer makes of an LF text) gives the file again, whatever the runs.
         for (bool utf8 : {false, true}) {
             FileForm form = surveyOf(c.file).form(utf8);
             for (size_t run : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
                 std::string text = textOf(c.file, form, run);
                 EXPECT_EQ(text.size(), c.textLength) << "runs of " << run;
-                EXPECT_EQ(fileOf(text, form, run), c.file) << "runs of " << run;
+                EXPECT_EQ(form.lineEnds == LineEnds::Lf ? lfFileOf(text) : text, c.file)
+                    << "runs of " << run;
             }
         }
     }
@@ -178,38 +175,6 @@ TEST(Translation, EveryPcCharacterAndItsUtf8) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 4), "\xf4\x8f\xbf\xbf");
 }
 
-TEST(Translation, TextBackToLfFile) {
-    const struct {
-        const char* name;
-        std::string text;
-        std::string file;
-    } cases[] = {
-        {"CR LF becomes LF", "a\r\nb\r\n", "a\nb\n"},
-        {"a lone CR and a lone LF stay", "a\rb\nc", "a\rb\nc"},
-        {"CR CR LF", "a\r\r\n", "a\r\n"},
-        {"a CR at the very end", "a\r", "a\r"},
-        {"with bytes above 7Fh", "\x82\r\n\xc4", "\x82\n\xc4"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (size_t run : {size_t{1}, size_t{2}, size_t{3}, size_t{64}}) {
-            EXPECT_EQ(fileOf(c.text, kLf, run), c.file) << "runs of " << run;
-        }
-    }
-    // A CR LF split by the end of a run: the CR waits for the next run.
-    TextToFile t{kLf};
-    uint8_t out[8];
-    EXPECT_EQ(t.run(bytesOf("x\r"), 2, out), 1);
-    EXPECT_TRUE(t.heldCr);
-    EXPECT_EQ(t.run(bytesOf("\ny"), 2, out), 2);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 2), "\ny");
-    EXPECT_EQ(t.finish(out), 0);
-    // A held CR followed by anything else comes out before it.
-    EXPECT_EQ(t.run(bytesOf("\r"), 1, out), 0);
-    EXPECT_EQ(t.run(bytesOf("\x82"), 1, out), 2);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 2), "\r\x82");
-}
-
 // The line ends are translated a word at a time; against a byte-at-a-time reference, on texts
 // dense with CR and LF in every position of a word and runs of every length.
 TEST(Translation, LineEndsAgreeWithTheByteByByteReference) {
@@ -222,17 +187,12 @@ TEST(Translation, LineEndsAgreeWithTheByteByByteReference) {
             text += alphabet[random() % sizeof alphabet];
         }
         std::string expanded;
-        std::string reduced;
-        for (size_t i = 0; i < text.size(); ++i) {
-            expanded += text[i] == '\n' ? "\r\n" : std::string(1, text[i]);
-            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-                reduced += text[i];
-            }
+        for (char c : text) {
+            expanded += c == '\n' ? "\r\n" : std::string(1, c);
         }
         size_t run = 1 + random() % 64;
         SCOPED_TRACE(::testing::Message() << "round " << round << ", runs of " << run);
         EXPECT_EQ(textOf(text, kLf, run), expanded);
-        EXPECT_EQ(fileOf(text, kLf, run), reduced);
     }
 }
 
