@@ -337,20 +337,25 @@ unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift,
 }
 
 // The first and the last column where the row shows other than it wants; false when none.
+// Looked for from each end: the cells between them do not matter.
 bool changedSpan(const Painter& p, uint16_t row, uint16_t& first, uint16_t& last) {
     const Cell* want = &p.wanted.at(row, 0);
     const Cell* have = &p.shown.at(row, 0);
-    bool found = false;
     int columns = p.columns;
-    for (int c = sameRun(want, have, columns); c < columns;
-         c += 1 + sameRun(want + c + 1, have + c + 1, columns - c - 1)) {
-        if (!sameOnScreen(want[c], have[c], p.style)) {
-            first = found ? first : static_cast<uint16_t>(c);
-            last = static_cast<uint16_t>(c);
-            found = true;
-        }
+    int c = sameRun(want, have, columns);
+    while (c < columns && sameOnScreen(want[c], have[c], p.style)) {
+        c += 1 + sameRun(want + c + 1, have + c + 1, columns - c - 1);
     }
-    return found;
+    if (c >= columns) {
+        return false;
+    }
+    int e = columns - 1;
+    while (e > c && sameOnScreen(want[e], have[e], p.style)) {
+        --e;
+    }
+    first = static_cast<uint16_t>(c);
+    last = static_cast<uint16_t>(e);
+    return true;
 }
 
 // Blanks alone from `first` on, all alike (a row being written afresh): moving them brings
@@ -377,24 +382,61 @@ bool splitsWide(const Painter& p, uint16_t row, uint16_t first, int shift) {
     return edge < p.columns && have[edge].glyph == kCellWideRight;
 }
 
-// The cheapest shift of a row from its first changed column on, as far as it is known.
+// The price of painting the row from `first` on as it is, counted only as far as a question
+// about it needs: a shift that brings most cells what they want is weighed against a few of
+// them, not against the whole row.
+struct UnshiftedPrice {
+    const Painter& p;
+    const Cell* want;
+    const Cell* have;
+    int column;
+    PaintPrice price;
+
+    UnshiftedPrice(const Painter& painter, uint16_t row, uint16_t first)
+        : p(painter),
+          want(&painter.wanted.at(row, 0)),
+          have(&painter.shown.at(row, 0)),
+          column(first) {}
+
+    // The price once it reaches `n` or the row ends: exact when below `n`.
+    unsigned upTo(unsigned n) {
+        while (column < p.columns && price.total() < n) {
+            column += sameRun(want + column, have + column, p.columns - column);
+            if (column < p.columns) {
+                price.add(p, want[column], have[column]);
+                ++column;
+            }
+        }
+        return price.total();
+    }
+    bool above(unsigned n) { return upTo(n + 1) > n; }
+};
+
+// The cheapest shift of a row from its first changed column on, as far as it is known: the
+// shift whose price is below both painting the row as it is and every shift tried before it.
 struct ShiftSearch {
     const Painter& p;
     uint16_t row;
     uint16_t first;
     Cell fill;
     bool certain;
-    unsigned bestPrice;
+    UnshiftedPrice unshifted;
+    unsigned bestPrice = ~0u;  // the best shift's so far
     int best = 0;
 
-    // `shift` with its sequence's price, kept when painting after it costs less than the best.
+    // Painting as it is, or after the best shift, costs no more than `price`.
+    bool beaten(unsigned price) { return price >= bestPrice || !unshifted.above(price); }
+
+    // `shift` with its sequence's price, kept when painting after it costs less.
     void consider(int shift, unsigned sequencePrice) {
         if (splitsWide(p, row, first, shift)) {
             return;
         }
-        unsigned price = sequencePrice + shiftedPrice(p, row, first, shift, fill, certain,
-                                                      bestPrice - sequencePrice);
-        if (price < bestPrice) {
+        // Counted until it costs as much as the best shift; painting as it is is counted
+        // only after that, and only as far as the shift's price.
+        unsigned limit = bestPrice == ~0u ? ~0u : bestPrice - sequencePrice;
+        unsigned price = sequencePrice + shiftedPrice(p, row, first, shift, fill, certain, limit);
+        if (!beaten(price)) {
             bestPrice = price;
             best = shift;
         }
@@ -405,12 +447,11 @@ struct ShiftSearch {
 // least to paint, counting the sequence; 0 when painting it as it is costs least.
 int cheapestShift(const Painter& p, uint16_t row, uint16_t first, Cell fill, bool certain) {
     constexpr int kMaxShift = 16;
-    ShiftSearch search{p,    row,     first,
-                       fill, certain, shiftedPrice(p, row, first, 0, fill, certain, ~0u)};
+    ShiftSearch search{p, row, first, fill, certain, UnshiftedPrice(p, row, first)};
     for (int s = 1; s <= kMaxShift && first + s < p.columns; ++s) {
         auto moved = static_cast<uint16_t>(first + s);
         unsigned sequencePrice = 3u + (s > 1 ? (s >= 10 ? 2u : 1u) : 0u);
-        if (sequencePrice >= search.bestPrice) {
+        if (search.beaten(sequencePrice)) {
             break;  // no longer shift can win; the prices below stop once they cannot either
         }
         // Only a shift that brings the first changed cell what it wants is tried.
