@@ -605,6 +605,11 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         compareRows(p, changed, rowChanged.data(), frame.mayDiffer);
         scrollChangedRows(p, frame, rowChanged.data());
     }
+    if (!frame.clearFirst && frame.scrollRows >= 2) {
+        writer::eraseBlankRows(p, frame.scrollTop,
+                               static_cast<uint16_t>(frame.scrollTop + frame.scrollRows),
+                               rowChanged.data());
+    }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
     unsigned paintedRows = paintChangedRows(p, frame.clearFirst, rowChanged.data());
     // No cursor flickering across the screen while painting: hidden when it goes to more than

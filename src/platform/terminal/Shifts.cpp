@@ -86,6 +86,8 @@ unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased,
     return price.total() == 0 ? 0 : price.total() + 4;
 }
 
+unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
 struct Scroll {
     uint16_t top;
     uint16_t count;  // rows in the region
@@ -238,6 +240,9 @@ void scrollRegion(Painter& p, const Scroll& s) {
     unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
     if (p.style.scrollsByCount) {
         p.out += sequence(magnitude, s.shift > 0 ? 'S' : 'T');  // where the cursor is
+    } else if (s.shift == s.count && p.style.editsCharacters) {
+        moveTo(p, s.top, 0);
+        p.out += sequence(magnitude, 'M');  // the whole region deleted: blanks come in
     } else if (s.shift > 0) {
         moveTo(p, static_cast<uint16_t>(s.top + s.count - 1), 0);
         p.out.append(magnitude, '\n');
@@ -299,6 +304,61 @@ bool scrollAsMoved(Painter& p, uint16_t top, uint16_t count, int shift) {
     }
     scrollRegion(p, s);
     return true;
+}
+
+namespace {
+
+// The row is wanted as one blank repeated, which an erase in its attribute leaves for certain.
+bool wantedErased(const Painter& p, uint16_t row) {
+    const Cell* cells = &p.wanted.at(row, 0);
+    Cell erased;
+    return isBlank(cells[0]) && erasedCell(cells[0].attribute, p.style, erased) &&
+           sameOnScreen(erased, cells[0], p.style) && oneRepeatedCell(cells, p.columns);
+}
+
+// The end of the run of rows from `row` (wanted erased) up to `end` wanted as the same blank,
+// and what erasing its changed rows one by one would cost: an erase and a line feed each.
+uint16_t blankRun(const Painter& p, uint16_t row, uint16_t end, const uint8_t* rowChanged,
+                  unsigned& painted) {
+    constexpr uint16_t kMaxRegion = 255;
+    const Cell* cells = &p.wanted.at(row, 0);
+    uint16_t r = row;
+    painted = 0;
+    while (r < end && r - row < kMaxRegion &&
+           (r == row || memcmp(&p.wanted.at(r, 0), cells, sizeof(Cell)) == 0) &&
+           oneRepeatedCell(&p.wanted.at(r, 0), p.columns)) {
+        bool looksOther = rowChanged[r] != 0 && rowPrice(p, r, r, Cell{}, 1) != 0;
+        painted += looksOther ? 4u : 0u;
+        ++r;
+    }
+    return r;
+}
+
+}  // namespace
+
+void eraseBlankRows(Painter& p, uint16_t top, uint16_t end, uint8_t* rowChanged) {
+    if (p.columns != p.shown.columns || p.columns == 0 || end > p.rows) {
+        return;
+    }
+    for (uint16_t r = top; r < end;) {
+        if (!wantedErased(p, r)) {
+            ++r;
+            continue;
+        }
+        unsigned painted = 0;
+        uint16_t runEnd = blankRun(p, r, end, rowChanged, painted);
+        auto count = static_cast<uint16_t>(runEnd - r);
+        // The region's two settings, the scroll or the delete, and a move after it.
+        unsigned byRegion = p.style.scrollsByCount || !p.style.editsCharacters
+                                ? scrollBytes(p, count)
+                                : 17u + digitsOf(count);
+        if (count >= 2 && painted > byRegion) {
+            scrollRegion(p, Scroll{r, count, count, p.wanted.at(r, 0).attribute});
+            memset(rowChanged + r, 0, count);
+            p.moves = 0;
+        }
+        r = runEnd;
+    }
 }
 
 namespace {
