@@ -340,6 +340,14 @@ void eraseBlankRows(Painter& p, uint16_t top, uint16_t end, uint8_t* rowChanged)
     if (p.columns != p.shown.columns || p.columns == 0 || end > p.rows) {
         return;
     }
+    // A region pays for four rows erased at the least (what typing and most moves never do).
+    unsigned changed = 0;
+    for (uint16_t r = top; r < end && changed < 4; ++r) {
+        changed += rowChanged[r];
+    }
+    if (changed < 4) {
+        return;
+    }
     for (uint16_t r = top; r < end;) {
         if (!wantedErased(p, r)) {
             ++r;
