@@ -341,14 +341,21 @@ void eraseBlankRows(Painter& p, uint16_t top, uint16_t end, uint8_t* rowChanged)
         return;
     }
     // A region pays for four rows erased at the least (what typing and most moves never do).
+    // The marks are 0 or 1: eight are added at once, a byte each.
     unsigned changed = 0;
-    for (uint16_t r = top; r < end && changed < 4; ++r) {
+    uint16_t r = top;
+    for (; r + 8u <= end; r = static_cast<uint16_t>(r + 8)) {
+        uint64_t marks;
+        memcpy(&marks, rowChanged + r, sizeof marks);
+        changed += static_cast<unsigned>((marks * 0x0101010101010101u) >> 56);
+    }
+    for (; r < end; ++r) {
         changed += rowChanged[r];
     }
     if (changed < 4) {
         return;
     }
-    for (uint16_t r = top; r < end;) {
+    for (r = top; r < end;) {
         if (!wantedErased(p, r)) {
             ++r;
             continue;
