@@ -3,6 +3,8 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -233,8 +235,24 @@ void forgetCompositions(const Grid* const* grids, size_t count) {
 size_t compositionsHeld() { return gCompositions.held; }
 
 bool resolveRow(Cell* cells, uint16_t columns, bool utf8) {
+    static_assert(sizeof(Cell) == 4 && offsetof(Cell, glyph) == 2, "glyphs in the high halves");
+    // Most cells are PC characters, glyph 0: skipped four at a time.
+    [[maybe_unused]] constexpr uint64_t kGlyphs = 0xFFFF0000FFFF0000u;
     bool any = false;
     for (uint16_t c = 0; c < columns; ++c) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        while (c + 4u <= columns) {
+            uint64_t pair[2];
+            memcpy(pair, cells + c, sizeof pair);
+            if (((pair[0] | pair[1]) & kGlyphs) != 0) {
+                break;
+            }
+            c = static_cast<uint16_t>(c + 4);
+        }
+#endif
+        if (c >= columns) {
+            break;
+        }
         Cell& cell = cells[c];
         if (cell.glyph == 0) {
             continue;

@@ -707,7 +707,9 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         compareRows(p, changed, rowChanged.data(), frame.mayDiffer);
         scrollChangedRows(p, frame, rowChanged.data());
     }
-    if (!frame.clearFirst && frame.scrollRows >= 2) {
+    // Blank runs pay over four changed rows at the least: none where fewer may have changed.
+    if (!frame.clearFirst && frame.scrollRows >= 2 &&
+        (frame.movedBy != 0 || changed.to - changed.from >= 4)) {
         writer::eraseBlankRows(p, frame.scrollTop,
                                static_cast<uint16_t>(frame.scrollTop + frame.scrollRows),
                                rowChanged.data());
