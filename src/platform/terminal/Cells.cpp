@@ -128,6 +128,19 @@ size_t characterText(uint32_t codePoint, bool utf8, char* out, bool& apart) {
 
 }  // namespace
 
+namespace {
+
+// The widths the C library last gave, by the code point's low byte: a text holds few
+// characters beyond ASCII, asked again at every frame. The locale they come from is only set
+// in takeLocale, which forgets them.
+struct Width {
+    uint32_t codePoint = 0;  // 0: none kept
+    int width = 0;
+};
+Width gWidths[256];
+
+}  // namespace
+
 int columnsOf(uint32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) {
         return 1;
@@ -135,10 +148,18 @@ int columnsOf(uint32_t codePoint) {
     if (codePoint > 0x10FFFF) {
         return -1;
     }
-    return wcwidth(static_cast<wchar_t>(codePoint));
+    Width& kept = gWidths[codePoint & 0xFF];
+    if (kept.codePoint != codePoint || codePoint == 0) {
+        kept.codePoint = codePoint;
+        kept.width = wcwidth(static_cast<wchar_t>(codePoint));
+    }
+    return kept.width;
 }
 
 void takeLocale(bool utf8) {
+    for (Width& kept : gWidths) {
+        kept = Width{};
+    }
     const char* now = setlocale(LC_CTYPE, nullptr);
     if (now == nullptr || strcmp(now, "C") == 0 || strcmp(now, "POSIX") == 0) {
         setlocale(LC_CTYPE, "");
