@@ -508,9 +508,20 @@ struct ShiftSearch {
             return;
         }
         // Counted until it costs as much as the best shift; painting as it is is counted
-        // only after that, and only as far as the shift's price.
-        unsigned limit = bestPrice == ~0u ? ~0u : bestPrice - sequencePrice;
+        // only after that, and only as far as the shift's price. The first shift tried is
+        // counted a few cells far: where it costs more (a row whose cells mostly differ
+        // either way), painting as it is is counted whole and bounds it, as it bounds the rest.
+        constexpr unsigned kFirstLook = 8;
+        unsigned limit = bestPrice == ~0u ? kFirstLook : bestPrice - sequencePrice;
         unsigned price = sequencePrice + shiftedPrice(p, row, first, shift, fill, certain, limit);
+        if (bestPrice == ~0u && price - sequencePrice >= kFirstLook) {
+            unsigned whole = unshifted.upTo(~0u);
+            if (whole <= sequencePrice) {
+                return;
+            }
+            price = sequencePrice +
+                    shiftedPrice(p, row, first, shift, fill, certain, whole - sequencePrice);
+        }
         if (!beaten(price)) {
             bestPrice = price;
             best = shift;
