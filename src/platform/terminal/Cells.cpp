@@ -3,6 +3,8 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -126,6 +128,19 @@ size_t characterText(uint32_t codePoint, bool utf8, char* out, bool& apart) {
 
 }  // namespace
 
+namespace {
+
+// The widths the C library last gave, by the code point's low byte: a text holds few
+// characters beyond ASCII, asked again at every frame. The locale they come from is only set
+// in takeLocale, which forgets them.
+struct Width {
+    uint32_t codePoint = 0;  // 0: none kept
+    int width = 0;
+};
+Width gWidths[256];
+
+}  // namespace
+
 int columnsOf(uint32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) {
         return 1;
@@ -133,10 +148,18 @@ int columnsOf(uint32_t codePoint) {
     if (codePoint > 0x10FFFF) {
         return -1;
     }
-    return wcwidth(static_cast<wchar_t>(codePoint));
+    Width& kept = gWidths[codePoint & 0xFF];
+    if (kept.codePoint != codePoint || codePoint == 0) {
+        kept.codePoint = codePoint;
+        kept.width = wcwidth(static_cast<wchar_t>(codePoint));
+    }
+    return kept.width;
 }
 
 void takeLocale(bool utf8) {
+    for (Width& kept : gWidths) {
+        kept = Width{};
+    }
     const char* now = setlocale(LC_CTYPE, nullptr);
     if (now == nullptr || strcmp(now, "C") == 0 || strcmp(now, "POSIX") == 0) {
         setlocale(LC_CTYPE, "");
@@ -233,8 +256,24 @@ void forgetCompositions(const Grid* const* grids, size_t count) {
 size_t compositionsHeld() { return gCompositions.held; }
 
 bool resolveRow(Cell* cells, uint16_t columns, bool utf8) {
+    static_assert(sizeof(Cell) == 4 && offsetof(Cell, glyph) == 2, "glyphs in the high halves");
+    // Most cells are PC characters, glyph 0: skipped four at a time.
+    [[maybe_unused]] constexpr uint64_t kGlyphs = 0xFFFF0000FFFF0000u;
     bool any = false;
     for (uint16_t c = 0; c < columns; ++c) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        while (c + 4u <= columns) {
+            uint64_t pair[2];
+            memcpy(pair, cells + c, sizeof pair);
+            if (((pair[0] | pair[1]) & kGlyphs) != 0) {
+                break;
+            }
+            c = static_cast<uint16_t>(c + 4);
+        }
+#endif
+        if (c >= columns) {
+            break;
+        }
         Cell& cell = cells[c];
         if (cell.glyph == 0) {
             continue;

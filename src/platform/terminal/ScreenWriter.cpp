@@ -49,6 +49,38 @@ bool erasedCell(uint8_t pen, Style style, Cell& erased) {
     return true;
 }
 
+namespace {
+
+bool sameStyle(Style a, Style b) {
+    return a.colours == b.colours && a.utf8 == b.utf8 &&
+           a.erasesInBackground == b.erasesInBackground && a.editsCharacters == b.editsCharacters &&
+           a.scrollsByCount == b.scrollsByCount;
+}
+
+// The change from one attribute to another, kept for the few changes a screen makes again and
+// again (into a mark's colours and back): each is built once, not at every frame.
+void appendChange(std::string& out, uint8_t from, uint8_t to, Style style) {
+    struct Change {
+        bool known = false;
+        uint8_t from = 0;
+        uint8_t to = 0;
+        Style style;
+        std::string text;
+    };
+    static Change kept[8];
+    Change& c = kept[(from ^ to * 5u) & 7u];
+    if (!c.known || c.from != from || c.to != to || !sameStyle(c.style, style)) {
+        c.text = sgrChange(from, to, style);
+        c.known = true;
+        c.from = from;
+        c.to = to;
+        c.style = style;
+    }
+    out += c.text;
+}
+
+}  // namespace
+
 void setAttribute(Painter& p, uint8_t attribute) {
     if (p.state.attributeKnown && p.state.attribute == attribute) {
         return;  // each cell painted asks; most are in the SGR already set
@@ -56,7 +88,7 @@ void setAttribute(Painter& p, uint8_t attribute) {
     if (!p.state.attributeKnown) {
         p.out += sgrFor(attribute, p.style);
     } else {
-        p.out += sgrChange(p.state.attribute, attribute, p.style);
+        appendChange(p.out, p.state.attribute, attribute, p.style);
     }
     p.state.attributeKnown = true;
     p.state.attribute = attribute;
@@ -161,6 +193,65 @@ bool shortRewrite(Painter& p, uint16_t row, uint16_t column) {
     return true;
 }
 
+namespace {
+
+unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
+// CUP to (row, column), its numbers left out where they are 1.
+void appendCup(std::string& out, uint16_t row, uint16_t column) {
+    char text[16] = {'\x1b', '['};
+    size_t n = 2;
+    auto number = [&](unsigned value) {
+        char digits[8];
+        int d = 0;
+        do {
+            digits[d++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (d > 0) {
+            text[n++] = digits[--d];
+        }
+    };
+    if (row != 0 || column != 0) {
+        number(row + 1u);
+    }
+    if (column != 0) {
+        text[n++] = ';';
+        number(column + 1u);
+    }
+    text[n++] = 'H';
+    out.append(text, n);
+}
+
+// A move forward along the row farther than CSI n C is long (the cells between cannot be
+// written again for less): CSI n C or CUP, whichever is shorter, CUP on a tie, as the full
+// search below would choose, found without building them. False where the search is needed.
+bool longForward(Painter& p, uint16_t row, uint16_t column) {
+    const TerminalState& state = p.state;
+    if (!state.cursorKnown || state.row != row || column <= state.column) {
+        return false;
+    }
+    unsigned distance = column - state.column;
+    unsigned forward = 3u + (distance > 1 ? digitsOf(distance) : 0u);
+    if (distance < forward) {
+        return false;
+    }
+    unsigned cup = 3u + (row != 0 || column != 0 ? digitsOf(row + 1u) : 0u) +
+                   (column != 0 ? 1u + digitsOf(column + 1u) : 0u);
+    if (forward >= cup) {
+        appendCup(p.out, row, column);
+        return true;
+    }
+    p.out += "\x1b[";
+    if (distance > 1) {
+        appendNumber(p.out, distance);
+    }
+    p.out += 'C';
+    return true;
+}
+
+}  // namespace
+
 // The shortest of the moves every terminal served here understands: CUP, LF, RI, CR, BS,
 // the relative moves, and rewriting a short stretch of cells. The scrolling region is the
 // whole screen here, and LF is only sent above the bottom row, so neither scrolls.
@@ -171,6 +262,19 @@ void moveTo(Painter& p, uint16_t row, uint16_t column) {
     }
     if (shortRewrite(p, row, column)) {
         ++p.moves;
+        state.column = column;
+        return;
+    }
+    if (longForward(p, row, column)) {
+        ++p.moves;
+        state.column = column;
+        return;
+    }
+    if (!state.cursorKnown) {
+        appendCup(p.out, row, column);
+        ++p.moves;
+        state.cursorKnown = true;
+        state.row = row;
         state.column = column;
         return;
     }
@@ -302,8 +406,6 @@ uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
     }
     return after;
 }
-
-unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
 // At a cell that differs and is wanted blank: erases the run of blanks from there when that
 // is shorter than writing it (CSI K to the row's end, CSI n X within it). False when it is not.
@@ -604,6 +706,13 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     } else {
         compareRows(p, changed, rowChanged.data(), frame.mayDiffer);
         scrollChangedRows(p, frame, rowChanged.data());
+    }
+    // Blank runs pay over four changed rows at the least: none where fewer may have changed.
+    if (!frame.clearFirst && frame.scrollRows >= 2 &&
+        (frame.movedBy != 0 || changed.to - changed.from >= 4)) {
+        writer::eraseBlankRows(p, frame.scrollTop,
+                               static_cast<uint16_t>(frame.scrollTop + frame.scrollRows),
+                               rowChanged.data());
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
     unsigned paintedRows = paintChangedRows(p, frame.clearFirst, rowChanged.data());

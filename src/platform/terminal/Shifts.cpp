@@ -86,6 +86,8 @@ unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased,
     return price.total() == 0 ? 0 : price.total() + 4;
 }
 
+unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
 struct Scroll {
     uint16_t top;
     uint16_t count;  // rows in the region
@@ -238,6 +240,9 @@ void scrollRegion(Painter& p, const Scroll& s) {
     unsigned magnitude = static_cast<unsigned>(s.shift > 0 ? s.shift : -s.shift);
     if (p.style.scrollsByCount) {
         p.out += sequence(magnitude, s.shift > 0 ? 'S' : 'T');  // where the cursor is
+    } else if (s.shift == s.count && p.style.editsCharacters) {
+        moveTo(p, s.top, 0);
+        p.out += sequence(magnitude, 'M');  // the whole region deleted: blanks come in
     } else if (s.shift > 0) {
         moveTo(p, static_cast<uint16_t>(s.top + s.count - 1), 0);
         p.out.append(magnitude, '\n');
@@ -303,6 +308,76 @@ bool scrollAsMoved(Painter& p, uint16_t top, uint16_t count, int shift) {
 
 namespace {
 
+// The row is wanted as one blank repeated, which an erase in its attribute leaves for certain.
+bool wantedErased(const Painter& p, uint16_t row) {
+    const Cell* cells = &p.wanted.at(row, 0);
+    Cell erased;
+    return isBlank(cells[0]) && erasedCell(cells[0].attribute, p.style, erased) &&
+           sameOnScreen(erased, cells[0], p.style) && oneRepeatedCell(cells, p.columns);
+}
+
+// The end of the run of rows from `row` (wanted erased) up to `end` wanted as the same blank,
+// and what erasing its changed rows one by one would cost: an erase and a line feed each.
+uint16_t blankRun(const Painter& p, uint16_t row, uint16_t end, const uint8_t* rowChanged,
+                  unsigned& painted) {
+    constexpr uint16_t kMaxRegion = 255;
+    const Cell* cells = &p.wanted.at(row, 0);
+    uint16_t r = row;
+    painted = 0;
+    while (r < end && r - row < kMaxRegion &&
+           (r == row || memcmp(&p.wanted.at(r, 0), cells, sizeof(Cell)) == 0) &&
+           oneRepeatedCell(&p.wanted.at(r, 0), p.columns)) {
+        bool looksOther = rowChanged[r] != 0 && rowPrice(p, r, r, Cell{}, 1) != 0;
+        painted += looksOther ? 4u : 0u;
+        ++r;
+    }
+    return r;
+}
+
+}  // namespace
+
+void eraseBlankRows(Painter& p, uint16_t top, uint16_t end, uint8_t* rowChanged) {
+    if (p.columns != p.shown.columns || p.columns == 0 || end > p.rows) {
+        return;
+    }
+    // A region pays for four rows erased at the least (what typing and most moves never do).
+    // The marks are 0 or 1: eight are added at once, a byte each.
+    unsigned changed = 0;
+    uint16_t r = top;
+    for (; r + 8u <= end; r = static_cast<uint16_t>(r + 8)) {
+        uint64_t marks;
+        memcpy(&marks, rowChanged + r, sizeof marks);
+        changed += static_cast<unsigned>((marks * 0x0101010101010101u) >> 56);
+    }
+    for (; r < end; ++r) {
+        changed += rowChanged[r];
+    }
+    if (changed < 4) {
+        return;
+    }
+    for (r = top; r < end;) {
+        if (!wantedErased(p, r)) {
+            ++r;
+            continue;
+        }
+        unsigned painted = 0;
+        uint16_t runEnd = blankRun(p, r, end, rowChanged, painted);
+        auto count = static_cast<uint16_t>(runEnd - r);
+        // The region's two settings, the scroll or the delete, and a move after it.
+        unsigned byRegion = p.style.scrollsByCount || !p.style.editsCharacters
+                                ? scrollBytes(p, count)
+                                : 17u + digitsOf(count);
+        if (count >= 2 && painted > byRegion) {
+            scrollRegion(p, Scroll{r, count, count, p.wanted.at(r, 0).attribute});
+            memset(rowChanged + r, 0, count);
+            p.moves = 0;
+        }
+        r = runEnd;
+    }
+}
+
+namespace {
+
 // A cell certain to look unlike `want`: what stands for a cell whose look after an edit is
 // not certain, so that it is painted again.
 Cell unlike(Cell want) {
@@ -337,20 +412,25 @@ unsigned shiftedPrice(const Painter& p, uint16_t row, uint16_t first, int shift,
 }
 
 // The first and the last column where the row shows other than it wants; false when none.
+// Looked for from each end: the cells between them do not matter.
 bool changedSpan(const Painter& p, uint16_t row, uint16_t& first, uint16_t& last) {
     const Cell* want = &p.wanted.at(row, 0);
     const Cell* have = &p.shown.at(row, 0);
-    bool found = false;
     int columns = p.columns;
-    for (int c = sameRun(want, have, columns); c < columns;
-         c += 1 + sameRun(want + c + 1, have + c + 1, columns - c - 1)) {
-        if (!sameOnScreen(want[c], have[c], p.style)) {
-            first = found ? first : static_cast<uint16_t>(c);
-            last = static_cast<uint16_t>(c);
-            found = true;
-        }
+    int c = sameRun(want, have, columns);
+    while (c < columns && sameOnScreen(want[c], have[c], p.style)) {
+        c += 1 + sameRun(want + c + 1, have + c + 1, columns - c - 1);
     }
-    return found;
+    if (c >= columns) {
+        return false;
+    }
+    int e = columns - 1;
+    while (e > c && sameOnScreen(want[e], have[e], p.style)) {
+        --e;
+    }
+    first = static_cast<uint16_t>(c);
+    last = static_cast<uint16_t>(e);
+    return true;
 }
 
 // Blanks alone from `first` on, all alike (a row being written afresh): moving them brings
@@ -377,24 +457,72 @@ bool splitsWide(const Painter& p, uint16_t row, uint16_t first, int shift) {
     return edge < p.columns && have[edge].glyph == kCellWideRight;
 }
 
-// The cheapest shift of a row from its first changed column on, as far as it is known.
+// The price of painting the row from `first` on as it is, counted only as far as a question
+// about it needs: a shift that brings most cells what they want is weighed against a few of
+// them, not against the whole row.
+struct UnshiftedPrice {
+    const Painter& p;
+    const Cell* want;
+    const Cell* have;
+    int column;
+    PaintPrice price;
+
+    UnshiftedPrice(const Painter& painter, uint16_t row, uint16_t first)
+        : p(painter),
+          want(&painter.wanted.at(row, 0)),
+          have(&painter.shown.at(row, 0)),
+          column(first) {}
+
+    // The price once it reaches `n` or the row ends: exact when below `n`.
+    unsigned upTo(unsigned n) {
+        while (column < p.columns && price.total() < n) {
+            column += sameRun(want + column, have + column, p.columns - column);
+            if (column < p.columns) {
+                price.add(p, want[column], have[column]);
+                ++column;
+            }
+        }
+        return price.total();
+    }
+    bool above(unsigned n) { return upTo(n + 1) > n; }
+};
+
+// The cheapest shift of a row from its first changed column on, as far as it is known: the
+// shift whose price is below both painting the row as it is and every shift tried before it.
 struct ShiftSearch {
     const Painter& p;
     uint16_t row;
     uint16_t first;
     Cell fill;
     bool certain;
-    unsigned bestPrice;
+    UnshiftedPrice unshifted;
+    unsigned bestPrice = ~0u;  // the best shift's so far
     int best = 0;
 
-    // `shift` with its sequence's price, kept when painting after it costs less than the best.
+    // Painting as it is, or after the best shift, costs no more than `price`.
+    bool beaten(unsigned price) { return price >= bestPrice || !unshifted.above(price); }
+
+    // `shift` with its sequence's price, kept when painting after it costs less.
     void consider(int shift, unsigned sequencePrice) {
         if (splitsWide(p, row, first, shift)) {
             return;
         }
-        unsigned price = sequencePrice + shiftedPrice(p, row, first, shift, fill, certain,
-                                                      bestPrice - sequencePrice);
-        if (price < bestPrice) {
+        // Counted until it costs as much as the best shift; painting as it is is counted
+        // only after that, and only as far as the shift's price. The first shift tried is
+        // counted a few cells far: where it costs more (a row whose cells mostly differ
+        // either way), painting as it is is counted whole and bounds it, as it bounds the rest.
+        constexpr unsigned kFirstLook = 8;
+        unsigned limit = bestPrice == ~0u ? kFirstLook : bestPrice - sequencePrice;
+        unsigned price = sequencePrice + shiftedPrice(p, row, first, shift, fill, certain, limit);
+        if (bestPrice == ~0u && price - sequencePrice >= kFirstLook) {
+            unsigned whole = unshifted.upTo(~0u);
+            if (whole <= sequencePrice) {
+                return;
+            }
+            price = sequencePrice +
+                    shiftedPrice(p, row, first, shift, fill, certain, whole - sequencePrice);
+        }
+        if (!beaten(price)) {
             bestPrice = price;
             best = shift;
         }
@@ -405,12 +533,11 @@ struct ShiftSearch {
 // least to paint, counting the sequence; 0 when painting it as it is costs least.
 int cheapestShift(const Painter& p, uint16_t row, uint16_t first, Cell fill, bool certain) {
     constexpr int kMaxShift = 16;
-    ShiftSearch search{p,    row,     first,
-                       fill, certain, shiftedPrice(p, row, first, 0, fill, certain, ~0u)};
+    ShiftSearch search{p, row, first, fill, certain, UnshiftedPrice(p, row, first)};
     for (int s = 1; s <= kMaxShift && first + s < p.columns; ++s) {
         auto moved = static_cast<uint16_t>(first + s);
         unsigned sequencePrice = 3u + (s > 1 ? (s >= 10 ? 2u : 1u) : 0u);
-        if (sequencePrice >= search.bestPrice) {
+        if (search.beaten(sequencePrice)) {
             break;  // no longer shift can win; the prices below stop once they cannot either
         }
         // Only a shift that brings the first changed cell what it wants is tried.

@@ -389,6 +389,51 @@ TEST(ScreenWriter, ScrollsOnlyTheRowsThatMoved) {
     }
 }
 
+// Text rows wanted blank in a run (the view brought near the text's end) are scrolled out of
+// a region of their own, or deleted, where that is cheaper than erasing them one by one; not
+// where the terminal may leave them in other colours, nor for a run too short to pay.
+TEST(ScreenWriter, BlanksARunOfRowsAsARegion) {
+    const struct {
+        const char* name;
+        Style style;
+        bool byCount;
+        uint16_t blankFrom;
+        const char* bytes;  // nullptr: painted row by row, no region
+    } cases[] = {
+        {"by count", withErase(true), true, 2, "\x1b[3;7r\x1b[5S\x1b[r\x1b[H"},
+        {"delete-lines", withErase(true), false, 2, "\x1b[3;7r\x1b[3H\x1b[5M\x1b[r\x1b[H"},
+        {"no bce", withErase(false), true, 2, nullptr},
+        {"two rows", withErase(true), true, 5, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = filled(8, 10, Cell{'t', 0x17});
+        Grid wanted = shown;
+        for (uint16_t r = c.blankFrom; r < 7; ++r) {
+            for (uint16_t col = 0; col < 10; ++col) {
+                wanted.at(r, col) = Cell{' ', 0x17};
+            }
+        }
+        TerminalState state = knownState();
+        Frame f = frameAt(0, 0, 8, 10);
+        f.scrollTop = 0;
+        f.scrollRows = 7;
+        std::string out;
+        Style style = c.style;
+        style.scrollsByCount = c.byCount;
+        screen::writeFrame(out, shown, wanted, f, style, state);
+        if (c.bytes != nullptr) {
+            EXPECT_EQ(out, c.bytes);
+        } else {
+            EXPECT_EQ(out.find('r'), std::string::npos) << out;
+        }
+        for (size_t i = 0; i < wanted.cells.size(); ++i) {
+            EXPECT_EQ(shown.cells[i].character, wanted.cells[i].character) << i;
+            EXPECT_EQ(shown.cells[i].attribute, wanted.cells[i].attribute) << i;
+        }
+    }
+}
+
 // Cells that moved sideways within a row are moved by the terminal: CSI n @ inserts blanks,
 // CSI n P deletes characters; what comes in is painted unless an erase would leave it so.
 TEST(ScreenWriter, InsertsAndDeletesCharactersInARow) {
