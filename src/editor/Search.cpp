@@ -115,10 +115,11 @@ uint8_t wantedRow(const Editor& e, Offset p) {
 
 // The line breaks that start in at-1 <= p < at+n: those that n bytes at `at` can make or
 // break.
-uint32_t breaksAround(const TextBuffer& t, Offset at, uint32_t n) {
-    uint32_t count = 0;
-    for (uint32_t p = at > 0 ? at - 1u : 0u; p < at + n; ++p) {
-        count += t.breakAt(static_cast<Offset>(p)) ? 1u : 0u;
+Offset breaksAround(const TextBuffer& t, Offset at, Offset n) {
+    Offset count = 0;
+    Offset end = static_cast<Offset>(at + n);
+    for (Offset p = at > 0 ? static_cast<Offset>(at - 1) : at; p < end; ++p) {
+        count = static_cast<Offset>(count + (t.breakAt(p) ? 1 : 0));
     }
     return count;
 }
@@ -144,7 +145,7 @@ void offerReplacement(Editor& e, bool stayed) {
         Offset found = end - at;
         uint32_t after = static_cast<uint32_t>(e.text.length) - found + s.replaceLength;
         if (after <= kMaxLength) {
-            uint32_t breaks = breaksAround(e.text, at, found);
+            Offset breaks = breaksAround(e.text, at, found);
             e.journal.changingAt(e.view.cursor);
             e.text.removeBytes(e.view.cursor, found);
             insertBytes(e, s.replaceText, s.replaceLength);

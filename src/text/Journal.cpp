@@ -42,26 +42,27 @@ uint32_t bodyLength(uint8_t kind, uint16_t n) { return kind == Journal::Replace 
 
 // The line breaks that start in at-1 <= p < at+n: the only ones that n bytes put in or taken
 // out at `at` can make or break (one starting at at+n is made of the bytes after them).
-int32_t breaksAround(const TextBuffer& t, Offset at, uint32_t n) {
-    int32_t count = 0;
-    for (uint32_t p = at > 0 ? at - 1u : 0u; p < at + n; ++p) {
-        count += t.breakAt(static_cast<Offset>(p)) ? 1 : 0;
+int16_t breaksAround(const TextBuffer& t, Offset at, Offset n) {
+    int16_t count = 0;
+    Offset end = static_cast<Offset>(at + n);
+    for (Offset p = at > 0 ? static_cast<Offset>(at - 1) : at; p < end; ++p) {
+        count = static_cast<int16_t>(count + (t.breakAt(p) ? 1 : 0));
     }
     return count;
 }
 
 // What a step has changed so far, `removed` bytes at `at` having become `inserted` ones; the
-// line breaks they made or broke in `lines`.
+// line breaks they made or broke in `lines`. Every offset is within the text: 16 bits.
 struct Span {
     bool any = false;
-    uint32_t from = 0;
-    uint32_t to = 0;
-    int32_t lines = 0;
+    Offset from = 0;
+    Offset to = 0;
+    int16_t lines = 0;
 
-    void add(uint32_t at, uint32_t removed, uint32_t inserted) {
-        uint32_t end = at + inserted;
+    void add(Offset at, Offset removed, Offset inserted) {
+        auto end = static_cast<Offset>(at + inserted);
         if (any && to > at) {
-            uint32_t moved = to >= at + removed ? to - removed + inserted : end;
+            auto moved = static_cast<Offset>(to >= at + removed ? to - removed + inserted : end);
             end = moved > end ? moved : end;
         } else if (any && to > end) {
             end = to;
@@ -117,13 +118,13 @@ bool applyRecord(TextBuffer& t, uint8_t kind, Offset at, uint16_t n, uint32_t by
         kind == Journal::Replace ||
         (back ? kind == Journal::Remove || kind == Journal::Backward : kind == Journal::Insert);
     bool removes = kind == Journal::Replace || !inserts;
-    uint32_t removed = removes ? n : 0u;
-    uint32_t inserted = inserts ? n : 0u;
-    int32_t before = breaksAround(t, at, removed);
+    Offset removed = removes ? n : 0;
+    Offset inserted = inserts ? n : 0;
+    int16_t before = breaksAround(t, at, removed);
     if (!applyRecordTo(t, kind, at, n, bytes, back)) {
         return false;
     }
-    span.lines += breaksAround(t, at, inserted) - before;
+    span.lines = static_cast<int16_t>(span.lines + breaksAround(t, at, inserted) - before);
     span.add(at, removed, inserted);
     return true;
 }
@@ -386,7 +387,7 @@ bool Journal::undo(TextBuffer& t, Offset& cursor) {
     }
     t.version = longAt(tail + 2);
     cursor = wordAt(tail);
-    touched_ = {static_cast<Offset>(span.from), static_cast<Offset>(span.to), span.lines != 0};
+    touched_ = {span.from, span.to, span.lines != 0};
     now_ = start;
     return true;
 }
@@ -421,7 +422,7 @@ bool Journal::redo(TextBuffer& t, Offset& cursor) {
     }
     t.version = longAt(tail + 8);
     cursor = wordAt(tail + 6);
-    touched_ = {static_cast<Offset>(span.from), static_cast<Offset>(span.to), span.lines != 0};
+    touched_ = {span.from, span.to, span.lines != 0};
     now_ = stepEnd;
     return true;
 }
