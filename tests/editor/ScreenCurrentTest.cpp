@@ -208,3 +208,32 @@ TEST(ScreenCurrent, ActionsDrawWhatTheyChanged) {
 }
 
 }  // namespace
+
+// Edits of every kind at random places, then undo and redo back and forth, each drawn once no
+// key waits: after every one the screen is a fresh drawing.
+TEST(ScreenCurrent, UndoAndRedoOfRandomEdits) {
+    TempFolder folder;
+    const std::string text = harness::numberedLines(60) + "a\rb\nc\r\r\n\n";
+    const char* edits[] = {"x",      "<Enter>", "<BS>",     "<Del>",  "<F9>",   "<F10>",
+                           "<Up>",   "<Down>",  "<End>",    "<Home>", "<Left>", "<PgDn>",
+                           "<PgUp>", "ab",      "<C-PgDn>", "<Right>"};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 12; ++round) {
+        std::string keys;
+        for (int k = 0; k < 14; ++k) {
+            keys += edits[next(sizeof edits / sizeof edits[0])];
+            keys += "<pause>";
+        }
+        for (int k = 0; k < 10; ++k) {
+            std::string step = keys + (next(3) == 0 ? "<C-F9>" : "<C-F10>");
+            keys = step + "<pause>";
+            SCOPED_TRACE(keys);
+            harness::Run run = harness::edit(text, keys);
+            ASSERT_EQ(staleCell(run), "");
+        }
+    }
+}
