@@ -249,5 +249,8 @@ void ShowKeys(Editor& e, uint8_t) {
     if (paged) {
         drawStatus(e);
     }
+#if defined(PCPAD_UNICODE)
+    platform::repaintChangedRows();  // the text in place of the keys: every row differs
+#endif
     postRedrawAll(e);
 }
