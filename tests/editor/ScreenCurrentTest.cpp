@@ -3,6 +3,7 @@
 // where the change was, with its line in view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -208,6 +209,17 @@ TEST(ScreenCurrent, ActionsDrawWhatTheyChanged) {
 }
 
 }  // namespace
+
+// Leaving the key screen draws the text again and tells the platform that the rows are all
+// painted afresh.
+TEST(ScreenCurrent, TheKeysLeft) {
+    TempFolder folder;
+    harness::Run run = harness::edit(harness::numberedLines(100), "<pause><S-F1><Esc>");
+    EXPECT_EQ(staleCell(run), "");
+    EXPECT_EQ(run.trimmedRow(0), "line1");
+    const std::vector<std::string>& calls = scripted::calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "repaintChangedRows"), calls.end());
+}
 
 // Edits of every kind at random places, then undo and redo back and forth, each drawn once no
 // key waits: after every one the screen is a fresh drawing.
