@@ -151,7 +151,8 @@ void offerReplacement(Editor& e, bool stayed) {
             insertBytes(e, s.replaceText, s.replaceLength);
             e.redraw.all = false;
             end = static_cast<Offset>(at + s.replaceLength);
-            if (!viewAsDrawn(e, drawn)) {
+            // The block's ends stay where they were while the bytes move under them.
+            if (!viewAsDrawn(e, drawn) || e.block.markActive) {
                 postRedrawAll(e);
             } else {
                 drawChanged(e, at, end, breaksAround(e.text, at, s.replaceLength) != breaks);

@@ -191,6 +191,8 @@ TEST(ScreenCurrent, ActionsDrawWhatTheyChanged) {
          "<S-F8>needle<Enter>pin<Enter>y<pause><C-F8>y<pause><C-F8>y", 52},
         {"replacement that joins a CR and an LF", "ab\rX\ncd\r\n" + hundred,
          "<S-F8>X<Enter><Enter>n<pause><C-Home><C-F8>y", 26},
+        {"replacement inside a block marked up to it", "aa needle bb\r\n" + hundred,
+         "<Down><Down><Down><F4><Up><Up><Up><pause><S-F8>needle<Enter>pin<Enter>y", 52},
         {"save, its name taken", hundred, "x<pause><C-F7><Enter>", 4},
         {"save, its name prompt left", hundred, "<pause><C-F7><Esc>", 3},
         {"block save without a block", hundred, "<pause><C-F5>", 1},
