@@ -40,11 +40,16 @@ inline void backToStatusLine(Editor& e) {
 }
 // How a prompt or question that changed neither the text nor the view hands the screen back:
 // the status line at once, the text rows as they are, for nothing but the status row was
-// written. On DOS the text area is drawn again all the same: DOS's own line input echoes, and
-// its messages are printed, where the screen can scroll.
+// written. While marking the text area is drawn again all the same: typing in front of the
+// anchor leaves rows whose highlight only a full drawing brings up to date. So it is on DOS,
+// whose own line input echoes, and whose messages are printed, where the screen can scroll.
 inline void statusLineBack(Editor& e) {
 #if defined(PCPAD_DOS16)
     postRedrawAll(e);
+#else
+    if (e.block.markActive) {
+        postRedrawAll(e);
+    }
 #endif
     drawStatus(e);
 }

@@ -195,6 +195,8 @@ TEST(ScreenCurrent, ActionsDrawWhatTheyChanged) {
          "<Down><Down><Down><F4><Up><Up><Up><pause><S-F8>needle<Enter>pin<Enter>y", 52},
         {"save, its name taken", hundred, "x<pause><C-F7><Enter>", 4},
         {"save, its name prompt left", hundred, "<pause><C-F7><Esc>", 3},
+        {"the name prompt left while marking, typed in front of the anchor", hundred,
+         "<Down><Down><Right><F4><Down><Up><Up><Up><pause>xy<pause><C-F7><Esc>", 27},
         {"block save without a block", hundred, "<pause><C-F5>", 1},
         {"search that finds nothing", hundred, "<pause><F8>zzz<Enter>", 2},
         {"go to a line on the screen", hundred, "<pause><C-F4>12<Enter>", 2},
