@@ -38,6 +38,31 @@ inline void backToStatusLine(Editor& e) {
     postRedrawAll(e);
     drawStatus(e);
 }
+// How a prompt or question that changed neither the text nor the view hands the screen back:
+// the status line at once, the text rows as they are, for nothing but the status row was
+// written. While marking the text area is drawn again all the same: typing in front of the
+// anchor leaves rows whose highlight only a full drawing brings up to date. So it is on DOS,
+// whose own line input echoes, and whose messages are printed, where the screen can scroll.
+inline void statusLineBack(Editor& e) {
+#if defined(PCPAD_DOS16)
+    postRedrawAll(e);
+#else
+    if (e.block.markActive) {
+        postRedrawAll(e);
+    }
+#endif
+    drawStatus(e);
+}
+// The view as it was drawn is still the view: the same top line and sideways scroll, and no
+// move or full drawing put off.
+inline bool viewAsDrawn(const Editor& e, const View& drawn) {
+    return e.view.top == drawn.top && e.view.horizontalOffset == drawn.horizontalOffset &&
+           !e.redraw.all && e.redraw.scroll == 0;
+}
+// Draws again the rows of a view that stayed as drawn which a change of the bytes from <= p <
+// to (to in the text as it is now) altered: those of the lines that hold them, or the line
+// that holds `from` when none is left; and every row below when the lines after them moved.
+void drawChanged(Editor& e, Offset from, Offset to, bool linesMoved);
 inline void place(Editor& e, Offset p, uint8_t wantedRow) {
     placeCursor(e.view, e.text, e.columns(), p, wantedRow);
 }

@@ -153,6 +153,31 @@ void applyScroll(Editor& e) {
     }
 }
 
+void drawChanged(Editor& e, Offset from, Offset to, bool linesMoved) {
+    const TextBuffer& t = e.text;
+    TextArea a = e.area();
+    unsigned last = e.screen.lastTextRow;
+    Offset first = t.lineStart(from);
+    Offset end = to > from ? static_cast<Offset>(to - 1) : from;  // the last byte changed
+    Offset s = e.view.top;
+    unsigned r = 0;
+    while (r <= last && s < first) {
+        Found next = t.nextLineStart(s);
+        if (!next.found || next.at > first) {
+            break;
+        }
+        s = next.at;
+        ++r;
+    }
+    for (; r <= last; ++r) {
+        Offset next = drawRow(a, s, static_cast<uint8_t>(r));
+        if (!linesMoved && (next > end || s == t.length)) {
+            return;
+        }
+        s = next;
+    }
+}
+
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
     bool journaled = e.text.journal != nullptr;
     if (journaled) {

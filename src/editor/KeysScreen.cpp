@@ -227,6 +227,9 @@ void ShowKeys(Editor& e, uint8_t) {
         uint16_t pages = wholeGroups ? whole : filled;
         page = page < pages ? page : static_cast<uint16_t>(pages - 1);
         paged = paged || pages > 1;
+#if defined(PCPAD_UNICODE)
+        platform::repaintChangedRows();  // the keys in place of the text, or of another page
+#endif
         drawPage(e, wholeGroups, page, pages);
         // Characters as PC bytes, as a question takes them: the key is only taken.
         platform::typeCharactersAs(platform::Typing::PcBytes);
@@ -249,5 +252,8 @@ void ShowKeys(Editor& e, uint8_t) {
     if (paged) {
         drawStatus(e);
     }
+#if defined(PCPAD_UNICODE)
+    platform::repaintChangedRows();  // the text in place of the keys: every row differs
+#endif
     postRedrawAll(e);
 }

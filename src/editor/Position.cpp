@@ -193,10 +193,14 @@ void GoToLine(Editor& e, uint8_t) {
     platform::bufferedInput(buffer);
     uint8_t count = buffer[1] < kNumberRoom ? buffer[1] : static_cast<uint8_t>(kNumberRoom - 1);
     uint32_t number = 0;
+    View drawn = e.view;
     if (readNumber(buffer + 2, count, number)) {
         goToLineStart(e, startOfLine(e, number));
     }
-    backToStatusLine(e);
+    if (!viewAsDrawn(e, drawn)) {
+        postRedrawAll(e);
+    }
+    statusLineBack(e);
 }
 
 #if !defined(PCPAD_DOS16)

@@ -194,22 +194,56 @@ uint8_t wantedRow(const Editor& e, Offset p) {
     return 0;
 }
 
-void offerReplacement(Editor& e) {
-    e.redraw.scroll = 0;  // every row drawn: a put-off move has nothing left to do
-    drawTextArea(e.area());
+// The line breaks that start in at-1 <= p < at+n: those that n bytes at `at` can make or
+// break.
+Offset breaksAround(const TextBuffer& t, Offset at, Offset n) {
+    Offset count = 0;
+    Offset end = static_cast<Offset>(at + n);
+    for (Offset p = at > 0 ? static_cast<Offset>(at - 1) : at; p < end; ++p) {
+        count = static_cast<Offset>(count + (t.breakAt(p) ? 1 : 0));
+    }
+    return count;
+}
+
+// The match at the cursor shown, and the question asked. Where the view stayed as drawn only
+// the match's rows are drawn for it, else the whole area; after the answer, the rows the
+// replacement changed (or that lost the match's colours), all of them when it moved the view.
+void offerReplacement(Editor& e, bool stayed) {
+    Offset at = e.match.matchStart;
+    Offset end = e.match.matchEnd;
+    if (stayed) {
+        drawChanged(e, at, end, false);
+    } else {
+        drawTextArea(e.area());
+        e.redraw.all = false;
+        e.redraw.scroll = 0;  // every row drawn: a put-off move has nothing left to do
+    }
     e.match.matchShown = false;
+    View drawn = e.view;
     writePrompt(e.screen, "REPLACE STRING (Y/N) ", e.screen.statusRow(), 0);
     if ((platform::readKey().character | 0x20) == 'y') {
         const SearchState& s = e.search;
-        Offset found = e.match.matchEnd - e.match.matchStart;
+        Offset found = end - at;
         uint32_t after = static_cast<uint32_t>(e.text.length) - found + s.replaceLength;
         if (after <= kMaxLength) {
+            Offset breaks = breaksAround(e.text, at, found);
             e.journal.changingAt(e.view.cursor);
             e.text.removeBytes(e.view.cursor, found);
             insertBytes(e, s.replaceText, s.replaceLength);
+            e.redraw.all = false;
+            end = static_cast<Offset>(at + s.replaceLength);
+            // The block's ends stay where they were while the bytes move under them.
+            if (!viewAsDrawn(e, drawn) || e.block.markActive) {
+                postRedrawAll(e);
+            } else {
+                drawChanged(e, at, end, breaksAround(e.text, at, s.replaceLength) != breaks);
+            }
+            statusLineBack(e);
+            return;
         }
     }
-    backToStatusLine(e);
+    drawChanged(e, at, end, false);
+    statusLineBack(e);
 }
 
 }  // namespace
@@ -231,11 +265,17 @@ void Find(Editor& e, uint8_t scan) {
         return;
     }
     e.match = Match{true, hit.at, occurrenceEnd(e, hit.at)};
+    View drawn = e.view;
     place(e, hit.at, wantedRow(e, hit.at));
-    postRedrawAll(e);
     if (s.findOnly) {
+        postRedrawAll(e);
         drawStatus(e);
         return;
     }
-    offerReplacement(e);
+    // On DOS the echo of the prompts' line input may have scrolled the screen.
+    bool typed = scan == platform::kScanShiftF8;
+#if !defined(PCPAD_DOS16)
+    typed = false;
+#endif
+    offerReplacement(e, !typed && viewAsDrawn(e, drawn));
 }

@@ -4,13 +4,21 @@
 namespace {
 
 // The view follows the cursor as after a move: where the changed line is on the screen it
-// stays; elsewhere the line comes to the cursor's row.
+// stays; elsewhere the line comes to the cursor's row. Where the view stays, the rows the
+// change altered are drawn at once, unless keys wait: then, as when the view moved, the whole
+// area once they have run.
 void showChange(Editor& e, Offset cursor) {
+    View drawn = e.view;
     if (e.block.markActive) {
         markOff(e);
     }
     place(e, cursor, rowOnScreen(e, e.text.lineStart(cursor), e.view.row));
-    postRedrawAll(e);
+    const Journal::Touched& change = e.journal.touched();
+    if (!viewAsDrawn(e, drawn) || change.from < e.view.top || platform::keyWaiting()) {
+        postRedrawAll(e);
+        return;
+    }
+    drawChanged(e, change.from, change.to, change.linesMoved);
 }
 
 }  // namespace

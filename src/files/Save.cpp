@@ -311,7 +311,7 @@ bool saveAnyway(Editor& e) {
 void Exit(Editor& e, uint8_t scan) {
     SaveMode mode = modeOf(scan);
     if (mode.block && !e.block.markActive) {
-        backToStatusLine(e);
+        statusLineBack(e);
         return;
     }
     char* name = mode.block ? e.otherName : e.mainName;
@@ -320,7 +320,7 @@ void Exit(Editor& e, uint8_t scan) {
     platform::FileStamp after;
     for (;;) {
         if (promptForName(e, mode.prompt, name) == kEsc) {
-            backToStatusLine(e);
+            statusLineBack(e);
             return;
         }
         bool asks = !asked && e.diskName[0] != '\0';
@@ -328,7 +328,7 @@ void Exit(Editor& e, uint8_t scan) {
         if (asks && changedOnDisk(e, name, target)) {
             asked = true;
             if (!saveAnyway(e)) {
-                backToStatusLine(e);
+                statusLineBack(e);
                 return;
             }
             // The file may have changed again while the question waited.
@@ -355,5 +355,5 @@ void Exit(Editor& e, uint8_t scan) {
     if (mode.exits) {
         exitEditor(e);
     }
-    backToStatusLine(e);
+    statusLineBack(e);
 }

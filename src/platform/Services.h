@@ -79,6 +79,9 @@ constexpr Glyph kWideRightGlyph = 0x03000000u;      // the right column of the w
 constexpr Glyph kCutWideGlyph = 0x04000000u;        // a wide character cut by an edge: one column
 constexpr Glyph kByteOrderMarkGlyph = 0x05000000u;  // U+FEFF at the text's start: one column
 constexpr Glyph kGlyphTagMask = 0xFF000000u;
+// The next frame paints afresh nearly every row it changes (another screen gives way to the
+// text): those rows are painted as they are, with no scroll or sideways shift looked for.
+void repaintChangedRows();
 // Stores one cell as storeVideoCell does, with a glyph.
 void storeGlyphCell(Segment video, uint16_t cellIndex, Glyph glyph, uint8_t attribute);
 // Adds a zero-width character (a combining mark, ZWJ, a variation selector) to what the cell

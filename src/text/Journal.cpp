@@ -40,10 +40,43 @@ void putRecordHead(uint32_t at, Journal::Kind kind, Offset textAt, uint16_t n) {
 
 uint32_t bodyLength(uint8_t kind, uint16_t n) { return kind == Journal::Replace ? 2u * n : n; }
 
+// The line breaks that start in at-1 <= p < at+n: the only ones that n bytes put in or taken
+// out at `at` can make or break (one starting at at+n is made of the bytes after them).
+int16_t breaksAround(const TextBuffer& t, Offset at, Offset n) {
+    int16_t count = 0;
+    Offset end = static_cast<Offset>(at + n);
+    for (Offset p = at > 0 ? static_cast<Offset>(at - 1) : at; p < end; ++p) {
+        count = static_cast<int16_t>(count + (t.breakAt(p) ? 1 : 0));
+    }
+    return count;
+}
+
+// What a step has changed so far, `removed` bytes at `at` having become `inserted` ones; the
+// line breaks they made or broke in `lines`. Every offset is within the text: 16 bits.
+struct Span {
+    bool any = false;
+    Offset from = 0;
+    Offset to = 0;
+    int16_t lines = 0;
+
+    void add(Offset at, Offset removed, Offset inserted) {
+        auto end = static_cast<Offset>(at + inserted);
+        if (any && to > at) {
+            auto moved = static_cast<Offset>(to >= at + removed ? to - removed + inserted : end);
+            end = moved > end ? moved : end;
+        } else if (any && to > end) {
+            end = to;
+        }
+        from = any && from < at ? from : at;
+        to = end;
+        any = true;
+    }
+};
+
 // The undo (`back`) or redo of one record, with the journal detached from the text so that
 // nothing of it is recorded. False when the record does not fit the text (a journal that no
 // longer belongs to it): nothing is done then.
-bool applyRecord(TextBuffer& t, uint8_t kind, Offset at, uint16_t n, uint32_t bytes, bool back) {
+bool applyRecordTo(TextBuffer& t, uint8_t kind, Offset at, uint16_t n, uint32_t bytes, bool back) {
     bool fits = static_cast<uint32_t>(at) + n <= t.length;
     if (kind == Journal::Replace) {
         if (fits) {
@@ -75,6 +108,24 @@ bool applyRecord(TextBuffer& t, uint8_t kind, Offset at, uint16_t n, uint32_t by
         t.noteBytes(at, n);
 #endif
     }
+    return true;
+}
+
+// The same, and what it changed added to `span`.
+bool applyRecord(TextBuffer& t, uint8_t kind, Offset at, uint16_t n, uint32_t bytes, bool back,
+                 Span& span) {
+    bool inserts =
+        kind == Journal::Replace ||
+        (back ? kind == Journal::Remove || kind == Journal::Backward : kind == Journal::Insert);
+    bool removes = kind == Journal::Replace || !inserts;
+    Offset removed = removes ? n : 0;
+    Offset inserted = inserts ? n : 0;
+    int16_t before = breaksAround(t, at, removed);
+    if (!applyRecordTo(t, kind, at, n, bytes, back)) {
+        return false;
+    }
+    span.lines = static_cast<int16_t>(span.lines + breaksAround(t, at, inserted) - before);
+    span.add(at, removed, inserted);
     return true;
 }
 
@@ -320,12 +371,13 @@ bool Journal::undo(TextBuffer& t, Offset& cursor) {
     Journal* self = t.journal;
     t.journal = nullptr;
     bool fits = true;
+    Span span;
     for (uint32_t p = tail; fits && p > start + kStepHead;) {
         uint16_t n = wordAt(p - kRecordFoot);
         uint8_t kind = byteAt(p - 1);
         uint32_t record = p - kRecordFoot - bodyLength(kind, n) - kRecordHead;
         fits = record >= start + kStepHead &&
-               applyRecord(t, kind, wordAt(record + 1), n, record + kRecordHead, true);
+               applyRecord(t, kind, wordAt(record + 1), n, record + kRecordHead, true, span);
         p = record;
     }
     t.journal = self;
@@ -335,6 +387,7 @@ bool Journal::undo(TextBuffer& t, Offset& cursor) {
     }
     t.version = longAt(tail + 2);
     cursor = wordAt(tail);
+    touched_ = {span.from, span.to, span.lines != 0};
     now_ = start;
     return true;
 }
@@ -355,10 +408,11 @@ bool Journal::redo(TextBuffer& t, Offset& cursor) {
     Journal* self = t.journal;
     t.journal = nullptr;
     bool fits = true;
+    Span span;
     for (uint32_t p = now_ + kStepHead; fits && p < tail;) {
         uint8_t kind = byteAt(p);
         uint16_t n = wordAt(p + 3);
-        fits = applyRecord(t, kind, wordAt(p + 1), n, p + kRecordHead, false);
+        fits = applyRecord(t, kind, wordAt(p + 1), n, p + kRecordHead, false, span);
         p += kRecordHead + bodyLength(kind, n) + kRecordFoot;
     }
     t.journal = self;
@@ -368,6 +422,7 @@ bool Journal::redo(TextBuffer& t, Offset& cursor) {
     }
     t.version = longAt(tail + 8);
     cursor = wordAt(tail + 6);
+    touched_ = {span.from, span.to, span.lines != 0};
     now_ = stepEnd;
     return true;
 }

@@ -33,6 +33,16 @@ public:
     bool undo(TextBuffer& t, Offset& cursor);
     bool redo(TextBuffer& t, Offset& cursor);
 
+    // What the last undo or redo changed: the text differs from before it only in from <= p <
+    // to (to in the text as it is now), and `linesMoved` when it has a different number of line
+    // breaks, so that the lines after that span are on other rows than before.
+    struct Touched {
+        Offset from = 0;
+        Offset to = 0;
+        bool linesMoved = false;
+    };
+    const Touched& touched() const { return touched_; }
+
     // ---- What the text calls before each change (TextBuffer) ----
 
     void inserting(const TextBuffer& t, Offset at, uint32_t n);  // a gap of n bytes opens at `at`
@@ -75,5 +85,6 @@ private:
     Offset recordAt_ = 0;
     uint16_t recordLength_ = 0;
 
+    Touched touched_;
     bool lost_ = false;  // the step of the command under way did not fit: nothing more is kept
 };

@@ -273,6 +273,8 @@ void storeGlyphCell(Segment video, uint16_t cellIndex, Glyph glyph, uint8_t attr
     s.video.at(cellIndex) = scripted::Cell{low, attribute, glyph < 0x100 ? 0 : glyph};
 }
 
+void repaintChangedRows() { record("repaintChangedRows"); }
+
 void addToGlyphCell(Segment, uint16_t cellIndex, uint32_t codePoint) {
     scripted::Cell& c = state().video.at(cellIndex);
     for (uint32_t& mark : c.marks) {

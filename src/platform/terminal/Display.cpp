@@ -39,6 +39,7 @@ struct Display {
     screen::TerminalState state;
     tty::Size visible{25, 80};  // the terminal's real size
     bool clearFirst = true;
+    bool repaint = false;  // the next frame's changed rows painted as they are
     uint16_t cursorRow = 0;
     uint16_t cursorColumn = 0;
     uint16_t echoStart = 0;  // the column where the line input began
@@ -315,6 +316,8 @@ void flush() {
     frame.visibleRows = s.visible.rows;
     frame.visibleColumns = s.visible.columns;
     frame.clearFirst = s.clearFirst;
+    frame.repaint = s.repaint;
+    s.repaint = false;
     // The text rows, above the status row, scroll as a region when the text moved by rows.
     frame.scrollTop = 0;
     frame.scrollRows = s.visible.rows >= 3 ? static_cast<uint16_t>(s.visible.rows - 1) : 0;
@@ -487,6 +490,8 @@ void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute)
         }
     }
 }
+
+void repaintChangedRows() { d().repaint = true; }
 
 void addToGlyphCell(Segment, uint16_t cellIndex, uint32_t codePoint) {
     terminal::display::Display& s = d();

@@ -640,16 +640,17 @@ void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChang
     }
 }
 
-// Every changed row painted, shifted first where that helps (not on a cleared screen); the
+// Every changed row painted, shifted first where that helps (not on a cleared screen, nor
+// with `plain`); the
 // number of rows that took any bytes.
-unsigned paintChangedRows(writer::Painter& p, bool cleared, const uint8_t* rowChanged) {
+unsigned paintChangedRows(writer::Painter& p, bool plain, const uint8_t* rowChanged) {
     unsigned paintedRows = 0;
     for (uint16_t r = 0; r < p.rows; ++r) {
         if (rowChanged[r] == 0) {
             continue;
         }
         size_t before = p.out.size();
-        if (!cleared) {
+        if (!plain) {
             writer::shiftRow(p, r);
         }
         writer::paintRow(p, r);
@@ -705,7 +706,9 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         compareMovedRows(p, frame, changed, rowChanged.data());
     } else {
         compareRows(p, changed, rowChanged.data(), frame.mayDiffer);
-        scrollChangedRows(p, frame, rowChanged.data());
+        if (!frame.repaint) {
+            scrollChangedRows(p, frame, rowChanged.data());
+        }
     }
     // Blank runs pay over four changed rows at the least: none where fewer may have changed.
     if (!frame.clearFirst && frame.scrollRows >= 2 &&
@@ -715,7 +718,8 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
                                rowChanged.data());
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
-    unsigned paintedRows = paintChangedRows(p, frame.clearFirst, rowChanged.data());
+    unsigned paintedRows =
+        paintChangedRows(p, frame.clearFirst || frame.repaint, rowChanged.data());
     // No cursor flickering across the screen while painting: hidden when it goes to more than
     // one place in more than one row. Within one row it only passes along it; and a frame of a
     // few hundred bytes reaches the terminal in one read, shown once it is all taken in, so

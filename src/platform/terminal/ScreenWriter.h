@@ -129,6 +129,9 @@ struct Frame {
     // it marks, so that once the writer made the same move only those and the rows it brought
     // in need a compare.
     bool movedAsTold = false;
+    // Nearly every changed row differs all along (another screen gave way): none is scrolled
+    // or shifted, only compared and painted.
+    bool repaint = false;
 };
 
 // Appends to `out` the bytes that turn `shown` into `wanted` (the same size) within the

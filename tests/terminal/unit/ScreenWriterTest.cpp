@@ -465,6 +465,33 @@ TEST(ScreenWriter, InsertsAndDeletesCharactersInARow) {
     }
 }
 
+// A frame told that its rows are painted afresh shifts none of them: the cells are written
+// as they are, and the terminal shows what was wanted.
+TEST(ScreenWriter, ARepaintFrameShiftsNoRow) {
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"a character typed", "abcdefgh", "abXcdefgh"},
+        {"scrolled by four columns", "abcdefghij", "efghij"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = rowOf(c.before, 0x17);
+        Grid wanted = rowOf(c.after, 0x17);
+        TerminalState state = knownState();
+        Frame frame = frameAt(0, 0, 1, 12);
+        frame.repaint = true;
+        std::string out;
+        screen::writeFrame(out, shown, wanted, frame, withErase(true), state);
+        EXPECT_EQ(out.find("\x1b[@"), std::string::npos) << out;
+        EXPECT_EQ(out.find("P"), std::string::npos) << out;
+        EXPECT_EQ(
+            memcmp(shown.cells.data(), wanted.cells.data(), wanted.cells.size() * sizeof(Cell)), 0);
+    }
+}
+
 // Labels on a row of another colour (the status row): the blank between two labels is written
 // again in the colour after it, which is shorter than a move and then the SGR.
 TEST(ScreenWriter, ChangesTheSgrBeforeRewritingAGapInIt) {
