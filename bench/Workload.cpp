@@ -44,7 +44,12 @@ std::string benchText(size_t size, int& lines) {
                 text.replace(text.size() - 2, 2, std::string(room, 'z') + "\r\n");
                 break;
             }
-            line = line.substr(0, room - 2) + "\r\n";
+            // Cut between characters, so that a mixed text stays UTF-8; letters make up the rest.
+            size_t keep = room - 2;
+            while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80) {
+                --keep;
+            }
+            line = line.substr(0, keep) + std::string(room - 2 - keep, 'z') + "\r\n";
         }
         text += line;
         ++lines;
