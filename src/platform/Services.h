@@ -111,7 +111,6 @@ KeyCode readKey();          // waits; plain codes, only the character is used by
 enum class Typing : uint8_t {
     PcBytes,       // the PC byte of its glyph, 01h..1Fh and 7Fh among them
     PcCharacters,  // the same, but a glyph whose byte is a control code is refused
-    Utf8,  // its UTF-8 bytes, handed out one key each, in turn (goes with Unicode's arrival)
 #if defined(PCPAD_UNICODE)
     Unicode,  // ASCII as its byte, any other character as one kCharacterScan key, and a
               // bracketed paste as one kPasteScan key (readKeyExtended only)
