@@ -158,6 +158,8 @@ void ShowKeys(Editor& e, uint8_t scan);
 // The row of the line starting at s if it is on the screen as the view stands, else
 // `otherwise`: where a command that moves the cursor far puts it.
 uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
+// Appends the decimal digits of `value` to `into` at `n` (room for ten more is the caller's).
+void appendNumber(uint8_t* into, uint16_t& n, uint32_t value);
 
 // ---- Search -------------------------------------------------------------------------------
 

@@ -6,19 +6,6 @@ namespace {
 constexpr uint8_t kNumberRoom = 11;  // ten digits and the final CR
 constexpr uint16_t kPositionRoom = 256;
 
-// Appends the decimal digits of `value` to `into` at `n` (room for ten more is the caller's).
-void appendNumber(uint8_t* into, uint16_t& n, uint32_t value) {
-    uint8_t digits[10];
-    uint8_t count = 0;
-    do {
-        digits[count++] = static_cast<uint8_t>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) {
-        into[n++] = digits[--count];
-    }
-}
-
 void appendText(uint8_t* into, uint16_t& n, const char* text) {
     for (uint16_t i = 0; text[i] != '\0' && n < kPositionRoom; ++i) {
         into[n++] = static_cast<uint8_t>(text[i]);
@@ -140,6 +127,18 @@ uint8_t scrollShowing(uint32_t at, uint32_t columns) {
 #endif
 
 }  // namespace
+
+void appendNumber(uint8_t* into, uint16_t& n, uint32_t value) {
+    uint8_t digits[10];
+    uint8_t count = 0;
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) {
+        into[n++] = digits[--count];
+    }
+}
 
 uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise) {
     const TextBuffer& t = e.text;

@@ -71,17 +71,9 @@ Offset replaceSurveyed(Editor& e, const Occurrences& o) {
 }
 
 void showCount(Editor& e, uint16_t count) {
-    uint8_t shown[16];
-    uint8_t digits[10];
-    uint8_t n = 0;
-    do {
-        digits[n++] = static_cast<uint8_t>('0' + count % 10);
-        count /= 10;
-    } while (count != 0);
+    uint8_t shown[20];
     uint16_t length = 0;
-    while (n > 0) {
-        shown[length++] = digits[--n];
-    }
+    appendNumber(shown, length, count);
     for (const char* p = " replaced"; *p != '\0'; ++p) {
         shown[length++] = static_cast<uint8_t>(*p);
     }
