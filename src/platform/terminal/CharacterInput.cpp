@@ -1,5 +1,5 @@
 // A line of characters typed at a prompt of a UTF-8 text, echoed where the cursor stood.
-#include "charset/Translation.h"
+#include "charset/Characters.h"
 #include "platform/hosted/LineInput.h"
 #include "platform/terminal/Display.h"
 #include "platform/terminal/Tty.h"
@@ -20,20 +20,16 @@ struct Shown {
 };
 
 // The line's characters from `i` on, each with the columns it takes; false at the line's end.
+// The line holds only characters typed, each whole.
 bool nextShown(const uint8_t* line, uint16_t count, uint16_t& i, Shown& shown) {
-    Utf8Decoder decoder;
-    while (i < count) {
-        Utf8Decoder::Step step = decoder.feed(line[i++]);
-        if (step == Utf8Decoder::Complete) {
-            uint32_t c = decoder.codePoint;
-            shown = {c, c < 0x80 ? uint8_t{1} : platform::characterWidth(c)};
-            return true;
-        }
-        if (step == Utf8Decoder::Invalid) {
-            decoder = Utf8Decoder{};
-        }
+    if (i >= count) {
+        return false;
     }
-    return false;
+    characters::Unit unit = characters::unitAt(line, i, count);
+    i = static_cast<uint16_t>(i + unit.length);
+    uint32_t c = unit.codePoint;
+    shown = {c, c < 0x80 ? uint8_t{1} : platform::characterWidth(c)};
+    return true;
 }
 
 // The line from its start, each character as itself, the columns it no longer takes blanked;
