@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes the C++ table of the PC's character glyphs from a tab-separated list of
-# "byte unicode name" rows (hex, one row per byte 00..FF, a header line first):
-#   scripts/cp437-table.sh cp437.tsv > src/charset/Cp437Table.cpp
+# "byte unicode name" rows (hex, one row per byte 00..FF, a header line first), scripts/cp437.tsv
+# unless another is named:
+#   scripts/cp437-table.sh [TABLE] > src/charset/Cp437Table.cpp
 # and, for reading UTF-8 files fast, the byte 80h..FFh of each code point in the two ranges that
 # hold most of those glyphs.
 set -eu
@@ -61,4 +62,4 @@ END {
     print ""
     print "}  // namespace cp437"
     if (count != 256) { print "expected 256 rows, got " count > "/dev/stderr"; exit 1 }
-}' "$1"
+}' "${1:-$(dirname "$0")/cp437.tsv}"
