@@ -1,5 +1,5 @@
 // The binding table: which command each extended key runs, and each event of a hosted
-// platform. doc/keys.tsv (the manual and --help) lists the same keys; a test holds them equal.
+// platform. manual/keys.tsv (the manual and --help) lists the same keys; a test holds them equal.
 #include "app/Bindings.h"
 
 #include "editor/Commands.h"

@@ -1,4 +1,4 @@
-// The keys screen (Shift-F1): every key of the table in doc/keys.tsv with what it does, in
+// The keys screen (Shift-F1): every key of the table in manual/keys.tsv with what it does, in
 // panes of 40 columns side by side, group by group, in pages where one screen does not hold
 // them all. PgDn and PgUp turn the pages; any other key goes back to the text.
 #include "KeyTable.h"

@@ -1,4 +1,4 @@
-// The key table of doc/keys.tsv (the manual page and --help) against the binding table: every
+// The key table of manual/keys.tsv (the manual page and --help) against the binding table: every
 // key it lists does something, and every bound key is listed.
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@ struct KeyLine {
     std::string brief;
 };
 
-// The keys and their short texts, as doc/keys.tsv gives them.
+// The keys and their short texts, as manual/keys.tsv gives them.
 std::vector<KeyLine> tableKeys() {
     std::ifstream table(PCPAD_KEY_TABLE);
     std::vector<KeyLine> keys;
