@@ -8,7 +8,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-3}
-pcpad=${PCPAD_COM:-$top/build/src/platform/dos/PCPAD.COM}
+pcpad=${PCPAD_COM:-$top/build/src/main/dos/PCPAD.COM}
 feeder=${KEYFEED_COM:-$top/build/tests/dos/KEYFEED.COM}
 for f in "$pcpad" "$feeder"; do
     [ -f "$f" ] || { echo "dos_timing: $f is missing (run scripts/setup.sh)" >&2; exit 2; }

@@ -81,7 +81,7 @@ if [ "$differential" = yes ]; then
     dosRun=""
     if command -v dosbox >/dev/null 2>&1; then
         "$tool" --seconds "$seconds" --seed "$((seed + 2000000))" \
-            --dos "$tests/src/platform/dos/PCPAD.COM" "$tests/tests/dos/KEYFEED.COM" \
+            --dos "$tests/src/main/dos/PCPAD.COM" "$tests/tests/dos/KEYFEED.COM" \
             "$top/tests/dos/run-dosbox.sh" --work "$work/dos" >"$work/dos.log" 2>&1 &
         dosRun=$!
     fi

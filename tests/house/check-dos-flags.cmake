@@ -17,7 +17,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target pcpad_com
 if(NOT built EQUAL 0)
     message(FATAL_ERROR "PCPAD.COM does not build with CXXFLAGS=${hostFlags}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/src/platform/dos/PCPAD.COM
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/src/main/dos/PCPAD.COM
                         ${EXPECTED} RESULT_VARIABLE differs)
 if(NOT differs EQUAL 0)
     message(FATAL_ERROR "CXXFLAGS=${hostFlags} changed PCPAD.COM")
