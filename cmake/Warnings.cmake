@@ -11,12 +11,14 @@ function(pcpad_warnings target)
     target_compile_options(${target} PRIVATE ${PCPAD_WARNINGS})
 endfunction()
 
-# The core's host libraries keep unwind tables although they throw nothing: the scripted
-# platform ends a test run by throwing through them (scripted::EndOfRun), which needs the tables
-# in every frame between the throw and the catch, whatever the compiler's default.
-function(pcpad_core_library target)
+# The core's host library of one layer (cmake/Layers.cmake), which sees that layer's headers
+# and, through the libraries it links, those below. The core's host libraries keep unwind tables
+# although they throw nothing: the scripted platform ends a test run by throwing through them
+# (scripted::EndOfRun), which needs the tables in every frame between the throw and the catch,
+# whatever the compiler's default.
+function(pcpad_core_library target layer)
     add_library(${target} STATIC ${ARGN})
     pcpad_warnings(${target})
     target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fasynchronous-unwind-tables)
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC pcpad_headers_${layer})
 endfunction()
