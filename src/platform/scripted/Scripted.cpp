@@ -16,45 +16,17 @@
 #include "platform/hosted/HostedMemory.h"
 #include "platform/hosted/LineInput.h"
 #include "platform/hosted/PosixFiles.h"
+#include "platform/scripted/ScriptedState.h"
 
 namespace scripted {
 namespace {
-
-struct State {
-    Machine machine;
-    Faults faults;
-    std::vector<ScriptItem> script;
-    size_t next = 0;
-    std::function<void(size_t)> beforeEveryKey;
-    std::vector<Cell> video;
-    platform::Segment videoSegment = 0;
-    CursorPosition cursor{0, 0};
-    std::vector<CursorPosition> cursorMoves;
-    std::vector<std::string> calls;
-    unsigned long cellStores = 0;
-    unsigned long portReads = 0;
-    unsigned beeps = 0;
-    std::string messages;
-    std::string saidAtEnd;
-    uint8_t raised = 0;   // the scan code of the event just handed out, or 0
-    bool hungUp = false;  // a hang-up was handed out: the terminal stays gone
-    std::string printed;
-    bool breakHook = false;
-    bool criticalErrorHook = false;
-    platform::FarAddress chainedCriticalError = 0;
-    bool hookRedraw = false;
-    int fileCalls = 0;
-    int reads = 0;
-    uint8_t tail[4096] = {};
-    platform::Typing typing = platform::Typing::PcBytes;  // as the key loop last said
-    uint32_t typedCharacter = 0;
-    std::string paste;
-};
 
 std::vector<std::string>& fallbackFolders() {
     static std::vector<std::string> folders;
     return folders;
 }
+
+}  // namespace
 
 State& state() {
     static State s;
@@ -68,6 +40,8 @@ std::string hex(unsigned value) {
     std::snprintf(text, sizeof text, "%X", value);
     return text;
 }
+
+namespace {
 
 [[noreturn]] void scriptRanOut(bool inKeyLoop) { throw EndOfRun{RunEnd{false, 0, inKeyLoop}}; }
 
