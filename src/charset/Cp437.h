@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "charset/Translation.h"
+#include "charset/Utf8.h"
 
 namespace cp437 {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "charset/Cp437.h"
-#include "charset/Translation.h"
+#include "charset/Utf8.h"
 #include "platform/scripted/Scripted.h"
 #include "platform/scripted/ScriptedState.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "charset/Translation.h"
+#include "charset/Utf8.h"
 #include "platform/terminal/Cells.h"
 #include "platform/terminal/ScreenWriter.h"
 
