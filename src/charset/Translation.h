@@ -22,12 +22,6 @@ struct FileForm {
     bool exact() const { return lineEnds == LineEnds::CrLf; }
 };
 
-// The PC byte 80h..FFh whose glyph is `codePoint`; false when the PC has none there.
-bool pcByteOf(uint32_t codePoint, uint8_t& byte);
-// The PC byte 01h..FFh whose glyph is `codePoint` (U+0020 is 20h, never 00h); false when the
-// PC has no such character.
-bool pcCharacterOf(uint32_t codePoint, uint8_t& byte);
-
 // What a file's bytes say about how it was written, gathered from its runs in file order.
 struct FileSurvey {
     uint32_t lineFeeds = 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "charset/Translation.h"
+#include "charset/Cp437.h"
 #include "platform/hosted/LineInput.h"
 #include "platform/scripted/Scripted.h"
 #include "platform/scripted/ScriptedState.h"
