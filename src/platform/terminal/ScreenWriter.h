@@ -59,16 +59,6 @@ struct Style {
     bool scrollsByCount = false;      // CSI n S and CSI n T scroll the region (indn, rin)
 };
 
-// The SGR sequence that shows `attribute` whatever was set before. 07h (the PC's default) is
-// the terminal's own default colours, SGR 0, so that what the editor leaves behind looks like
-// the shell's.
-std::string sgrFor(uint8_t attribute, Style style);
-// The shortest SGR sequence that turns `from` into `to`: only the parts that differ where the
-// terminal can turn each one off (colours are set outright; blink and bold off are SGR 25 and
-// 22, which the monochrome family may not know, so it resets instead). Empty when they look
-// alike.
-std::string sgrChange(uint8_t from, uint8_t to, Style style);
-
 // A grid of cells, row by row.
 struct Grid {
     uint16_t rows = 0;

@@ -5,6 +5,7 @@
 #include "charset/Utf8.h"
 #include "platform/terminal/Cells.h"
 #include "platform/terminal/ScreenWriter.h"
+#include "platform/terminal/Sgr.h"
 
 namespace {
 
