@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/terminal/ScreenWriter.h"
+#include "platform/terminal/Style.h"
 
 namespace screen {
 

@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "platform/terminal/ScreenWriter.h"
+#include "platform/terminal/Grid.h"
+#include "platform/terminal/Style.h"
 
 namespace screen {
 namespace writer {
