@@ -2,7 +2,7 @@
 #include "charset/Characters.h"
 
 #if defined(PCPAD_UNICODE)
-#include "charset/Translation.h"
+#include "charset/Utf8.h"
 
 namespace characters {
 namespace {

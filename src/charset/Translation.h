@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "charset/Utf8.h"
+
 enum class LineEnds : uint8_t { CrLf, Lf };
 enum class Characters : uint8_t {
     PcBytes,  // each byte is a PC character, in the file as in the text
@@ -19,33 +21,6 @@ struct FileForm {
 
     bool exact() const { return lineEnds == LineEnds::CrLf; }
 };
-
-// Decodes UTF-8 a byte at a time, strictly: overlong forms, surrogates (U+D800..DFFF), code
-// points past U+10FFFF, stray continuation bytes and a lead byte inside a sequence are
-// invalid. A sequence may be split across runs. The first byte that cannot belong to the
-// character begun is found Invalid at once (after E0h a byte below A0h, say): the bytes before
-// it are the one bad part, and that byte may begin the next character. The program's one UTF-8
-// decoder: files, names, typed keys and the text it escapes all go through it.
-struct Utf8Decoder {
-    enum Step : uint8_t { More, Complete, Invalid };
-
-    uint32_t codePoint = 0;  // the character, once feed() says Complete
-    uint8_t expected = 0;    // continuation bytes still to come
-    uint8_t length = 0;      // bytes in the sequence being decoded
-
-    // After Invalid the decoder starts afresh with the next byte.
-    Step feed(uint8_t byte);
-};
-
-// The PC byte 80h..FFh whose glyph is `codePoint`; false when the PC has none there.
-bool pcByteOf(uint32_t codePoint, uint8_t& byte);
-// The PC byte 01h..FFh whose glyph is `codePoint` (U+0020 is 20h, never 00h); false when the
-// PC has no such character.
-bool pcCharacterOf(uint32_t codePoint, uint8_t& byte);
-
-// Writes the UTF-8 of `codePoint` (at most U+10FFFF, no surrogate) to `out`, room for 4 bytes;
-// returns its length.
-uint16_t encodeUtf8(uint32_t codePoint, uint8_t* out);
 
 // What a file's bytes say about how it was written, gathered from its runs in file order.
 struct FileSurvey {

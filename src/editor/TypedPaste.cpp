@@ -1,5 +1,6 @@
 // A bracketed paste: the text a terminal sends between the paste brackets, put in at the cursor
 // whole or not at all, as one change.
+#include "charset/Cp437.h"
 #include "editor/Commands.h"
 
 #if defined(PCPAD_UNICODE)

@@ -1,6 +1,6 @@
 // The rules of a line of characters typed at a prompt of a UTF-8 text, shared by the hosted
 // platforms (a file of its own: a program without the editor's core needs none of it).
-#include "charset/Translation.h"
+#include "charset/Utf8.h"
 #include "platform/hosted/LineInput.h"
 
 namespace hosted {

@@ -8,7 +8,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "charset/Translation.h"
+#include "charset/Utf8.h"
 #include "platform/terminal/Glyphs.h"
 
 namespace screen {

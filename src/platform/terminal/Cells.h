@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "platform/Services.h"
-#include "platform/terminal/ScreenWriter.h"
+#include "platform/terminal/Grid.h"
 
 namespace screen {
 

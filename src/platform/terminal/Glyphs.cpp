@@ -2,7 +2,6 @@
 #include "platform/terminal/Glyphs.h"
 
 #include "charset/Cp437.h"
-#include "charset/Translation.h"
 
 namespace glyphs {
 namespace {

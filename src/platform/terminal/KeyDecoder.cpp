@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "charset/Translation.h"
+#include "charset/Utf8.h"
 #include "platform/terminal/PcKeys.h"
 
 namespace keys {

@@ -2,7 +2,7 @@
 // keyboard BIOS (US layout), written with the names of platform/Keys.h.
 #include "platform/terminal/PcKeys.h"
 
-#include "charset/Translation.h"
+#include "charset/Cp437.h"
 
 namespace pckeys {
 namespace {

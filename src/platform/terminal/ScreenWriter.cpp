@@ -4,6 +4,7 @@
 #include "platform/terminal/Cells.h"
 #include "platform/terminal/Glyphs.h"
 #include "platform/terminal/Sgr.h"
+#include "platform/terminal/Shifts.h"
 #include "platform/terminal/WriterParts.h"
 
 namespace screen {

@@ -13,98 +13,13 @@
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
 
 #include <string>
-#include <vector>
+
+#include "platform/terminal/Grid.h"
+#include "platform/terminal/Style.h"
 
 namespace screen {
-
-// A cell: a PC character in an attribute, or what Cells.h names in `glyph` (a character of any
-// code point, a half of a wide one, a mark). Cells that show alike are the same bytes, so that
-// rows are compared as bytes.
-struct Cell {
-    uint8_t character;   // the PC character's byte (glyph 0), else the low byte of the glyph's
-    uint8_t attribute;   // the CGA attribute byte
-    uint16_t glyph = 0;  // 0: a PC character; else a kCell... tag of Cells.h
-};
-
-constexpr Cell kBlank{0x20, 0x07};  // what a cleared screen holds: default colours
-
-// `count` cells from `to` on become `value`: the first one stored, then copied in doubling
-// blocks, so that a screen of cells takes a few block copies, not a store for each part.
-inline void fillCells(Cell* to, size_t count, Cell value) {
-    if (count == 0) {
-        return;
-    }
-    to[0] = value;
-    for (size_t done = 1; done < count;) {
-        size_t n = done < count - done ? done : count - done;
-        memcpy(to + done, to, n * sizeof(Cell));
-        done += n;
-    }
-}
-
-enum class Colours : uint8_t {
-    Sixteen,        // SGR 30-37/40-47, 90-97 for bright foregrounds
-    EightWithBold,  // the Linux console: bold stands for a bright foreground
-    Monochrome,     // NO_COLOR or no colours: reverse, bold and blink only
-};
-
-struct Style {
-    Colours colours = Colours::Sixteen;
-    bool utf8 = true;                 // glyphs as UTF-8, else ASCII stand-ins
-    bool erasesInBackground = false;  // erased and scrolled-in cells take the current background
-    bool editsCharacters = true;      // CSI n X, @ and P are known (not on the VT100 family)
-    bool scrollsByCount = false;      // CSI n S and CSI n T scroll the region (indn, rin)
-};
-
-// The SGR sequence that shows `attribute` whatever was set before. 07h (the PC's default) is
-// the terminal's own default colours, SGR 0, so that what the editor leaves behind looks like
-// the shell's.
-std::string sgrFor(uint8_t attribute, Style style);
-// The shortest SGR sequence that turns `from` into `to`: only the parts that differ where the
-// terminal can turn each one off (colours are set outright; blink and bold off are SGR 25 and
-// 22, which the monochrome family may not know, so it resets instead). Empty when they look
-// alike.
-std::string sgrChange(uint8_t from, uint8_t to, Style style);
-
-// A grid of cells, row by row.
-struct Grid {
-    uint16_t rows = 0;
-    uint16_t columns = 0;
-    std::vector<Cell> cells;
-
-    void resize(uint16_t newRows, uint16_t newColumns, Cell fill);
-    Cell& at(uint16_t row, uint16_t column) {
-        return cells[static_cast<size_t>(row) * columns + column];
-    }
-    const Cell& at(uint16_t row, uint16_t column) const {
-        return cells[static_cast<size_t>(row) * columns + column];
-    }
-};
-
-// What the writer keeps of the terminal between frames beyond its cells: what it knows of the
-// cursor and the colours, and its own scratch.
-struct TerminalState {
-    bool cursorKnown = false;
-    uint16_t row = 0;
-    uint16_t column = 0;
-    bool attributeKnown = false;
-    uint8_t attribute = 0;
-    // Which rows of the frame being written differ from what is shown; kept here, with the
-    // rest of the display, so that a frame allocates nothing once the first has.
-    std::vector<uint8_t> rowChanged;
-
-    // Nothing is known of the cursor or the colours any more (the screen was cleared).
-    void forget() {
-        cursorKnown = false;
-        row = 0;
-        column = 0;
-        attributeKnown = false;
-        attribute = 0;
-    }
-};
 
 struct Frame {
     uint16_t cursorRow = 0;  // where the hardware cursor is to be shown

@@ -1,10 +1,12 @@
 // How an attribute byte looks on a terminal of a given style, and the SGR sequences that
-// show it (declared with the writer's types in ScreenWriter.h).
+// show it.
 #pragma once
 
 #include <stdint.h>
 
-#include "platform/terminal/ScreenWriter.h"
+#include <string>
+
+#include "platform/terminal/Style.h"
 
 namespace screen {
 
@@ -13,5 +15,14 @@ namespace screen {
 uint8_t look(uint8_t attribute, Style style);
 // The attribute shows in the terminal's own default colours (SGR 0).
 bool plainLook(uint8_t attribute, Style style);
+// The SGR sequence that shows `attribute` whatever was set before. 07h (the PC's default) is
+// the terminal's own default colours, SGR 0, so that what the editor leaves behind looks like
+// the shell's.
+std::string sgrFor(uint8_t attribute, Style style);
+// The shortest SGR sequence that turns `from` into `to`: only the parts that differ where the
+// terminal can turn each one off (colours are set outright; blink and bold off are SGR 25 and
+// 22, which the monochrome family may not know, so it resets instead). Empty when they look
+// alike.
+std::string sgrChange(uint8_t from, uint8_t to, Style style);
 
 }  // namespace screen

@@ -1,5 +1,7 @@
 // Moving what the terminal shows instead of painting it again: the text rows scrolled as a
 // region, a row's cells shifted by inserting or deleting characters.
+#include "platform/terminal/Shifts.h"
+
 #include <algorithm>
 
 #include "platform/terminal/Cells.h"

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "charset/Translation.h"
+#include "charset/Utf8.h"
 
 namespace terminal {
 namespace {

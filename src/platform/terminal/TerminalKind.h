@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "platform/terminal/KeyDecoder.h"
-#include "platform/terminal/ScreenWriter.h"
+#include "platform/terminal/Style.h"
 
 namespace terminal {
 

@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "platform/terminal/ScreenWriter.h"
+#include "platform/terminal/Grid.h"
+#include "platform/terminal/Style.h"
 
 namespace screen {
 namespace writer {
@@ -94,21 +95,6 @@ bool erasedCell(uint8_t pen, Style style, Cell& erased);
 void setAttribute(Painter& p, uint8_t attribute);
 // The cursor to (row, column) the shortest way; the scrolling region must be the whole screen.
 void moveTo(Painter& p, uint16_t row, uint16_t column);
-
-// When the text rows of [top, top + count) moved by whole rows, scrolls them as a region
-// (and `shown` with them) where that is cheaper than painting; true when it did.
-bool scrollRows(Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChanged);
-// The same for rows the program moved by `shift` (> 0 up): scrolled as told where the rows it
-// keeps would cost more to paint in place; true when it did.
-bool scrollAsMoved(Painter& p, uint16_t top, uint16_t count, int shift);
-// Rows [top, end) wanted blank in runs, where the terminal leaves them so for certain: each
-// run scrolled out of a region of its own (or deleted) where that is cheaper than erasing its
-// changed rows one by one; those rows are then marked unchanged.
-void eraseBlankRows(Painter& p, uint16_t top, uint16_t end, uint8_t* rowChanged);
-// When the cells of `row` moved sideways from some column on (a character typed or deleted,
-// the text scrolled by columns), inserts or deletes characters there (CSI n @, CSI n P)
-// where that is cheaper than painting them again.
-void shiftRow(Painter& p, uint16_t row);
 
 }  // namespace writer
 }  // namespace screen

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "charset/Cp437.h"
-#include "charset/Translation.h"
 #include "platform/terminal/Glyphs.h"
 
 namespace {

@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "charset/Translation.h"
+#include "charset/Utf8.h"
 #include "platform/terminal/Cells.h"
 #include "platform/terminal/ScreenWriter.h"
+#include "platform/terminal/Sgr.h"
 
 namespace {
 
