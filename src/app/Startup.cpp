@@ -32,7 +32,8 @@ void takeNameFromTail(Editor& e) {
 
 void runEditor(Editor& e) {
     screenInit(e.screen);
-    platform::shrinkProgramBlock(kProgramParagraphs);
+    // A program block that stays whole leaves no room: the allocations below fail and say so.
+    (void)platform::shrinkProgramBlock(kProgramParagraphs);
     if (platform::allocateBlock(platform::kBlockParagraphs, e.text.block) != platform::kOk ||
         platform::allocateBlock(platform::kBlockParagraphs, e.paste.block) != platform::kOk) {
         platform::writeString("Not enough memory$");

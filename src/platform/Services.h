@@ -18,24 +18,28 @@ namespace platform {
 using Offset = uint16_t;   // a position inside one 64 KiB memory block
 using Segment = uint16_t;  // a memory block, as DOS names it: its paragraph address
 using FileHandle = uint16_t;
-using DosError = uint16_t;    // 0 = success, otherwise the DOS error code
 using FarAddress = uint32_t;  // an interrupt vector: segment << 16 | offset
 
+// What a DOS service answers: kOk, or the error code DOS gives, any 16-bit value (those the core
+// tells apart are named below). A type of its own, so that it meets no other number unnoticed,
+// and one that may not be dropped: a caller that means to ignore an answer says so with (void).
+enum class [[nodiscard]] DosError : uint16_t;
+
 // The DOS error codes that the platforms give and the core tells apart.
-constexpr DosError kOk = 0;
-constexpr DosError kFileNotFound = 2;
-constexpr DosError kPathNotFound = 3;
-constexpr DosError kTooManyOpenFiles = 4;
-constexpr DosError kAccessDenied = 5;
-constexpr DosError kInvalidHandle = 6;
-constexpr DosError kInsufficientMemory = 8;
-constexpr DosError kNotSameDevice = 17;
-constexpr DosError kReadFault = 30;  // the device could not read the data (an I/O error)
-constexpr DosError kFileExists = 80;
-constexpr DosError kFailOnCriticalError = 83;  // the critical-error handler answered "fail"
+constexpr DosError kOk = DosError{0};
+constexpr DosError kFileNotFound = DosError{2};
+constexpr DosError kPathNotFound = DosError{3};
+constexpr DosError kTooManyOpenFiles = DosError{4};
+constexpr DosError kAccessDenied = DosError{5};
+constexpr DosError kInvalidHandle = DosError{6};
+constexpr DosError kInsufficientMemory = DosError{8};
+constexpr DosError kNotSameDevice = DosError{17};
+constexpr DosError kReadFault = DosError{30};  // the device could not read the data (I/O error)
+constexpr DosError kFileExists = DosError{80};
+constexpr DosError kFailOnCriticalError = DosError{83};  // the critical-error handler said "fail"
 // Only a hosted system: the new file could not be given all the access of the one it replaces
 // (its owner, group, mode, ACL or extended attributes), and nothing was created.
-constexpr DosError kAccessNotKept = 0x100;
+constexpr DosError kAccessNotKept = DosError{0x100};
 
 // Longest file name the platform's file system takes, without the terminating NUL.
 // Name buffers are sized from it so that every file that can be opened can also be saved.
