@@ -380,6 +380,8 @@ void bufferedInput(uint8_t* buffer);
 // which the core collects with takeHookRedraw(); the critical-error hook also puts the hardware
 // cursor at the top-left corner and hands the error on to the vector it chains to.
 enum class Hook : uint8_t { Break, CriticalError };
+constexpr uint8_t kBreakVector = 0x23;          // INT 23h: Ctrl-Break and Ctrl-C
+constexpr uint8_t kCriticalErrorVector = 0x24;  // INT 24h: DOS's critical-error handler
 FarAddress getVector(uint8_t number);
 void setVector(uint8_t number, Hook hook, FarAddress chainTo);
 bool takeHookRedraw();  // true once for every redraw posted since the last call
