@@ -142,6 +142,10 @@ constexpr uint8_t kEgaNotActive = 0x08;         // bit 3 set: the EGA is not the
 constexpr uint16_t kColourCrtPort = 0x3D4;
 constexpr uint16_t kMonoCrtPort = 0x3B4;
 constexpr uint8_t kBeep = 0x07;  // the one character the core writes by teletype
+// The largest screen the core draws, as a row and a column are each a byte: a display that is
+// larger is used up to this size.
+constexpr uint16_t kMaxColumns = 255;
+constexpr uint16_t kMaxRows = 255;
 
 void setVideoMode(uint8_t mode);
 bool egaInformationAnswered();           // function 12h with BL = 10h: BL came back changed
