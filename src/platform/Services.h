@@ -9,7 +9,8 @@
 #include <string.h>
 #endif
 
-#include "Keys.h"  // the keyboard's codes: KeyCode and a name for each code
+#include "Assert.h"  // PCPAD_ASSERT, the core's checks of what it takes as given
+#include "Keys.h"    // the keyboard's codes: KeyCode and a name for each code
 
 namespace platform {
 
