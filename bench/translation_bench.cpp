@@ -108,10 +108,11 @@ bool round(const std::string& name, platform::Segment block, Figures& figures) {
     std::string temporary = name + ".tmp";
     platform::FileHandle file = 0;
     if (platform::createFile(temporary.c_str(), name.c_str(), file) != platform::kOk ||
-        !writeTextBytes(file, block, 0, length, form) || platform::closeFile(file) != 0) {
+        !writeTextBytes(file, block, 0, length, form) ||
+        platform::closeFile(file) != platform::kOk) {
         return false;
     }
-    platform::deleteFile(name.c_str());
+    (void)platform::deleteFile(name.c_str());  // the rename below fails where it stays
     if (platform::renameFile(temporary.c_str(), name.c_str()) != platform::kOk) {
         return false;
     }

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr uint16_t kProgramParagraphs = 0x168;  // the program, its buffers and its stack
-constexpr uint8_t kCriticalErrorVector = 0x24;
-constexpr uint8_t kBreakVector = 0x23;
 
 // The name is the tail after its leading blanks (TABs are not skipped), trailing blanks kept;
 // a tail that is the name itself is taken whole.
@@ -32,7 +30,8 @@ void takeNameFromTail(Editor& e) {
 
 void runEditor(Editor& e) {
     screenInit(e.screen);
-    platform::shrinkProgramBlock(kProgramParagraphs);
+    // A program block that stays whole leaves no room: the allocations below fail and say so.
+    (void)platform::shrinkProgramBlock(kProgramParagraphs);
     if (platform::allocateBlock(platform::kBlockParagraphs, e.text.block) != platform::kOk ||
         platform::allocateBlock(platform::kBlockParagraphs, e.paste.block) != platform::kOk) {
         platform::writeString("Not enough memory$");
@@ -44,10 +43,10 @@ void runEditor(Editor& e) {
     if (e.mainName[0] != '\0') {
         loadFile(e, e.mainName);
     }
-    e.previousCriticalErrorHandler = platform::getVector(kCriticalErrorVector);
-    platform::setVector(kCriticalErrorVector, platform::Hook::CriticalError,
+    e.previousCriticalErrorHandler = platform::getVector(platform::kCriticalErrorVector);
+    platform::setVector(platform::kCriticalErrorVector, platform::Hook::CriticalError,
                         e.previousCriticalErrorHandler);
-    platform::setVector(kBreakVector, platform::Hook::Break, 0);
+    platform::setVector(platform::kBreakVector, platform::Hook::Break, 0);
 #if !defined(PCPAD_NO_JOURNAL)
     e.text.journal = &e.journal;  // from here on every change can be taken back
 #endif

@@ -35,7 +35,8 @@ bool readGeometry(Screen& s) {
         s.lastTextRow = static_cast<uint8_t>(rowsMinusOne > 0 ? rowsMinusOne - 1 : 0);
     }
     uint16_t columns = platform::biosDataWord(platform::kBiosColumns);
-    s.screenColumns = static_cast<uint8_t>(columns > 255 ? 255 : (columns == 0 ? 1 : columns));
+    s.screenColumns = static_cast<uint8_t>(
+        columns > platform::kMaxColumns ? platform::kMaxColumns : (columns == 0 ? 1 : columns));
     return ega;
 }
 

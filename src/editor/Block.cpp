@@ -5,6 +5,7 @@ namespace {
 
 // Copies the block to the start of the paste buffer; gives its length (0: nothing copied).
 Offset takeBlock(Editor& e) {
+    PCPAD_ASSERT(e.block.blockStart <= e.block.blockEnd && e.block.blockEnd <= e.text.length);
     Offset n = static_cast<Offset>(e.block.blockEnd - e.block.blockStart);
     e.paste.pasteLength = n;
     if (n != 0) {

@@ -117,7 +117,7 @@ void loadFile(Editor& e, const char* name) {
     rememberName(e, name);
     // Taken before the read: a change made while the file is read shows at the next save.
     platform::FileStamp stamp;
-    platform::fileStamp(name, stamp);
+    (void)platform::fileStamp(name, stamp);  // a failure leaves it not present
     Offset length = 0;
     FileForm form;
     platform::DosError answer = platform::kOk;
@@ -144,7 +144,7 @@ FileRead readIntoSpare(Editor& e, Offset& length, FileForm& form, platform::File
         e.spareBlock = 0;
         return FileRead::Failed;
     }
-    platform::fileStamp(e.mainName, stamp);
+    (void)platform::fileStamp(e.mainName, stamp);
     platform::DosError answer = platform::kOk;
     FileRead outcome = readTextFile(e.mainName, e.spareBlock, length, form, answer);
     if (outcome == FileRead::NotOpened && whyUnreadable(e.mainName, answer) != nullptr) {

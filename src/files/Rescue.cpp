@@ -66,7 +66,7 @@ Outcome keepUnder(const Editor& e, const char* name) {
         return Outcome::Kept;
     }
     // A full disk or a limit: this part of the text is no use, and the file is our own.
-    platform::deleteFile(name);
+    (void)platform::deleteFile(name);
     return Outcome::PlaceFailed;
 }
 

@@ -44,7 +44,7 @@ void examine(const char* typed, Target& t, bool wantStamp) {
         t.found = platform::fileAttributes(t.name, t.attributes, &t.stamp);
     }
     if (wantStamp && (!t.resolved || !platform::handsOnStamps())) {
-        platform::fileStamp(typed, t.stamp);
+        (void)platform::fileStamp(typed, t.stamp);  // a failure leaves it not present
     }
 }
 
@@ -60,7 +60,7 @@ platform::DosError writeTemporary(const char* temporary, const char* replacing,
     if (replacing != nullptr) {
         created = platform::createFile(temporary, replacing, file);
     } else {
-        platform::deleteFile(temporary);
+        (void)platform::deleteFile(temporary);  // a leftover that stays makes the create fail
         created = platform::createNewFile(temporary, file);
     }
     if (created != platform::kOk) {
@@ -91,7 +91,7 @@ bool isTheFile(const char* derived, const platform::FileStamp& stamp) {
         return false;
     }
     platform::FileStamp other;
-    platform::fileStamp(derived, other);
+    (void)platform::fileStamp(derived, other);  // a failure leaves it not present
     return sameIdentity(stamp, other);
 }
 
@@ -115,8 +115,8 @@ bool replaceByRenames(const char* name, const char* temporary, const char* backu
     // is nothing to take its place: it may hold the only old text, moved there by an attempt
     // whose last rename failed. There may be no old backup: these two may fail.
     if (exists) {
-        platform::deleteFile(backup);
-        platform::renameFile(name, backup);
+        (void)platform::deleteFile(backup);
+        (void)platform::renameFile(name, backup);
     }
     // Only when the new text is under its name has it been saved; otherwise it waits in the
     // temporary file and the user is asked again.
@@ -126,10 +126,10 @@ bool replaceByRenames(const char* name, const char* temporary, const char* backu
     // The new file is the old one for the user: hidden and system stay as they were.
     constexpr uint16_t kKept = platform::kHidden | platform::kSystem;
     if (exists && (attributes & kKept) != 0) {
-        platform::setFileAttributes(
+        (void)platform::setFileAttributes(
             name, static_cast<uint16_t>((attributes & kKept) | platform::kArchive));
     }
-    platform::flushFolder(name);
+    (void)platform::flushFolder(name);
     return true;
 }
 
@@ -171,7 +171,7 @@ bool replaceKeepingBackup(const Target& t, const char* temporary, const char* ba
     if ((platform::linkFile(name, pending) != platform::kOk &&
          platform::copyFile(name, pending) != platform::kOk) ||
         platform::renameOver(temporary, name) != platform::kOk) {
-        platform::deleteFile(pending);
+        (void)platform::deleteFile(pending);
         return false;
     }
     if (platform::renameOver(pending, backup) != platform::kOk) {
@@ -194,16 +194,18 @@ bool rewriteKeepingBackup(const Target& t, const char* temporary, const char* ba
         return false;
     }
     if (platform::copyFile(name, pending) != platform::kOk) {
-        platform::deleteFile(pending);
+        (void)platform::deleteFile(pending);
         return false;
     }
     if (platform::copyFile(temporary, name) != platform::kOk ||
         platform::renameOver(pending, backup) != platform::kOk) {
-        platform::copyFile(pending, name);
-        platform::deleteFile(pending);
+        // A copy back that fails as well is not told apart: the pending copy, the old text's
+        // last one then, is removed all the same.
+        (void)platform::copyFile(pending, name);
+        (void)platform::deleteFile(pending);
         return false;
     }
-    platform::deleteFile(temporary);
+    (void)platform::deleteFile(temporary);
     return true;
 }
 
@@ -255,10 +257,10 @@ bool saveUnder(const Editor& e, Target& t, bool block, platform::FileStamp& afte
     if (written == platform::kOk &&
         (inPlace ? rewriteKeepingBackup(t, temporary, backup)
                  : replaceKeepingBackup(t, temporary, backup, exists))) {
-        platform::flushFolder(name);
+        (void)platform::flushFolder(name);
         return true;
     }
-    platform::deleteFile(temporary);
+    (void)platform::deleteFile(temporary);
     return false;
 }
 
@@ -295,7 +297,7 @@ void stampOwnWrite(Editor& e, const char* typed, const Target& t,
     if (e.diskName[0] != '\0' && isTextsFile(e, typed, t)) {
         e.diskStamp = after;
         if (!after.present) {
-            platform::fileStamp(typed, e.diskStamp);
+            (void)platform::fileStamp(typed, e.diskStamp);
         }
     }
 }
@@ -348,7 +350,7 @@ void Exit(Editor& e, uint8_t scan) {
     } else {
         rememberName(e, name);
         if (!after.present) {
-            platform::fileStamp(name, after);
+            (void)platform::fileStamp(name, after);
         }
         textIsOnDisk(e, after);
     }

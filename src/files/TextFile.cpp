@@ -88,7 +88,7 @@ FileRead readTextFile(const char* name, platform::Segment block, Offset& length,
     uint16_t got = 0;
     answer = platform::readFile(file, block, 0, kLoadLimit, got);
     bool read = answer == platform::kOk;
-    platform::closeFile(file);
+    (void)platform::closeFile(file);  // only read: its close loses nothing
     if (!read) {
         return FileRead::Failed;
     }
@@ -212,7 +212,7 @@ FileSize measureFile(const char* name, platform::Segment block, uint64_t statedS
             break;  // it grew meanwhile: at least this long
         }
     }
-    platform::closeFile(file);
+    (void)platform::closeFile(file);
     if (read > size.fileBytes || whole) {
         size.fileBytes = read;
     }

@@ -18,10 +18,18 @@ struct KeyCode {
 // combinations of the main block; E0h for the gray keys between the main block and the keypad.
 constexpr uint8_t kExtendedCharacter = 0x00;
 constexpr uint8_t kGrayCharacter = 0xE0;
-// An extended key: no character of its own (E0h with scan code 00h is the character E0h).
+// A gray key, as the enhanced service gives it (E0h with scan code 00h is the character E0h).
+constexpr bool isGrayKey(KeyCode key) {
+    return key.character == kGrayCharacter && key.scan != 0x00;
+}
+// An extended key: no character of its own.
 constexpr bool isExtendedKey(KeyCode key) {
-    return key.character == kExtendedCharacter ||
-           (key.character == kGrayCharacter && key.scan != 0x00);
+    return key.character == kExtendedCharacter || isGrayKey(key);
+}
+// The key as the plain service (INT 16h AH=00h) gives what the enhanced one gives as `key`: the
+// gray keys as 00h, like the keys they double.
+constexpr KeyCode plainKey(KeyCode key) {
+    return isGrayKey(key) ? KeyCode{kExtendedCharacter, key.scan} : key;
 }
 
 // ---- The function keys --------------------------------------------------------------------

@@ -9,7 +9,8 @@
 #include <string.h>
 #endif
 
-#include "Keys.h"  // the keyboard's codes: KeyCode and a name for each code
+#include "Assert.h"  // PCPAD_ASSERT, the core's checks of what it takes as given
+#include "Keys.h"    // the keyboard's codes: KeyCode and a name for each code
 
 namespace platform {
 
@@ -18,24 +19,28 @@ namespace platform {
 using Offset = uint16_t;   // a position inside one 64 KiB memory block
 using Segment = uint16_t;  // a memory block, as DOS names it: its paragraph address
 using FileHandle = uint16_t;
-using DosError = uint16_t;    // 0 = success, otherwise the DOS error code
 using FarAddress = uint32_t;  // an interrupt vector: segment << 16 | offset
 
+// What a DOS service answers: kOk, or the error code DOS gives, any 16-bit value (those the core
+// tells apart are named below). A type of its own, so that it meets no other number unnoticed,
+// and one that may not be dropped: a caller that means to ignore an answer says so with (void).
+enum class [[nodiscard]] DosError : uint16_t;
+
 // The DOS error codes that the platforms give and the core tells apart.
-constexpr DosError kOk = 0;
-constexpr DosError kFileNotFound = 2;
-constexpr DosError kPathNotFound = 3;
-constexpr DosError kTooManyOpenFiles = 4;
-constexpr DosError kAccessDenied = 5;
-constexpr DosError kInvalidHandle = 6;
-constexpr DosError kInsufficientMemory = 8;
-constexpr DosError kNotSameDevice = 17;
-constexpr DosError kReadFault = 30;  // the device could not read the data (an I/O error)
-constexpr DosError kFileExists = 80;
-constexpr DosError kFailOnCriticalError = 83;  // the critical-error handler answered "fail"
+constexpr DosError kOk = DosError{0};
+constexpr DosError kFileNotFound = DosError{2};
+constexpr DosError kPathNotFound = DosError{3};
+constexpr DosError kTooManyOpenFiles = DosError{4};
+constexpr DosError kAccessDenied = DosError{5};
+constexpr DosError kInvalidHandle = DosError{6};
+constexpr DosError kInsufficientMemory = DosError{8};
+constexpr DosError kNotSameDevice = DosError{17};
+constexpr DosError kReadFault = DosError{30};  // the device could not read the data (I/O error)
+constexpr DosError kFileExists = DosError{80};
+constexpr DosError kFailOnCriticalError = DosError{83};  // the critical-error handler said "fail"
 // Only a hosted system: the new file could not be given all the access of the one it replaces
 // (its owner, group, mode, ACL or extended attributes), and nothing was created.
-constexpr DosError kAccessNotKept = 0x100;
+constexpr DosError kAccessNotKept = DosError{0x100};
 
 // Longest file name the platform's file system takes, without the terminating NUL.
 // Name buffers are sized from it so that every file that can be opened can also be saved.
@@ -138,6 +143,10 @@ constexpr uint8_t kEgaNotActive = 0x08;         // bit 3 set: the EGA is not the
 constexpr uint16_t kColourCrtPort = 0x3D4;
 constexpr uint16_t kMonoCrtPort = 0x3B4;
 constexpr uint8_t kBeep = 0x07;  // the one character the core writes by teletype
+// The largest screen the core draws, as a row and a column are each a byte: a display that is
+// larger is used up to this size.
+constexpr uint16_t kMaxColumns = 255;
+constexpr uint16_t kMaxRows = 255;
 
 void setVideoMode(uint8_t mode);
 bool egaInformationAnswered();           // function 12h with BL = 10h: BL came back changed
@@ -376,6 +385,8 @@ void bufferedInput(uint8_t* buffer);
 // which the core collects with takeHookRedraw(); the critical-error hook also puts the hardware
 // cursor at the top-left corner and hands the error on to the vector it chains to.
 enum class Hook : uint8_t { Break, CriticalError };
+constexpr uint8_t kBreakVector = 0x23;          // INT 23h: Ctrl-Break and Ctrl-C
+constexpr uint8_t kCriticalErrorVector = 0x24;  // INT 24h: DOS's critical-error handler
 FarAddress getVector(uint8_t number);
 void setVector(uint8_t number, Hook hook, FarAddress chainTo);
 bool takeHookRedraw();  // true once for every redraw posted since the last call

@@ -10,6 +10,7 @@ bool TextBuffer::breakAt(Offset p) const {
 }
 
 bool TextBuffer::openGap(Offset at, uint32_t n) {
+    PCPAD_ASSERT(at <= length);
     if (length + n > kMaxLength) {
         return false;
     }
@@ -37,6 +38,7 @@ void TextBuffer::store(Offset p, uint8_t b) {
 }
 
 void TextBuffer::removeBytes(Offset at, Offset n) {
+    PCPAD_ASSERT(static_cast<uint32_t>(at) + n <= length);
     if (journal != nullptr) {
         journal->removing(*this, at, n);
     }

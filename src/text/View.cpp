@@ -10,6 +10,7 @@ void computeColumn(View& v, const TextBuffer& t, uint8_t screenColumns) {
 }
 
 void placeCursor(View& v, const TextBuffer& t, uint8_t screenColumns, Offset p, uint8_t wantedRow) {
+    PCPAD_ASSERT(p <= t.length);
     v.cursor = p;
     Offset s = t.lineStart(p);
     uint8_t k = 0;
@@ -44,6 +45,7 @@ __attribute__((noinline)) void moveByCharacters(View& v, const TextBuffer& t, ui
 #endif
 
 void moveToDesiredColumn(View& v, const TextBuffer& t, uint8_t screenColumns, uint8_t r) {
+    PCPAD_ASSERT(t.lineStart(v.cursor) == v.cursor);
     v.row = r;
     uint32_t target = static_cast<uint32_t>(v.desiredColumn) + v.horizontalOffset;
     uint32_t display = 0;

@@ -11,7 +11,7 @@ using dos::Registers;
 namespace {
 
 // A result that fails (CF set) carries its error code in AX.
-DosError resultOf(bool carry, const Registers& r) { return carry ? r.ax : kOk; }
+DosError resultOf(bool carry, const Registers& r) { return carry ? DosError{r.ax} : kOk; }
 
 }  // namespace
 
@@ -189,7 +189,7 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
                  : "S"(dos::nearOffset(name)), "D"(dos::nearOffset(whole))
                  : "ebx", "ecx", "edx", "memory");
     if (carry) {
-        return ax;
+        return DosError{ax};
     }
     whole[sizeof whole - 1] = '\0';
     uint16_t n = 0;
@@ -245,7 +245,7 @@ DosError fileStamp(const char* name, FileStamp& stamp) {
         stamp.size = static_cast<uint32_t>(r.dx) << 16 | r.ax;
     }
     DosError error = resultOf(carry, r);
-    closeFile(file);
+    (void)closeFile(file);  // only read: its close loses nothing
     if (error != kOk) {
         stamp = FileStamp{};
         return error;

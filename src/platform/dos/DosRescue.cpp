@@ -16,7 +16,7 @@ DosError createNewFile(const char* name, FileHandle& file) {
     r.cx = 0x20;  // archive
     r.dx = dos::nearOffset(name);
     if (dos::dosCall(r)) {
-        return r.ax;
+        return DosError{r.ax};
     }
     file = r.ax;
     return kOk;

@@ -152,7 +152,7 @@ DosError shrinkProgramBlock(uint16_t paragraphs) {
     Registers r;
     r.ax = 0x4A00;
     r.bx = paragraphs > needed ? paragraphs : needed;
-    return dos::dosCall(r) ? r.ax : kOk;  // ES is the program's segment, its PSP
+    return dos::dosCall(r) ? DosError{r.ax} : kOk;  // ES is the program's segment, its PSP
 }
 
 DosError allocateBlock(uint16_t paragraphs, Segment& block) {
@@ -160,7 +160,7 @@ DosError allocateBlock(uint16_t paragraphs, Segment& block) {
     r.ax = 0x4800;
     r.bx = paragraphs;
     if (dos::dosCall(r)) {
-        return r.ax;
+        return DosError{r.ax};
     }
     block = r.ax;
     return kOk;

@@ -110,7 +110,7 @@ void writeString(const char* text) {
 
 FarAddress getVector(uint8_t number) {
     record("getVector(" + scripted::hex(number) + ")");
-    return number == 0x24 ? 0xF000'1234u : 0;
+    return number == kCriticalErrorVector ? 0xF000'1234u : 0;
 }
 
 void setVector(uint8_t number, Hook hook, FarAddress chainTo) {

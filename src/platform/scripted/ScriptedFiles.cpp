@@ -69,7 +69,7 @@ DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uin
         return kAccessDenied;
     }
     if (state().reads++ == f.failingRead) {
-        posixfiles::readFile(file, block, at, f.failingReadStores, got);
+        (void)posixfiles::readFile(file, block, at, f.failingReadStores, got);
         return kAccessDenied;
     }
     return posixfiles::readFile(file, block, at, count, got);

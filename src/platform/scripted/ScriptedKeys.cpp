@@ -135,13 +135,9 @@ bool keyWaiting() {
 
 KeyCode readKey() {
     if (scripted::hangUpNext()) {
-        return {0x1B, 0x01};
+        return kEscKey.plain;
     }
-    KeyCode key = scripted::takeKey();
-    if (key.character == 0xE0 && key.scan != 0) {
-        key.character = 0;  // the plain service gives gray keys as 00h
-    }
-    return key;
+    return plainKey(scripted::takeKey());
 }
 
 // DOS 0Ah from the script, with nothing shown; a full buffer's beep is counted.

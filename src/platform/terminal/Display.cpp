@@ -13,9 +13,9 @@ namespace terminal {
 namespace display {
 namespace {
 
-// The core's limits: at most 255 columns, and a status row below at least one text row.
-constexpr uint16_t kMaxColumns = 255;
-constexpr uint16_t kMaxRows = 255;
+// The core's limits, and a status row below at least one text row.
+using platform::kMaxColumns;
+using platform::kMaxRows;
 constexpr uint16_t kMinRows = 2;
 // The cells the core stores are told in blocks of this many: a store marks its block at the
 // cost of a shift.

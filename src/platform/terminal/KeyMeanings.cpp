@@ -222,7 +222,7 @@ bool escapePairKey(uint8_t second, Family family, Event& event) {
     if (second == 0x7F) {
         // Alt-Backspace where Alt sends Esc first (st, rxvt, VTE, konsole, xterm with
         // metaSendsEscape): undo.
-        event = keyEvent(platform::KeyCode{0x00, 0x0E});
+        event = keyEvent(platform::kBackspaceKey.alt);
         return true;
     }
     return false;

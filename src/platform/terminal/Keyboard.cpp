@@ -261,7 +261,7 @@ platform::KeyCode nextKey(Want want) {
         }
     }
     if (want != Want::Extended) {
-        return {0x1B, 0x01};
+        return platform::kEscKey.plain;
     }
     k.raised = platform::kHangUpScan;
     return {0, platform::kHangUpScan};
@@ -311,13 +311,7 @@ namespace platform {
 
 KeyCode readKeyExtended() { return terminal::nextKey(terminal::Want::Extended); }
 
-KeyCode readKey() {
-    KeyCode key = terminal::nextKey(terminal::Want::Plain);
-    if (key.character == 0xE0 && key.scan != 0) {
-        key.character = 0;  // the plain service gives gray keys as 00h
-    }
-    return key;
-}
+KeyCode readKey() { return plainKey(terminal::nextKey(terminal::Want::Plain)); }
 
 void typeCharactersAs(Typing typing) { terminal::keyboard().typing = typing; }
 

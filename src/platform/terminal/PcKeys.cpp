@@ -100,6 +100,16 @@ constexpr KeyCode kKittyKeypad[] = {
 };
 static_assert(sizeof kKittyKeypad / sizeof(KeyCode) == kKittyKeypadBegin - kKittyKeypad0 + 1,
               "one PC key for each of kitty's keypad numbers");
+// The table is read by position: the numbers named in PcKeys.h must land on their keys.
+constexpr bool keypadGives(uint32_t code, uint8_t character) {
+    return kKittyKeypad[code - kKittyKeypad0].character == character;
+}
+static_assert(keypadGives(kKittyKeypadDecimal, '.') && keypadGives(kKittyKeypadDivide, '/') &&
+                  keypadGives(kKittyKeypadMultiply, '*') &&
+                  keypadGives(kKittyKeypadSubtract, '-') && keypadGives(kKittyKeypadAdd, '+') &&
+                  keypadGives(kKittyKeypadEnter, 0x0D) && keypadGives(kKittyKeypadEqual, '=') &&
+                  keypadGives(kKittyKeypadSeparator, ','),
+              "each named keypad number has its key in the table");
 
 KeyCode altCharacter(uint32_t c) {
     if (c >= '1' && c <= '9') {

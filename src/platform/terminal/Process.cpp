@@ -1,5 +1,6 @@
 // The process on a terminal: its start and end, the command tail, the hooks, memory, whether
 // files are translated, and what is said once the terminal is the shell's again.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -127,6 +128,20 @@ void endProcess(uint8_t exitCode) {
     tty::leave();
     tty::sayOnStandardError(process().saidAtEnd, process().said);
     exit(exitCode);
+}
+
+// Only where the build makes the checks: the shell's screen back first, so that the line stays
+// to be read, then the abort, which the fatal-signal handling lets through.
+void assertionFailed(const char* condition, const char* file, int line) {
+    tty::leave();
+    char said[1024];
+    int n =
+        snprintf(said, sizeof said, "pcpad: assertion failed: %s (%s:%d)\n", condition, file, line);
+    if (n > 0) {
+        tty::sayOnStandardError(
+            said, static_cast<size_t>(n) < sizeof said ? static_cast<size_t>(n) : sizeof said - 1);
+    }
+    abort();
 }
 
 // $HOME, then $TMPDIR (or /tmp when it is unset or empty).

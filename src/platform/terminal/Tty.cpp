@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/Services.h"
+
 namespace tty {
 namespace {
 
@@ -46,9 +48,9 @@ struct termios gSaved;
 // A terminal that stops reading (a hung window, a link gone quiet) must not keep a hang-up
 // from ending the editor: once one is pending, output waits at most this long, in all.
 constexpr uint64_t kOutputGraceMs = 250;
-// The core's limits: at most 255 columns; rows as many.
-constexpr uint16_t kMaxRows = 255;
-constexpr uint16_t kMaxColumns = 255;
+// The core's limits.
+using platform::kMaxColumns;
+using platform::kMaxRows;
 
 const char kCancel[] = "\x18";  // CAN: ends an escape sequence that was cut off
 const char kKittyPush[] = "\x1b[>1u";
