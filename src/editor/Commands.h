@@ -60,8 +60,9 @@ inline bool viewAsDrawn(const Editor& e, const View& drawn) {
            !e.redraw.all && e.redraw.scroll == 0;
 }
 // Draws again the rows of a view that stayed as drawn which a change of the bytes from <= p <
-// to (to in the text as it is now) altered: those of the lines that hold them, or the line
-// that holds `from` when none is left; and every row below when the lines after them moved.
+// to (to in the text as it is now) altered: those of the lines that hold them and the two bytes
+// after them, or the line that holds `from` when none is left; and every row below when the
+// lines after them moved.
 void drawChanged(Editor& e, Offset from, Offset to, bool linesMoved);
 inline void place(Editor& e, Offset p, uint8_t wantedRow) {
     placeCursor(e.view, e.text, e.columns(), p, wantedRow);

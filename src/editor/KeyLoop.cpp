@@ -158,7 +158,15 @@ void drawChanged(Editor& e, Offset from, Offset to, bool linesMoved) {
     TextArea a = e.area();
     unsigned last = e.screen.lastTextRow;
     Offset first = t.lineStart(from);
-    Offset end = to > from ? static_cast<Offset>(to - 1) : from;  // the last byte changed
+    // The last byte whose row can show the change. The change can make or break a line break
+    // with the byte after it, which takes that byte and the next one to another line: their
+    // rows are drawn too (an undone join's lone LF starts a line again; redone, it ends one).
+    Offset end = to > from ? static_cast<Offset>(to - 1) : from;
+    if (to + 1u < t.length) {
+        end = static_cast<Offset>(to + 1);
+    } else if (to < t.length) {
+        end = to;
+    }
     Offset s = e.view.top;
     unsigned r = 0;
     while (r <= last && s < first) {

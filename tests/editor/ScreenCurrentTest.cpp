@@ -71,7 +71,7 @@ TEST(ScreenCurrent, ASplitOrJoinAfterAnUndrawnMove) {
 
 // A join that brings a lone CR and a lone LF together makes a line break of them, and a split
 // between the two bytes of a line break takes that one away: the number of lines stays, and
-// no row moves.
+// no row moves; undone, the lone LF starts a line of its own again.
 TEST(ScreenCurrent, ASplitOrJoinThatLeavesTheLinesAsMany) {
     TempFolder folder;
     const std::string below = harness::numberedLines(30);
@@ -85,6 +85,9 @@ TEST(ScreenCurrent, ASplitOrJoinThatLeavesTheLinesAsMany) {
         {"Backspace joins a lone CR to a lone LF", "one\r\r\n|\ntwo\r\n" + below, "<BS>"},
         {"Enter between the CR and the LF of a line break", "ab\r|x\ncd\r\n" + below,
          "<Del><C-Right><C-Left><pause><Enter>"},
+        {"undo of that join", "one\r\r\n|\ntwo\r\n" + below, "<BS><pause><C-F10>"},
+        {"redo of that join", "one\r\r\n|\ntwo\r\n" + below, "<BS><pause><C-F10><pause><C-F9>"},
+        {"undo of the Del that joined", "one\r|\r\n\ntwo\r\n" + below, "<Del><pause><C-F10>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
