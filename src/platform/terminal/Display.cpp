@@ -119,6 +119,16 @@ void takeStoredRows() {
     }
 }
 
+// A video row the same as the terminal's row shows (the video memory being the terminal's
+// size): a row the writer showed is resolved, so this one is too. The stores are told in
+// blocks of cells, which mark the rows next to a drawn row as well: these are left as they are.
+bool alreadyShown(uint16_t r) {
+    const Display& s = d();
+    return r < s.shown.rows && s.shown.columns == s.video.columns &&
+           memcmp(&s.video.at(r, 0), &s.shown.at(r, 0), sizeof(screen::Cell) * s.video.columns) ==
+               0;
+}
+
 // While the video memory is the terminal's size, it is what the terminal should show: the rows
 // stored or moved since the last flush are resolved in place (a row the core draws is drawn
 // whole before the editor waits) and given to the writer to compare, [changedTop, changedEnd)
@@ -133,7 +143,7 @@ void takeVideo(uint16_t& changedTop, uint16_t& changedEnd) {
         if (s.rowStored[r] == 0 && !s.clearFirst) {
             continue;
         }
-        if (s.glyphRows[r] != 0 &&
+        if (s.glyphRows[r] != 0 && !alreadyShown(r) &&
             !screen::resolveRow(&s.video.at(r, 0), s.video.columns, s.style.utf8)) {
             s.glyphRows[r] = 0;
         }
