@@ -492,7 +492,10 @@ uint8_t characterWidth(uint32_t codePoint) {
 void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
     terminal::display::Display& s = d();
     if (cellIndex < s.video.cells.size()) {
-        screen::Cell cell = screen::glyphCell(glyph, attribute);
+        // Most glyphs are a character above U+007F: their cell made here.
+        screen::Cell cell = screen::isCharacterGlyph(glyph)
+                                ? screen::characterGlyphCell(glyph, attribute)
+                                : screen::glyphCell(glyph, attribute);
         s.video.cells[cellIndex] = cell;
         terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
         if (cell.glyph != 0) {
