@@ -17,13 +17,6 @@ bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 Unit longerUnitAt(const uint8_t* text, uint32_t p, uint32_t end) {
     uint8_t lead = text[p];
-    // Three bytes, most of the rest of a text's, whole; the others through the decoder.
-    if (lead >= 0xE1 && lead <= 0xEC && p + 2 < end && isContinuation(text[p + 1]) &&
-        isContinuation(text[p + 2])) {
-        uint32_t codePoint =
-            (lead & 0x0Fu) << 12 | (text[p + 1] & 0x3Fu) << 6 | (text[p + 2] & 0x3Fu);
-        return Unit{codePoint, 3, false};
-    }
     Utf8Decoder decoder;
     for (uint32_t q = p; q < end && q < p + 4u; ++q) {
         Utf8Decoder::Step step = decoder.feed(text[q]);

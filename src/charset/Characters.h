@@ -20,9 +20,11 @@ struct Unit {
     uint8_t length;      // 1..4
     bool stray;
 };
-// unitAt past the two-byte sequences: three and four bytes, and the bytes that begin none.
+// unitAt past the sequences it takes inline: four bytes, three that begin with E0h, EDh,
+// EEh or EFh, and the bytes that begin none.
 Unit longerUnitAt(const uint8_t* text, uint32_t p, uint32_t end);
-// Inline for ASCII and the two-byte sequences (the accented letters), most of a text's.
+// Inline for ASCII, the two-byte sequences (the accented letters) and most of three bytes
+// (signs, CJK), nearly all of a text's.
 inline Unit unitAt(const uint8_t* text, uint32_t p, uint32_t end) {
     uint8_t lead = text[p];
     if (lead < 0x80) {
@@ -30,6 +32,12 @@ inline Unit unitAt(const uint8_t* text, uint32_t p, uint32_t end) {
     }
     if (lead >= 0xC2 && lead <= 0xDF && p + 1 < end && (text[p + 1] & 0xC0) == 0x80) {
         return Unit{(lead & 0x1Fu) << 6 | (text[p + 1] & 0x3Fu), 2, false};
+    }
+    if (lead >= 0xE1 && lead <= 0xEC && p + 2 < end && (text[p + 1] & 0xC0) == 0x80 &&
+        (text[p + 2] & 0xC0) == 0x80) {
+        uint32_t codePoint =
+            (lead & 0x0Fu) << 12 | (text[p + 1] & 0x3Fu) << 6 | (text[p + 2] & 0x3Fu);
+        return Unit{codePoint, 3, false};
     }
     return longerUnitAt(text, p, end);
 }

@@ -103,7 +103,19 @@ const Composition& compositionOf(Cell cell) {
     return gCompositions.entries[index < kMostCompositions ? index : 0];
 }
 
+// Two and three bytes, most characters a cell shows, made here; the others by encodeUtf8.
 size_t appendUtf8(uint32_t codePoint, char* out) {
+    if (codePoint - 0x80u < 0x800u - 0x80u) {
+        out[0] = static_cast<char>(0xC0 | codePoint >> 6);
+        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint - 0x800u < 0x10000u - 0x800u) {
+        out[0] = static_cast<char>(0xE0 | codePoint >> 12);
+        out[1] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
     return encodeUtf8(codePoint, reinterpret_cast<uint8_t*>(out));
 }
 
@@ -202,8 +214,11 @@ uint32_t baseCodePoint(Cell cell) {
 }
 
 bool isWide(Cell cell) {
-    return (cell.glyph & (kCellUnicode | kCellComposed)) != 0 &&
-           columnsOf(baseCodePoint(cell)) == 2;
+    if ((cell.glyph & kCellUnicode) != 0) {
+        uint32_t codePoint = uint32_t{cell.glyph & 0x7FFFu} << 8 | cell.character;
+        return codePoint >= 0x300 && columnsOf(codePoint) == 2;  // none is wide below U+0300
+    }
+    return (cell.glyph & kCellComposed) != 0 && columnsOf(baseCodePoint(cell)) == 2;
 }
 
 bool addMark(Cell& cell, uint32_t codePoint) {
@@ -267,16 +282,18 @@ uint16_t nextGlyph(const Cell* cells, uint16_t c, uint16_t columns) {
     // Most cells are PC characters, glyph 0: skipped four at a time, and from four with a
     // glyph straight to the first of them.
     constexpr uint64_t kGlyphs = 0xFFFF0000FFFF0000u;
-    for (; c + 4u <= columns; c = static_cast<uint16_t>(c + 4)) {
+    size_t at = c;
+    for (; at + 4 <= columns; at += 4) {
         uint64_t pair[2];
-        memcpy(pair, cells + c, sizeof pair);
+        memcpy(pair, cells + at, sizeof pair);
         uint64_t first = pair[0] & kGlyphs;
         uint64_t second = pair[1] & kGlyphs;
         if ((first | second) != 0) {
             int bit = first != 0 ? __builtin_ctzll(first) : 64 + __builtin_ctzll(second);
-            return static_cast<uint16_t>(c + bit / 32);
+            return static_cast<uint16_t>(at + static_cast<unsigned>(bit) / 32);
         }
     }
+    c = static_cast<uint16_t>(at);
 #endif
     while (c < columns && cells[c].glyph == 0) {
         ++c;
