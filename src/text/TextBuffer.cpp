@@ -190,6 +190,9 @@ uint32_t plainOfEight(const uint8_t* text, uint32_t q) {
 // a character at a time, decoded once, the ASCII between its characters up to eight bytes a
 // step.
 uint32_t TextBuffer::characterColumns(Offset s, Offset p) const {
+    if (p <= s) {
+        return 0;
+    }
     const uint8_t* text = bytes();
     auto q = static_cast<uint32_t>(characters::firstHigh(text, s, p));
     uint32_t column = asciiColumns(s, static_cast<Offset>(q), 0);
