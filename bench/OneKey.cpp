@@ -1,6 +1,6 @@
-// One key at a time (K1..K5, L1..L3), measured by CPU, or under callgrind or strace.
+// One key at a time (K1..K6, L1..L3), measured by CPU, or under callgrind or strace.
 // Each key is sent once the previous key's effect is on the screen (all input read, some output
-// since the key, then the output quiet for kKeyQuietMs), the way a person types. K1..K5 open the
+// since the key, then the output quiet for kKeyQuietMs), the way a person types. K1..K6 open the
 // benchmark text; L1..L3 one line of 65,000 bytes (LF-only lines read as bytes: one line to
 // pcpad). The floor is `echo`, a raw program that only writes back what it reads.
 #include <unistd.h>
@@ -102,6 +102,10 @@ std::vector<KeyScenario> keyScenarios() {
              }
          },
          [](Session& s, int i) { key(s, i % 2 == 0 ? VTERM_KEY_ENTER : VTERM_KEY_BACKSPACE); }},
+        // Line 10 is 76 columns wide: End goes from its start to near the right edge and back.
+        {"K6", "End / Home on a line within the screen", false, 100,
+         [](Session& s, bool) { key(s, VTERM_KEY_DOWN, VTERM_MOD_NONE, 9); },
+         [](Session& s, int i) { key(s, i % 2 == 0 ? VTERM_KEY_END : VTERM_KEY_HOME); }},
         {"L1", "65,000-byte line: Left at its end", true, 100,
          [](Session& s, bool) { key(s, VTERM_KEY_END); },
          [](Session& s, int) { key(s, VTERM_KEY_LEFT); }},

@@ -1,5 +1,5 @@
 // The scenarios of the benchmark, a file for each family: the batched scenarios S1..S5
-// (Batches.cpp), one key at a time K1..K5 and L1..L3 (OneKey.cpp), the bytes of single actions
+// (Batches.cpp), one key at a time K1..K6 and L1..L3 (OneKey.cpp), the bytes of single actions
 // (ByteActions.cpp) and the same screens as another build (SameScreens.cpp); the text they open
 // and the editors they run (Workload.cpp).
 #pragma once
@@ -95,7 +95,7 @@ int printBatchTables(BatchResults& results, const std::vector<std::string>& scen
                      const std::vector<EditorUnderTest>& editors,
                      const std::vector<std::string>& terms, int rounds);
 
-// ---- One key at a time (K1..K5, L1..L3) ---------------------------------------------------
+// ---- One key at a time (K1..K6, L1..L3) ---------------------------------------------------
 
 struct KeyScenario {
     const char* id;

@@ -16,25 +16,39 @@ std::string benchText(size_t size, int& lines) {
         return (x >> 16) % n;
     };
     // PCPAD_BENCH_TEXT=mixed: a UTF-8 text of the same lines in columns, about one letter in
-    // eight an accent, a euro sign or a wide CJK character.
+    // eight an accent, a euro sign or a wide CJK character. Its lines are the ASCII text's, the
+    // same columns and the same spaces, with letters replaced through a generator of their own
+    // (a wide character takes the place of two letters): the keys meet lines laid out alike.
     const char* kind = std::getenv("PCPAD_BENCH_TEXT");
     bool mixed = kind != nullptr && std::string(kind) == "mixed";
+    unsigned y = 54321;
+    auto other = [&y](unsigned n) {
+        y = y * 1103515245u + 12345u;
+        return (y >> 16) % n;
+    };
     const char* const kOthers[] = {"\xc3\xa9", "\xe2\x82\xac", "\xe6\x97\xa5"};
     lines = 0;
     while (text.size() < size) {
         char tag[16];
         std::snprintf(tag, sizeof tag, "L%04d ", lines + 1);
-        std::string line = tag;
+        std::string ascii = tag;
         size_t length = 10 + rnd(70);
-        for (size_t columns = line.size(); columns < length;) {
-            unsigned pick = rnd(mixed ? 24 : 6);
-            if (pick < 3 && mixed && columns + 2 < length) {
-                line += kOthers[pick];
-                columns += pick == 2 ? 2 : 1;
-                continue;
+        while (ascii.size() < length) {
+            ascii += rnd(6) == 0 ? ' ' : static_cast<char>('a' + rnd(26));
+        }
+        std::string line = mixed ? std::string(tag) : ascii;
+        for (size_t i = line.size(); mixed && i < ascii.size(); ++i) {
+            unsigned pick = ascii[i] == ' ' ? 8 : other(24);
+            bool twoLetters = i + 1 < ascii.size() && ascii[i + 1] != ' ';
+            if (pick == 2 && !twoLetters) {
+                pick = 0;
             }
-            line += pick % 6 == 0 ? ' ' : static_cast<char>('a' + rnd(26));
-            ++columns;
+            if (pick < 3) {
+                line += kOthers[pick];
+                i += pick == 2 ? 1 : 0;
+            } else {
+                line += ascii[i];
+            }
         }
         line += "\r\n";
         if (text.size() + line.size() > size) {

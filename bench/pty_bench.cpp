@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     std::string pcpad;
     int rounds = 3;
     std::vector<std::string> terms = {"xterm-256color", "linux"};
-    std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5", "S6", "K1",
-                                          "K2", "K3", "K4", "K5", "L1", "L2", "L3"};
+    std::vector<std::string> scenarios = {"S1", "S2", "S3", "S4", "S5", "S6", "K1", "K2",
+                                          "K3", "K4", "K5", "K6", "L1", "L2", "L3"};
     for (const std::string& id : commandIds()) {
         scenarios.push_back(id);
     }

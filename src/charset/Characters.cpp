@@ -15,21 +15,8 @@ bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
-Unit unitAt(const uint8_t* text, uint32_t p, uint32_t end) {
+Unit longerUnitAt(const uint8_t* text, uint32_t p, uint32_t end) {
     uint8_t lead = text[p];
-    if (lead < 0x80) {
-        return Unit{lead, 1, false};
-    }
-    // Two and three bytes, most of a text's, whole; the rest through the decoder.
-    if (lead >= 0xC2 && lead <= 0xDF && p + 1 < end && isContinuation(text[p + 1])) {
-        return Unit{(lead & 0x1Fu) << 6 | (text[p + 1] & 0x3Fu), 2, false};
-    }
-    if (lead >= 0xE1 && lead <= 0xEC && p + 2 < end && isContinuation(text[p + 1]) &&
-        isContinuation(text[p + 2])) {
-        uint32_t codePoint =
-            (lead & 0x0Fu) << 12 | (text[p + 1] & 0x3Fu) << 6 | (text[p + 2] & 0x3Fu);
-        return Unit{codePoint, 3, false};
-    }
     Utf8Decoder decoder;
     for (uint32_t q = p; q < end && q < p + 4u; ++q) {
         Utf8Decoder::Step step = decoder.feed(text[q]);
@@ -63,10 +50,7 @@ Unit unitBefore(const uint8_t* text, uint32_t p) {
     return Unit{last, 1, true};
 }
 
-uint8_t columnsOfUnit(const uint8_t* text, uint32_t p, const Unit& u) {
-    if (u.stray || u.codePoint < 0x300) {
-        return 1;
-    }
+uint8_t columnsBeyondLatin(const uint8_t* text, uint32_t p, const Unit& u) {
     uint8_t width = platform::characterWidth(u.codePoint);
     if (width != 0) {
         return width;

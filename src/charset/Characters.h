@@ -20,7 +20,27 @@ struct Unit {
     uint8_t length;      // 1..4
     bool stray;
 };
-Unit unitAt(const uint8_t* text, uint32_t p, uint32_t end);
+// unitAt past the sequences it takes inline: four bytes, three that begin with E0h, EDh,
+// EEh or EFh, and the bytes that begin none.
+Unit longerUnitAt(const uint8_t* text, uint32_t p, uint32_t end);
+// Inline for ASCII, the two-byte sequences (the accented letters) and most of three bytes
+// (signs, CJK), nearly all of a text's.
+inline Unit unitAt(const uint8_t* text, uint32_t p, uint32_t end) {
+    uint8_t lead = text[p];
+    if (lead < 0x80) {
+        return Unit{lead, 1, false};
+    }
+    if (lead >= 0xC2 && lead <= 0xDF && p + 1 < end && (text[p + 1] & 0xC0) == 0x80) {
+        return Unit{(lead & 0x1Fu) << 6 | (text[p + 1] & 0x3Fu), 2, false};
+    }
+    if (lead >= 0xE1 && lead <= 0xEC && p + 2 < end && (text[p + 1] & 0xC0) == 0x80 &&
+        (text[p + 2] & 0xC0) == 0x80) {
+        uint32_t codePoint =
+            (lead & 0x0Fu) << 12 | (text[p + 1] & 0x3Fu) << 6 | (text[p + 2] & 0x3Fu);
+        return Unit{codePoint, 3, false};
+    }
+    return longerUnitAt(text, p, end);
+}
 // The unit that ends at p (0 < p).
 Unit unitBefore(const uint8_t* text, uint32_t p);
 
@@ -33,7 +53,10 @@ inline uint8_t widthOf(uint32_t codePoint) {
 // goes with the character before it, which it does but at the text's start and after a CR or
 // an LF byte, where it stands on its own and takes one; a stray byte and the byte-order mark
 // one; else the terminal's width.
-uint8_t columnsOfUnit(const uint8_t* text, uint32_t p, const Unit& u);
+uint8_t columnsBeyondLatin(const uint8_t* text, uint32_t p, const Unit& u);  // from U+0300
+inline uint8_t columnsOfUnit(const uint8_t* text, uint32_t p, const Unit& u) {
+    return u.stray || u.codePoint < 0x300 ? 1 : columnsBeyondLatin(text, p, u);
+}
 // True when that is 0.
 bool joinsBefore(const uint8_t* text, uint32_t p, const Unit& u);
 

@@ -187,16 +187,16 @@ uint32_t takeJoining(RowPainter& row, uint32_t p) {
 }
 
 // The rest of a UTF-8 text's row, from p on; with `plain`, the ASCII between its other
-// characters a stretch at a time.
-Offset drawUtf8Row(RowPainter& row, uint32_t p, bool plain) {
+// characters a stretch at a time (the first stretch already drawn when `plainDrawn`).
+Offset drawUtf8Row(RowPainter& row, uint32_t p, bool plain, bool plainDrawn) {
     const TextBuffer& t = row.a.text;
-    for (;;) {
-        if (plain) {
-            row.emitPlain(p);
-            if (row.full()) {
-                return endFullRow(row.a, takeJoining(row, p), row.r);
-            }
+    if (plain && !plainDrawn) {
+        row.emitPlain(p);
+        if (row.full()) {
+            return endFullRow(row.a, takeJoining(row, p), row.r);
         }
+    }
+    for (;;) {
         if (p >= t.length) {
             clearToEndOfRow(row.a.screen, row.r, static_cast<uint8_t>(row.col));
             return t.length;
@@ -210,6 +210,12 @@ Offset drawUtf8Row(RowPainter& row, uint32_t p, bool plain) {
         p = row.emitUtf8(b, q);
         if (row.full()) {
             return endFullRow(row.a, takeJoining(row, p), row.r);
+        }
+        if (plain) {
+            row.emitPlain(p);
+            if (row.full()) {
+                return endFullRow(row.a, takeJoining(row, p), row.r);
+            }
         }
     }
 }
@@ -225,8 +231,9 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
     // the screen (one column each at least), so every cell until a TAB or CR is the byte
     // itself in normalAttribute.
     uint32_t reach = static_cast<uint32_t>(s) + a.screen.screenColumns;
-    if (a.view.horizontalOffset == 0 && !a.match.matchShown &&
-        (a.block.blockEnd <= s || a.block.blockStart >= reach)) {
+    bool plainDrawn = a.view.horizontalOffset == 0 && !a.match.matchShown &&
+                      (a.block.blockEnd <= s || a.block.blockStart >= reach);
+    if (plainDrawn) {
         row.emitPlain(p);
         if (row.full()) {
 #if defined(PCPAD_UNICODE)
@@ -241,7 +248,7 @@ Offset drawRow(const TextArea& a, Offset s, uint8_t r) {
         // it draws its ASCII stretches as they are.
         bool plain = a.view.horizontalOffset == 0 && !a.match.matchShown &&
                      (a.block.blockEnd <= s || a.block.blockStart >= a.block.blockEnd);
-        return drawUtf8Row(row, p, plain);
+        return drawUtf8Row(row, p, plain, plainDrawn);
     }
 #endif
     for (;;) {

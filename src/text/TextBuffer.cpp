@@ -168,18 +168,54 @@ uint32_t TextBuffer::asciiColumns(Offset from, Offset to, uint32_t column) const
     return column;
 }
 
-// A UTF-8 text's bytes above 7Fh are counted a character at a time, the stretches between
-// them as a PC text's.
+namespace {
+
+// How many of the eight bytes at text[q] come before the first one above 7Fh or TAB: a column
+// each (8: none of them is either).
+uint32_t plainOfEight(const uint8_t* text, uint32_t q) {
+    uint64_t w = 0;
+    __builtin_memcpy(&w, text + q, sizeof w);
+    uint64_t tabs = w ^ 0x0909090909090909u;  // a zero byte where w holds a TAB
+    // The high bit of each byte above 7Fh and of each TAB (of a byte after one too, at worst,
+    // which the first found is never).
+    uint64_t stops = (w | ((tabs - 0x0101010101010101u) & ~tabs)) & 0x8080808080808080u;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return stops == 0 ? 8u : static_cast<uint32_t>(__builtin_ctzll(stops)) / 8u;
+#else
+    return stops == 0 ? 8u : 0u;
+#endif
+}
+
+}  // namespace
+
+// A UTF-8 text's line up to its first byte above 7Fh is counted as a PC text's; from there on
+// a character at a time, decoded once, the ASCII between its characters up to eight bytes a
+// step.
 uint32_t TextBuffer::characterColumns(Offset s, Offset p) const {
-    uint32_t column = 0;
-    for (Offset q = s; q < p;) {
-        auto high = static_cast<Offset>(characters::firstHigh(bytes(), q, p));
-        column = asciiColumns(q, high, column);
-        if (high == p) {
-            break;
+    if (p <= s) {
+        return 0;
+    }
+    const uint8_t* text = bytes();
+    auto q = static_cast<uint32_t>(characters::firstHigh(text, s, p));
+    uint32_t column = asciiColumns(s, static_cast<Offset>(q), 0);
+    while (q < p) {
+        if (q + 8 <= p) {
+            uint32_t plain = plainOfEight(text, q);
+            column += plain;
+            q += plain;
+            if (plain == 8) {
+                continue;
+            }
         }
-        column += characters::columnsOf(bytes(), high, length, column);
-        q = static_cast<Offset>(high + characters::unitAt(bytes(), high, length).length);
+        uint8_t b = text[q];
+        if (b < 0x80) {
+            column += b == kTab ? 8 - (column & 7) : 1;
+            ++q;
+            continue;
+        }
+        characters::Unit u = characters::unitAt(text, q, length);
+        column += characters::columnsOfUnit(text, q, u);
+        q += u.length;
     }
     if (p > s && breakAt(static_cast<Offset>(p - 1))) {
         --column;

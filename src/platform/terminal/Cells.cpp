@@ -103,7 +103,19 @@ const Composition& compositionOf(Cell cell) {
     return gCompositions.entries[index < kMostCompositions ? index : 0];
 }
 
+// Two and three bytes, most characters a cell shows, made here; the others by encodeUtf8.
 size_t appendUtf8(uint32_t codePoint, char* out) {
+    if (codePoint - 0x80u < 0x800u - 0x80u) {
+        out[0] = static_cast<char>(0xC0 | codePoint >> 6);
+        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint - 0x800u < 0x10000u - 0x800u) {
+        out[0] = static_cast<char>(0xE0 | codePoint >> 12);
+        out[1] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
     return encodeUtf8(codePoint, reinterpret_cast<uint8_t*>(out));
 }
 
@@ -113,6 +125,9 @@ size_t characterText(uint32_t codePoint, bool utf8, char* out, bool& apart) {
     if (!utf8) {
         out[0] = '?';
         return 1;
+    }
+    if (codePoint >= 0xA0 && codePoint < 0x300) {
+        return appendUtf8(codePoint, out);  // Latin letters and signs: printable, one column
     }
     int columns = columnsOf(codePoint);
     if (columns < 0) {
@@ -199,8 +214,11 @@ uint32_t baseCodePoint(Cell cell) {
 }
 
 bool isWide(Cell cell) {
-    return (cell.glyph & (kCellUnicode | kCellComposed)) != 0 &&
-           columnsOf(baseCodePoint(cell)) == 2;
+    if ((cell.glyph & kCellUnicode) != 0) {
+        uint32_t codePoint = uint32_t{cell.glyph & 0x7FFFu} << 8 | cell.character;
+        return codePoint >= 0x300 && columnsOf(codePoint) == 2;  // none is wide below U+0300
+    }
+    return (cell.glyph & kCellComposed) != 0 && columnsOf(baseCodePoint(cell)) == 2;
 }
 
 bool addMark(Cell& cell, uint32_t codePoint) {
@@ -255,44 +273,75 @@ void forgetCompositions(const Grid* const* grids, size_t count) {
 
 size_t compositionsHeld() { return gCompositions.held; }
 
-bool resolveRow(Cell* cells, uint16_t columns, bool utf8) {
+namespace {
+
+// The first column from c on whose cell holds a glyph, or `columns`.
+uint16_t nextGlyph(const Cell* cells, uint16_t c, uint16_t columns) {
     static_assert(sizeof(Cell) == 4 && offsetof(Cell, glyph) == 2, "glyphs in the high halves");
-    // Most cells are PC characters, glyph 0: skipped four at a time.
-    [[maybe_unused]] constexpr uint64_t kGlyphs = 0xFFFF0000FFFF0000u;
-    bool any = false;
-    for (uint16_t c = 0; c < columns; ++c) {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        while (c + 4u <= columns) {
-            uint64_t pair[2];
-            memcpy(pair, cells + c, sizeof pair);
-            if (((pair[0] | pair[1]) & kGlyphs) != 0) {
-                break;
-            }
-            c = static_cast<uint16_t>(c + 4);
+    // Most cells are PC characters, glyph 0: skipped four at a time, and from four with a
+    // glyph straight to the first of them.
+    constexpr uint64_t kGlyphs = 0xFFFF0000FFFF0000u;
+    size_t at = c;
+    for (; at + 4 <= columns; at += 4) {
+        uint64_t pair[2];
+        memcpy(pair, cells + at, sizeof pair);
+        uint64_t first = pair[0] & kGlyphs;
+        uint64_t second = pair[1] & kGlyphs;
+        if ((first | second) != 0) {
+            int bit = first != 0 ? __builtin_ctzll(first) : 64 + __builtin_ctzll(second);
+            return static_cast<uint16_t>(at + static_cast<unsigned>(bit) / 32);
         }
+    }
+    c = static_cast<uint16_t>(at);
 #endif
-        if (c >= columns) {
-            break;
-        }
-        Cell& cell = cells[c];
-        if (cell.glyph == 0) {
-            continue;
-        }
+    while (c < columns && cells[c].glyph == 0) {
+        ++c;
+    }
+    return c;
+}
+
+// The wide character at c whole with the right column after it, else cut; gives the column
+// of the last cell it took.
+uint16_t resolveWide(Cell* cells, uint16_t c, uint16_t columns) {
+    Cell& cell = cells[c];
+    if (c + 1u < columns && cells[c + 1].glyph == kCellWideRight) {
+        cells[c + 1] = Cell{0, cell.attribute, kCellWideRight};
+        return static_cast<uint16_t>(c + 1);
+    }
+    cell = Cell{0, cell.attribute, kCellCutWide};
+    return c;
+}
+
+// The cell at c, which holds a glyph; gives the column of the last cell it took.
+uint16_t resolveCell(Cell* cells, uint16_t c, uint16_t columns, bool utf8) {
+    Cell& cell = cells[c];
+    if ((cell.glyph & kCellUnicode) != 0) {
+        // A character: only a wide one has anything to resolve, and none is below U+0300.
+        uint32_t codePoint = uint32_t{cell.glyph & 0x7FFFu} << 8 | cell.character;
+        bool wide = utf8 && codePoint >= 0x300 && columnsOf(codePoint) == 2;
+        return wide ? resolveWide(cells, c, columns) : c;
+    }
+    if (cell.glyph == kCellUnknown) {
+        cell = glyphCell(platform::kUnicodeGlyph | kReplacement, cell.attribute);
+    } else if (cell.glyph == kCellWideRight) {
+        cell = Cell{0, cell.attribute, kCellCutWide};  // no wide character before it
+    } else if (utf8 && isWide(cell)) {
+        return resolveWide(cells, c, columns);
+    } else if (cell.glyph == kCellCutWide || cell.glyph == kCellByteOrderMark) {
+        cell.character = 0;
+    }
+    return c;
+}
+
+}  // namespace
+
+bool resolveRow(Cell* cells, uint16_t columns, bool utf8) {
+    bool any = false;
+    for (uint16_t c = nextGlyph(cells, 0, columns); c < columns;
+         c = nextGlyph(cells, static_cast<uint16_t>(c + 1), columns)) {
         any = true;
-        if (cell.glyph == kCellUnknown) {
-            cell = glyphCell(platform::kUnicodeGlyph | kReplacement, cell.attribute);
-        } else if (cell.glyph == kCellWideRight) {
-            cell = Cell{0, cell.attribute, kCellCutWide};  // no wide character before it
-        } else if (utf8 && isWide(cell)) {
-            if (c + 1u < columns && cells[c + 1].glyph == kCellWideRight) {
-                cells[c + 1] = Cell{0, cell.attribute, kCellWideRight};
-                ++c;
-            } else {
-                cell = Cell{0, cell.attribute, kCellCutWide};
-            }
-        } else if (cell.glyph == kCellCutWide || cell.glyph == kCellByteOrderMark) {
-            cell.character = 0;
-        }
+        c = resolveCell(cells, c, columns, utf8);
     }
     return any;
 }

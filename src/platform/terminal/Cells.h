@@ -37,6 +37,15 @@ void takeLocale(bool utf8);
 // The cell of a platform glyph: a code point below U+0080 is that PC character, one beyond
 // Unicode U+FFFD; an unknown tag is the PC character of its low byte.
 Cell glyphCell(platform::Glyph glyph, uint8_t attribute);
+// The same inline for the glyph of most cells of a UTF-8 text's characters: a code point of
+// Unicode from U+0080 on (glyphCell for the others).
+inline bool isCharacterGlyph(platform::Glyph glyph) {
+    return glyph - (platform::kUnicodeGlyph | 0x80u) <= 0x10FFFFu - 0x80u;
+}
+inline Cell characterGlyphCell(platform::Glyph glyph, uint8_t attribute) {
+    return Cell{static_cast<uint8_t>(glyph & 0xFF), attribute,
+                static_cast<uint16_t>(kCellUnicode | (glyph & 0x1FFFFFu) >> 8)};
+}
 
 // What the cell shows as one code point: the character, the base of a composition, or for
 // the others their PC byte (stray byte, PC character) or 0.

@@ -119,6 +119,16 @@ void takeStoredRows() {
     }
 }
 
+// A video row the same as the terminal's row shows (the video memory being the terminal's
+// size): a row the writer showed is resolved, so this one is too. The stores are told in
+// blocks of cells, which mark the rows next to a drawn row as well: these are left as they are.
+bool alreadyShown(uint16_t r) {
+    const Display& s = d();
+    return r < s.shown.rows && s.shown.columns == s.video.columns &&
+           memcmp(&s.video.at(r, 0), &s.shown.at(r, 0), sizeof(screen::Cell) * s.video.columns) ==
+               0;
+}
+
 // While the video memory is the terminal's size, it is what the terminal should show: the rows
 // stored or moved since the last flush are resolved in place (a row the core draws is drawn
 // whole before the editor waits) and given to the writer to compare, [changedTop, changedEnd)
@@ -133,7 +143,7 @@ void takeVideo(uint16_t& changedTop, uint16_t& changedEnd) {
         if (s.rowStored[r] == 0 && !s.clearFirst) {
             continue;
         }
-        if (s.glyphRows[r] != 0 &&
+        if (s.glyphRows[r] != 0 && !alreadyShown(r) &&
             !screen::resolveRow(&s.video.at(r, 0), s.video.columns, s.style.utf8)) {
             s.glyphRows[r] = 0;
         }
@@ -482,7 +492,10 @@ uint8_t characterWidth(uint32_t codePoint) {
 void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
     terminal::display::Display& s = d();
     if (cellIndex < s.video.cells.size()) {
-        screen::Cell cell = screen::glyphCell(glyph, attribute);
+        // Most glyphs are a character above U+007F: their cell made here.
+        screen::Cell cell = screen::isCharacterGlyph(glyph)
+                                ? screen::characterGlyphCell(glyph, attribute)
+                                : screen::glyphCell(glyph, attribute);
         s.video.cells[cellIndex] = cell;
         terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
         if (cell.glyph != 0) {

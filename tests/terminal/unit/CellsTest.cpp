@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <string>
+
 #include "platform/terminal/Cells.h"
 
 namespace {
@@ -75,6 +77,72 @@ TEST(Cells, RowsAreResolvedAsTheTerminalCanShowThem) {
     EXPECT_EQ(pair[1].attribute, 0x17);
     Cell plain[2] = {Cell{'a', 0x17}, Cell{'b', 0x17}};
     EXPECT_FALSE(screen::resolveRow(plain, 2, true));
+}
+
+// The same across a wider row, where the cells are looked at four at a time: glyphs at the
+// start, the middle and the end of a four, a pair across two of them, Latin letters (never
+// wide) and the row's last column.
+TEST(Cells, WideRowsAreResolvedCellByCell) {
+    screen::takeLocale(true);
+    constexpr uint16_t kCells = 13;
+    const Glyph in[kCells] = {'a', 'b',         'c', kU | 0x65E5, kRight, kU | 0xE9,  kRight,
+                              'd', kU | 0x20AC, 'e', 'f',         'g',    kU | 0xFF21};
+    const uint16_t out[kCells] = {0,
+                                  0,
+                                  0,
+                                  screen::kCellUnicode | 0x65,
+                                  screen::kCellWideRight,
+                                  screen::kCellUnicode,
+                                  screen::kCellCutWide,
+                                  0,
+                                  screen::kCellUnicode | 0x20,
+                                  0,
+                                  0,
+                                  0,
+                                  screen::kCellCutWide};
+    Cell row[kCells];
+    for (uint16_t i = 0; i < kCells; ++i) {
+        row[i] = screen::glyphCell(in[i], 0x17);
+    }
+    EXPECT_TRUE(screen::resolveRow(row, kCells, true));
+    for (uint16_t i = 0; i < kCells; ++i) {
+        EXPECT_EQ(row[i].glyph, out[i]) << i;
+    }
+}
+
+// The cell a character's glyph is stored as, made inline, is glyphCell's; and its bytes on
+// the terminal are its UTF-8 at each length.
+TEST(Cells, CharacterCellsAndTheirBytes) {
+    screen::takeLocale(true);
+    const struct {
+        uint32_t code;
+        const char* bytes;
+    } cases[] = {
+        {0xA0, "\xc2\xa0"},
+        {0xE9, "\xc3\xa9"},
+        {0x7FF, "\xdf\xbf"},
+        {0x800, "\xe0\xa0\x80"},
+        {0x20AC, "\xe2\x82\xac"},
+        {0xFFFD, "\xef\xbf\xbd"},
+        {0x10000, "\xf0\x90\x80\x80"},
+        {0x1F600, "\xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        Glyph g = kU | c.code;
+        ASSERT_TRUE(screen::isCharacterGlyph(g)) << std::hex << c.code;
+        Cell inline_ = screen::characterGlyphCell(g, 0x17);
+        Cell made = screen::glyphCell(g, 0x17);
+        EXPECT_EQ(memcmp(&inline_, &made, sizeof made), 0) << std::hex << c.code;
+        char text[screen::kMostCellBytes];
+        bool apart = false;
+        size_t n = screen::cellText(made, true, text, apart);
+        EXPECT_EQ(std::string(text, n), c.bytes) << std::hex << c.code;
+        EXPECT_FALSE(apart);
+    }
+    for (Glyph g :
+         {kU | 'A', kU | 0x110000, platform::kStrayByteGlyph | 0xE9, kRight, Glyph{0xE9}}) {
+        EXPECT_FALSE(screen::isCharacterGlyph(g)) << std::hex << g;
+    }
 }
 
 // Equal compositions are equal bytes; at most three marks; only zero-width characters are

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,47 @@ TEST(Characters, TheTextStepsByCharactersOnlyWhenUtf8) {
     EXPECT_EQ(t.nextCharacter(1), 2);
     EXPECT_EQ(t.previousCharacter(6, 0), 5);
     EXPECT_EQ(t.displayColumn(6), 6u);
+}
+
+// The cursor's column in a UTF-8 text, which takes runs of ASCII several bytes at a time, is
+// the sum of the columns of the characters before it on its line, at every character of
+// random lines of ASCII, TABs, characters of two to four bytes, marks and stray bytes.
+TEST(Characters, TheCursorsColumnIsTheColumnsBeforeIt) {
+    scripted::prepare(scripted::Machine{}, {});
+    const char* const kPieces[] = {"a",
+                                   "b c",
+                                   "\t",
+                                   "\xc3\xa9",
+                                   "\xe2\x82\xac",
+                                   "\xe6\x97\xa5",
+                                   "\xcc\x81",
+                                   "\xf0\x9f\x98\x80",
+                                   "\xff",
+                                   "\xe2\x82",
+                                   "abcdefghijkl",
+                                   "\r\n"};
+    std::mt19937 random(30);
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        while (text.size() < 300) {
+            const char* piece = kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+            // ASCII most of the way, as in most texts: some lines plain for a long stretch.
+            text += random() % 3 == 0 ? piece : "xyzw";
+        }
+        TextBuffer t = harness::textOf(text);
+        t.utf8 = true;
+        t.noteBytes(0, t.length);
+        const uint8_t* bytes = bytesOf(text);
+        for (uint32_t p = 0; p <= t.length;
+             p = p < t.length ? t.nextCharacter(static_cast<Offset>(p)) : p + 1) {
+            auto at = static_cast<Offset>(p);
+            if (p > 0 && t.breakAt(static_cast<Offset>(p - 1))) {
+                continue;  // between a CR and its LF
+            }
+            ASSERT_EQ(t.displayColumn(at), characters::columnsAcross(bytes, t.lineStart(at), p, 0))
+                << "round " << round << " at " << p;
+        }
+    }
 }
 
 TEST(Characters, WidthsAreTheTerminals) {
