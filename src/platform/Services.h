@@ -342,8 +342,9 @@ bool renamesOver();
 // Renames `from` to `to`, replacing a file of that name in the same step: at every moment `to`
 // names the old file or the new one.
 DosError renameOver(const char* from, const char* to);
-// Gives the file `from` the second name `to`, which must be free. Fails where the file takes no
-// other name (an append-only file, a file system without links).
+// Gives the file `from` the second name `to`, which must be free (kFileExists where it is
+// taken). Fails where the file takes no other name (an append-only file, a file system
+// without links).
 DosError linkFile(const char* from, const char* to);
 
 // The stamp of the file that `name` names (through links; DOS: INT 21h 5700h and the size). A

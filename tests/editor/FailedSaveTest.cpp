@@ -140,20 +140,29 @@ TEST(SaveOrder, TheOldBackupGoesOnlyOnceTheNewOneIsWhole) {
         bool backupIsTheOldFile;  // not a copy of it
         scripted::Faults faults;
         std::vector<std::string> calls;
+        std::vector<const char*> leftovers = {};  // of a save that never ended
     } cases[] = {
         {"by renames",
          true,
          false,
          true,
          {},
-         {"create(a.$$$)", "delete(a.$$B)", "link(a.txt,a.$$B)", "renameOver(a.$$$,a.txt)",
+         {"create(a.$$$)", "link(a.txt,a.$$B)", "renameOver(a.$$$,a.txt)",
           "renameOver(a.$$B,a.BAK)", "flushFolder(a.txt)"}},
+        {"by renames, the names of a save that never ended in the way",
+         true,
+         false,
+         true,
+         {},
+         {"create(a.$$$)", "link(a.txt,a.$$B)", "delete(a.$$B)", "link(a.txt,a.$$B)",
+          "renameOver(a.$$$,a.txt)", "renameOver(a.$$B,a.BAK)", "flushFolder(a.txt)"},
+         {"a.$$$", "a.$$B"}},
         {"by renames, a file that takes no second name",
          true,
          false,
          false,
          faults([](scripted::Faults& f) { f.linkFails = {"a.$$B"}; }),
-         {"create(a.$$$)", "delete(a.$$B)", "link(a.txt,a.$$B)", "copy(a.txt,a.$$B)",
+         {"create(a.$$$)", "link(a.txt,a.$$B)", "delete(a.$$B)", "copy(a.txt,a.$$B)",
           "renameOver(a.$$$,a.txt)", "renameOver(a.$$B,a.BAK)", "flushFolder(a.txt)"}},
         {"in place",
          true,
@@ -177,6 +186,9 @@ TEST(SaveOrder, TheOldBackupGoesOnlyOnceTheNewOneIsWhole) {
         writeFile("a.BAK", "older");
         if (c.secondName) {
             link("a.txt", "b.txt");
+        }
+        for (const char* name : c.leftovers) {
+            writeFile(name, "stale");
         }
         ino_t old = inodeOf("a.txt");
         scripted::Machine machine = harness::machineOn("a.txt");

@@ -30,6 +30,7 @@ struct OpenFile {
     int fd = -1;
     bool written = false;
     mode_t finalMode = 0;
+    bool modeGiven = false;  // the file has finalMode already: no chmod at the close
 };
 OpenFile openFiles[kMaxHandles];
 
@@ -76,10 +77,10 @@ DosError dosError(int error, const char* name) {
     }
 }
 
-DosError keep(int fd, bool written, mode_t finalMode, FileHandle& file) {
+DosError keep(int fd, bool written, mode_t finalMode, FileHandle& file, bool modeGiven = false) {
     for (int h = 0; h < kMaxHandles; ++h) {
         if (openFiles[h].fd < 0) {
-            openFiles[h] = OpenFile{fd, written, finalMode};
+            openFiles[h] = OpenFile{fd, written, finalMode, modeGiven};
             file = static_cast<FileHandle>(h + 5);  // 0..4 are DOS's standard handles
             return platform::kOk;
         }
@@ -216,20 +217,19 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
     }
     bool replaces = oldFd >= 0;
     mode_t finalMode = replaces ? old.st_mode & 07777 : 0666 & ~currentUmask();
-    if (unlink(name) != 0 && errno != ENOENT) {
-        DosError error = dosError(errno, name);
-        closeIfOpen(oldFd);
-        return error;
+    // Readable by its owner only until it has all the access of the file it replaces: the
+    // umask can only take from 0600. An old file of the name (a save that never ended) is
+    // unlinked only once the create finds it, and the create made again.
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    int fd = open(name, kCreate, S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno == EEXIST && unlink(name) == 0) {
+        fd = open(name, kCreate, S_IRUSR | S_IWUSR);
     }
-    // Readable by its owner only until it has all the access of the file it replaces.
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                  S_IRUSR | S_IWUSR);
     if (fd < 0) {
         DosError error = dosError(errno, name);
         closeIfOpen(oldFd);
         return error;
     }
-    fchmod(fd, S_IRUSR | S_IWUSR);
     if (replaces) {
         bool kept = giveAccess(replacing, oldFd, old, name, fd) == Access::Kept;
         close(oldFd);
@@ -239,7 +239,11 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
             return platform::kAccessNotKept;
         }
     }
-    return keep(fd, true, finalMode, file);
+    // The permission bits came with the ACL (the mode alone where there is none); set-user-ID,
+    // set-group-ID and sticky do not, nor do they survive the change of owner: those files
+    // get their mode again once written.
+    bool modeGiven = replaces && (finalMode & 07000) == 0;
+    return keep(fd, true, finalMode, file, modeGiven);
 }
 
 DosError createNewFile(const char* name, FileHandle& file) {
@@ -311,7 +315,7 @@ DosError closeFile(FileHandle file, platform::FileStamp* stamp) {
     bool ok = true;
     if (f->written) {
         ok = fsync(f->fd) == 0;
-        ok = fchmod(f->fd, f->finalMode) == 0 && ok;
+        ok = (f->modeGiven || fchmod(f->fd, f->finalMode) == 0) && ok;
     }
     if (stamp != nullptr) {
         // Nothing changes the modification time once the last write is done: not the mode, nor
@@ -457,7 +461,10 @@ DosError renameOver(const char* from, const char* to) {
 }
 
 DosError linkFile(const char* from, const char* to) {
-    return link(from, to) == 0 ? platform::kOk : dosError(errno, to);
+    if (link(from, to) == 0) {
+        return platform::kOk;
+    }
+    return errno == EEXIST ? platform::kFileExists : dosError(errno, to);
 }
 
 DosError flushFolder(const char* name) {

@@ -13,10 +13,10 @@ using platform::Segment;
 
 DosError openForReading(const char* name, FileHandle& file);
 // Never follows a link at `name` and never writes through another link to the same file: an
-// old file of that name is unlinked first. The file is readable by its owner only until it has
-// the owner, group, ACL and extended attributes of an existing `replacing` (kAccessNotKept,
-// and no file, where it cannot get all of them); closeFile then gives it `replacing`'s mode,
-// or 0666 less the umask for a new file.
+// old file of that name is unlinked and the file made anew. The file is readable by its owner only
+// until it has the owner, group, ACL and extended attributes of an existing `replacing`
+// (kAccessNotKept, and no file, where it cannot get all of them); closeFile then gives it
+// `replacing`'s mode, or 0666 less the umask for a new file.
 DosError createFile(const char* name, const char* replacing, FileHandle& file);
 // Only where no file (nor link) of that name exists; readable and writable by the owner only.
 DosError createNewFile(const char* name, FileHandle& file);
@@ -44,7 +44,7 @@ DosError resolveName(const char* name, char* into, uint16_t size);
 DosError copyFile(const char* from, const char* to);
 // rename(2): replaces an existing `to`.
 DosError renameOver(const char* from, const char* to);
-// link(2), which does not follow a symbolic link at `from`.
+// link(2), which does not follow a symbolic link at `from`; kFileExists where `to` is taken.
 DosError linkFile(const char* from, const char* to);
 // Syncs the folder that holds `name`.
 DosError flushFolder(const char* name);
