@@ -346,6 +346,15 @@ void stampOwnWrite(Editor& e, const char* typed, const Target& t,
     }
 }
 
+// The status row shows the labels again where a prompt or a question stood: nearly every cell
+// of it changes, which the next frame paints as it is.
+void statusRowBack(Editor& e) {
+#if defined(PCPAD_UNICODE)
+    platform::repaintChangedRows();
+#endif
+    statusLineBack(e);
+}
+
 // Asks whether to write over what another program wrote; only Y does.
 bool saveAnyway(Editor& e) {
     writePrompt(e.screen, "File changed on disk. Save anyway (Y/N)?", e.screen.statusRow(), 0);
@@ -366,7 +375,7 @@ void Exit(Editor& e, uint8_t scan) {
     platform::FileStamp after;
     for (;;) {
         if (promptForName(e, mode.prompt, name) == kEsc) {
-            statusLineBack(e);
+            statusRowBack(e);
             return;
         }
         bool asks = !asked && e.diskName[0] != '\0';
@@ -374,7 +383,7 @@ void Exit(Editor& e, uint8_t scan) {
         if (asks && changedOnDisk(e, name, target)) {
             asked = true;
             if (!saveAnyway(e)) {
-                statusLineBack(e);
+                statusRowBack(e);
                 return;
             }
             // The file may have changed again while the question waited.
@@ -401,5 +410,5 @@ void Exit(Editor& e, uint8_t scan) {
     if (mode.exits) {
         exitEditor(e);
     }
-    statusLineBack(e);
+    statusRowBack(e);
 }
