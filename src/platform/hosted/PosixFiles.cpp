@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -161,7 +162,11 @@ Access giveAccess(const char* from, int fromFd, const struct stat& st, const cha
     if (perm_copy_fd(from, fromFd, to, toFd, nullptr) != 0) {
         return Access::NotKept;
     }
-    if (attr_copy_fd(from, fromFd, to, toFd, nullptr, nullptr) != 0) {
+    // Most files have no extended attributes: one look at the list shows it, where libattr's
+    // copy would ask for its length first and then for the list.
+    char names[256];
+    if (flistxattr(fromFd, names, sizeof names) != 0 &&
+        attr_copy_fd(from, fromFd, to, toFd, nullptr, nullptr) != 0) {
         return Access::NotKept;
     }
     return Access::Kept;
