@@ -467,6 +467,27 @@ TEST(AccessKept, TheAclAndTheExtendedAttributesGoWithTheText) {
     EXPECT_STREQ(comment, "draft");
 }
 
+// A folder whose default ACL gives one more user access: a file saved there that had no ACL
+// gets none from the folder either.
+TEST(AccessKept, NoAclComesFromTheFolder) {
+    TempFolder folder;
+    writeFile("f.txt", "old");
+    chmod("f.txt", 0640);
+    std::string plain = aclOf("f.txt");
+    acl_t inherited = acl_from_text("user::rwx,user:1234:rwx,group::r-x,mask::rwx,other::---");
+    ASSERT_NE(inherited, nullptr);
+    int set = acl_set_file(".", ACL_TYPE_DEFAULT, inherited);
+    acl_free(inherited);
+    if (set != 0) {
+        GTEST_SKIP() << "the file system keeps no ACLs";
+    }
+    harness::Run run = harness::start(harness::machineOn("f.txt"), "new <F7><Enter>");
+    EXPECT_TRUE(run.end.processEnded);
+    EXPECT_EQ(readFile("f.txt"), "new old");
+    EXPECT_EQ(aclOf("f.txt"), plain);
+    EXPECT_EQ(accessOf("f.txt").mode, 0640u);
+}
+
 // ---- Unreadable at start ----------------------------------------------------------------------
 
 TEST(Unreadable, AFileThatCannotBeReadEndsTheStartWithWhy) {

@@ -5,6 +5,7 @@
 #include <attr/libattr.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -159,7 +160,18 @@ Access giveAccess(const char* from, int fromFd, const struct stat& st, const cha
             return Access::NotKept;
         }
     }
-    if (perm_copy_fd(from, fromFd, to, toFd, nullptr) != 0) {
+    // Most files have no ACL, their mode being all their access: the new file gets that mode
+    // as its ACL, as libacl's copy would give it after two more looks at the old file. Set so,
+    // it also drops an ACL the new file inherited from its folder's default.
+    bool given = false;
+    if (fgetxattr(fromFd, "system.posix_acl_access", nullptr, 0) < 0 && errno == ENODATA) {
+        acl_t minimal = acl_from_mode(st.st_mode);
+        given = minimal != nullptr && acl_set_fd(toFd, minimal) == 0;
+        if (minimal != nullptr) {
+            acl_free(minimal);
+        }
+    }
+    if (!given && perm_copy_fd(from, fromFd, to, toFd, nullptr) != 0) {
         return Access::NotKept;
     }
     // Most files have no extended attributes: one look at the list shows it, where libattr's
