@@ -61,14 +61,19 @@ bool editUtf8Name(char* name, uint8_t ch, uint32_t typed) {
 #endif
 
 // The prompt text in the columns before the name, blanks after a shorter one: the name's own
-// write clears the rest of the row and places the cursor, once for both.
+// write clears the rest of the row and places the cursor, once for both. PCPAD.COM clears
+// twice: in video memory that costs next to nothing, and the program stays smaller.
 void writePromptText(const Screen& s, const char* prompt, uint8_t row) {
+#if defined(PCPAD_DOS16)
+    writePrompt(s, prompt, row, 0);
+#else
     bool ended = false;
     for (uint8_t c = 0; c < kNameColumn && c < s.screenColumns; ++c) {
         ended = ended || prompt[c] == '\0';
         writeCell(s, row, c, ended ? ' ' : static_cast<uint8_t>(prompt[c]),
                   ended ? s.normalAttribute : s.reverseAttribute);
     }
+#endif
 }
 
 }  // namespace
