@@ -354,15 +354,17 @@ DosError deleteFile(const char* name) {
 }
 
 DosError renameFile(const char* from, const char* to) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return platform::kOk;
+    }
+    int error = errno;
+    // A `from` that is not there is told as such, not as a failure at `to`.
     struct stat st {};
     if (lstat(from, &st) != 0) {
         return dosError(errno, from);
     }
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
-        return platform::kOk;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno == EEXIST ? kAccessDenied : dosError(errno, to);
+    if (error != EINVAL && error != ENOSYS) {
+        return error == EEXIST ? kAccessDenied : dosError(error, to);
     }
     // A file system without RENAME_NOREPLACE: look first, then rename.
     if (lstat(to, &st) == 0) {
