@@ -39,10 +39,23 @@ void examine(const char* typed, Target& t, bool wantStamp) {
     t.found = platform::kPathNotFound;
     t.attributes = 0;
     t.stamp = platform::FileStamp{};
+#if defined(PCPAD_DOS16)
     t.resolved = platform::resolveName(typed, t.name, sizeof t.name) == platform::kOk;
     if (t.resolved) {
         t.found = platform::fileAttributes(t.name, t.attributes, &t.stamp);
     }
+#else
+    // The look at the end of the chain of links is the look at the file.
+    platform::FileLook look;
+    t.resolved = platform::resolveName(typed, t.name, sizeof t.name, look) == platform::kOk;
+    if (t.resolved && look.made) {
+        t.found = look.found;
+        t.attributes = look.attributes;
+        t.stamp = look.stamp;
+    } else if (t.resolved) {
+        t.found = platform::fileAttributes(t.name, t.attributes, &t.stamp);
+    }
+#endif
     if (wantStamp && (!t.resolved || !platform::handsOnStamps())) {
         platform::fileStamp(typed, t.stamp);
     }

@@ -373,17 +373,11 @@ DosError renameFile(const char* from, const char* to) {
     return rename(from, to) == 0 ? platform::kOk : dosError(errno, to);
 }
 
-DosError fileAttributes(const char* name, uint16_t& attributes, platform::FileStamp* stamp) {
-    struct stat st {};
-    if (stamp != nullptr) {
-        *stamp = platform::FileStamp{};
-    }
-    if (stat(name, &st) != 0) {
-        return dosError(errno, name);
-    }
-    if (stamp != nullptr) {
-        stampFrom(st, *stamp);
-    }
+namespace {
+
+// The attributes of the file `name` that `st` describes.
+uint16_t attributesOf(const char* name, const struct stat& st) {
+    uint16_t attributes = 0;
     if (S_ISDIR(st.st_mode)) {
         attributes = platform::kDirectory;
     } else if (!S_ISREG(st.st_mode)) {
@@ -398,17 +392,37 @@ DosError fileAttributes(const char* name, uint16_t& attributes, platform::FileSt
     if (faccessat(AT_FDCWD, name, R_OK | W_OK, AT_EACCESS) != 0) {
         attributes |= platform::kReadOnly;
     }
+    return attributes;
+}
+
+}  // namespace
+
+DosError fileAttributes(const char* name, uint16_t& attributes, platform::FileStamp* stamp) {
+    struct stat st {};
+    if (stamp != nullptr) {
+        *stamp = platform::FileStamp{};
+    }
+    if (stat(name, &st) != 0) {
+        return dosError(errno, name);
+    }
+    if (stamp != nullptr) {
+        stampFrom(st, *stamp);
+    }
+    attributes = attributesOf(name, st);
     return platform::kOk;
 }
 
 DosError setFileAttributes(const char*, uint16_t) { return platform::kOk; }
 
-DosError resolveName(const char* name, char* into, uint16_t size) {
+DosError resolveName(const char* name, char* into, uint16_t size, platform::FileLook* look) {
     constexpr int kMaxLinks = 40;  // as the kernel allows in one path
     std::string path(name);
+    struct stat st {};
+    int lookError = 0;  // of the last step's lstat
     for (int links = 0;; ++links) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        st = {};
+        lookError = lstat(path.c_str(), &st) == 0 ? 0 : errno;
+        if (lookError != 0 || !S_ISLNK(st.st_mode)) {
             break;
         }
         if (links == kMaxLinks) {
@@ -430,6 +444,17 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
         return platform::kPathNotFound;
     }
     std::memcpy(into, path.c_str(), path.size() + 1);
+    // The end of the chain is no link: its lstat is its stat. Only a file, or no file, is told;
+    // any other failure is left to fileAttributes.
+    if (look != nullptr && (lookError == 0 || lookError == ENOENT)) {
+        *look = platform::FileLook{};
+        look->made = true;
+        look->found = lookError == 0 ? platform::kOk : dosError(lookError, into);
+        if (lookError == 0) {
+            stampFrom(st, look->stamp);
+            look->attributes = attributesOf(into, st);
+        }
+    }
     return platform::kOk;
 }
 

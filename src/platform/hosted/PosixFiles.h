@@ -35,8 +35,10 @@ DosError renameFile(const char* from, const char* to);
 // A `stamp` gets the stamp from the same look at the file, not present where it failed.
 DosError fileAttributes(const char* name, uint16_t& attributes, platform::FileStamp* stamp);
 DosError setFileAttributes(const char* name, uint16_t attributes);
-// Follows the chain of symbolic links at `name` to its end; fails on a loop.
-DosError resolveName(const char* name, char* into, uint16_t size);
+// Follows the chain of symbolic links at `name` to its end; fails on a loop. A `look` gets
+// fileAttributes of the end from the look at it, where that found a file or no file.
+DosError resolveName(const char* name, char* into, uint16_t size,
+                     platform::FileLook* look = nullptr);
 // A new `to` gets `from`'s access where it can be given whole, its owner alone otherwise, and
 // is removed again when the copy fails. An existing `to` is rewritten in place: the room for
 // the larger of the two sizes is reserved first (fallocate), so that a full disk, or a file
