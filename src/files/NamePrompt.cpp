@@ -60,11 +60,29 @@ bool editUtf8Name(char* name, uint8_t ch, uint32_t typed) {
 }
 #endif
 
+// The prompt text in the columns before the name, blanks after a shorter one: the name's own
+// write clears the rest of the row and places the cursor, once for both. PCPAD.COM clears
+// twice: in video memory that costs next to nothing, and the program stays smaller.
+void writePromptText(const Screen& s, const char* prompt, uint8_t row) {
+#if defined(PCPAD_DOS16)
+    writePrompt(s, prompt, row, 0);
+#else
+    bool ended = false;
+    for (uint8_t c = 0; c < kNameColumn && c < s.screenColumns; ++c) {
+        ended = ended || prompt[c] == '\0';
+        writeCell(s, row, c, ended ? ' ' : static_cast<uint8_t>(prompt[c]),
+                  ended ? s.normalAttribute : s.reverseAttribute);
+    }
+#endif
+}
+
 }  // namespace
 
 uint8_t promptForName(Editor& e, const char* prompt, char* name) {
     uint8_t row = e.screen.statusRow();
 #if defined(PCPAD_UNICODE)
+    // The prompt takes the place of the labels: the next frame paints the row as it is.
+    platform::repaintChangedRows();
     // Where names are UTF-8 on the file system, the name is edited as UTF-8 and shown as its
     // characters; a name given on the command line stays the bytes it was, whatever they hold.
     // Any character can be typed there (the key loop says again how to type before its next
@@ -72,7 +90,7 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
     if (platform::utf8System()) {
         platform::typeCharactersAs(platform::Typing::Unicode);
         for (;;) {
-            writePrompt(e.screen, prompt, row, 0);
+            writePromptText(e.screen, prompt, row);
             writeUtf8Prompt(e.screen, reinterpret_cast<const uint8_t*>(name), textLength(name), row,
                             kNameColumn);
             platform::KeyCode key = platform::readKey();
@@ -90,7 +108,7 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
     }
 #endif
     for (;;) {
-        writePrompt(e.screen, prompt, row, 0);
+        writePromptText(e.screen, prompt, row);
         writePrompt(e.screen, name, row, kNameColumn);
         uint8_t ch = platform::readKey().character;
         if (ch == 0x00) {

@@ -39,10 +39,23 @@ void examine(const char* typed, Target& t, bool wantStamp) {
     t.found = platform::kPathNotFound;
     t.attributes = 0;
     t.stamp = platform::FileStamp{};
+#if defined(PCPAD_DOS16)
     t.resolved = platform::resolveName(typed, t.name, sizeof t.name) == platform::kOk;
     if (t.resolved) {
         t.found = platform::fileAttributes(t.name, t.attributes, &t.stamp);
     }
+#else
+    // The look at the end of the chain of links is the look at the file.
+    platform::FileLook look;
+    t.resolved = platform::resolveName(typed, t.name, sizeof t.name, look) == platform::kOk;
+    if (t.resolved && look.made) {
+        t.found = look.found;
+        t.attributes = look.attributes;
+        t.stamp = look.stamp;
+    } else if (t.resolved) {
+        t.found = platform::fileAttributes(t.name, t.attributes, &t.stamp);
+    }
+#endif
     if (wantStamp && (!t.resolved || !platform::handsOnStamps())) {
         (void)platform::fileStamp(typed, t.stamp);  // a failure leaves it not present
     }
@@ -165,12 +178,26 @@ bool replaceKeepingBackup(const Target& t, const char* temporary, const char* ba
         return platform::renameFile(temporary, name) == platform::kOk;  // not over a newcomer
     }
     char pending[kDerivedNameSize];
-    if (!freePendingName(t, pending)) {
+    if (!derivedName(name, ".$$B", pending, kDerivedNameSize, t.longest) ||
+        sameName(pending, name)) {
         return false;
     }
-    if ((platform::linkFile(name, pending) != platform::kOk &&
-         platform::copyFile(name, pending) != platform::kOk) ||
-        platform::renameOver(temporary, name) != platform::kOk) {
+    // A second name is given only where none is: once made, the pending name held nothing, nor
+    // the file itself under another spelling. Only a name that was taken, or a file that takes
+    // no second name, has the pending name looked at and freed first.
+    platform::DosError linked = platform::linkFile(name, pending);
+    if (linked != platform::kOk) {
+        if (!freePendingName(t, pending)) {
+            return false;
+        }
+        if ((linked != platform::kFileExists ||
+             platform::linkFile(name, pending) != platform::kOk) &&
+            platform::copyFile(name, pending) != platform::kOk) {
+            (void)platform::deleteFile(pending);
+            return false;
+        }
+    }
+    if (platform::renameOver(temporary, name) != platform::kOk) {
         (void)platform::deleteFile(pending);
         return false;
     }
@@ -209,6 +236,31 @@ bool rewriteKeepingBackup(const Target& t, const char* temporary, const char* ba
     return true;
 }
 
+#if !defined(PCPAD_DOS16)
+// The bytes of the file's own name (its last part) where every name derived from it, its stem
+// and an extension of four bytes, is no longer; 0 where one may be. The folder holds the file
+// under that name, so it takes names that long.
+uint16_t ownNameRoom(const char* name) {
+    uint16_t part = 0;
+    uint16_t end = 0;
+    for (; name[end] != '\0'; ++end) {
+        if (platform::separatesPath(name[end])) {
+            part = static_cast<uint16_t>(end + 1);
+        }
+    }
+    uint16_t stem = part;
+    while (name[stem] == '.') {
+        ++stem;
+    }
+    while (name[stem] != '\0' && name[stem] != '.') {
+        ++stem;
+    }
+    constexpr uint16_t kExtension = 4;  // ".$$$", ".BAK", ".$$B"
+    auto own = static_cast<uint16_t>(end - part);
+    return static_cast<uint32_t>(stem - part) + kExtension <= own ? own : 0;
+}
+#endif
+
 // One attempt at saving the file `t` examined; false when the user must be asked again.
 // `after` gets the file's stamp once saved where the platform handed it on, and is not present
 // otherwise.
@@ -228,7 +280,14 @@ bool saveUnder(const Editor& e, Target& t, bool block, platform::FileStamp& afte
     if (exists && (attributes & kNotReplaced) != 0) {
         return false;
     }
+#if defined(PCPAD_DOS16)
     t.longest = platform::longestNamePart(name);
+#else
+    // Where the derived names are no longer than the file's own, the folder's limit is not
+    // asked for (a statfs): none of them is cut.
+    t.longest = exists ? ownNameRoom(name) : 0;
+    t.longest = t.longest != 0 ? t.longest : platform::longestNamePart(name);
+#endif
     char temporary[kDerivedNameSize];
     char backup[kDerivedNameSize];
     if (!derivedNames(t, temporary, backup)) {
@@ -302,6 +361,15 @@ void stampOwnWrite(Editor& e, const char* typed, const Target& t,
     }
 }
 
+// The status row shows the labels again where a prompt or a question stood: nearly every cell
+// of it changes, which the next frame paints as it is.
+void statusRowBack(Editor& e) {
+#if defined(PCPAD_UNICODE)
+    platform::repaintChangedRows();
+#endif
+    statusLineBack(e);
+}
+
 // Asks whether to write over what another program wrote; only Y does.
 bool saveAnyway(Editor& e) {
     writePrompt(e.screen, "File changed on disk. Save anyway (Y/N)?", e.screen.statusRow(), 0);
@@ -322,7 +390,7 @@ void Exit(Editor& e, uint8_t scan) {
     platform::FileStamp after;
     for (;;) {
         if (promptForName(e, mode.prompt, name) == kEsc) {
-            statusLineBack(e);
+            statusRowBack(e);
             return;
         }
         bool asks = !asked && e.diskName[0] != '\0';
@@ -330,7 +398,7 @@ void Exit(Editor& e, uint8_t scan) {
         if (asks && changedOnDisk(e, name, target)) {
             asked = true;
             if (!saveAnyway(e)) {
-                statusLineBack(e);
+                statusRowBack(e);
                 return;
             }
             // The file may have changed again while the question waited.
@@ -357,5 +425,5 @@ void Exit(Editor& e, uint8_t scan) {
     if (mode.exits) {
         exitEditor(e);
     }
-    statusLineBack(e);
+    statusRowBack(e);
 }

@@ -9,8 +9,12 @@ namespace {
 // translates, they must stay small enough for its stack should they ever be reached.
 #if defined(PCPAD_DOS16)
 constexpr uint16_t kRun = 128;
+constexpr uint16_t kRoom = kRun;
 #else
-constexpr uint16_t kRun = 8192;  // eight writes for the largest text, 8 KB of stack
+constexpr uint16_t kRun = 8192;  // 8 KB of stack, also at start-up
+// The bytes of an LF file gathered for each write: two writes for the largest text, the room
+// on the stack only while a file is written.
+constexpr uint16_t kRoom = 32768;
 #endif
 
 uint16_t runAt(uint32_t done, uint32_t total) {
@@ -111,7 +115,7 @@ struct FileRoom {
     platform::FileHandle file;
     platform::Segment block;
     uint32_t filled = 0;
-    uint8_t bytes[kRun];
+    uint8_t bytes[kRoom];
 
     FileRoom(platform::FileHandle f, platform::Segment b) : file(f), block(b) {}
 

@@ -331,6 +331,19 @@ DosError setFileAttributes(const char* name, uint16_t attributes);  // a hosted 
 // when it does not exist); on DOS its true name, upper case and 8.3 in every part. Names that
 // are equal there are the same file.
 DosError resolveName(const char* name, char* into, uint16_t size);
+#if !defined(PCPAD_DOS16)
+// What fileAttributes says of a name (its answer, the attributes and the stamp it hands on),
+// where another look at the file could tell it: `made` false where it could not.
+struct FileLook {
+    bool made = false;
+    DosError found = kPathNotFound;
+    uint16_t attributes = 0;
+    FileStamp stamp;
+};
+// resolveName, and in `look` fileAttributes of the name it gives, from the look at the chain's
+// last step (a name that is no link, or none), where that serves: one look at the file fewer.
+DosError resolveName(const char* name, char* into, uint16_t size, FileLook& look);
+#endif
 // Copies the bytes of the regular file `from` into `to`, which reaches the disk before this
 // returns. An existing `to` is rewritten in place, so that every name of it sees the new bytes;
 // a missing one is created with `from`'s permissions. `to` is never written through a link.
@@ -351,8 +364,9 @@ bool renamesOver();
 // Renames `from` to `to`, replacing a file of that name in the same step: at every moment `to`
 // names the old file or the new one.
 DosError renameOver(const char* from, const char* to);
-// Gives the file `from` the second name `to`, which must be free. Fails where the file takes no
-// other name (an append-only file, a file system without links).
+// Gives the file `from` the second name `to`, which must be free (kFileExists where it is
+// taken). Fails where the file takes no other name (an append-only file, a file system
+// without links).
 DosError linkFile(const char* from, const char* to);
 
 // The stamp of the file that `name` names (through links; DOS: INT 21h 5700h and the size). A

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -140,20 +141,29 @@ TEST(SaveOrder, TheOldBackupGoesOnlyOnceTheNewOneIsWhole) {
         bool backupIsTheOldFile;  // not a copy of it
         scripted::Faults faults;
         std::vector<std::string> calls;
+        std::vector<const char*> leftovers = {};  // of a save that never ended
     } cases[] = {
         {"by renames",
          true,
          false,
          true,
          {},
-         {"create(a.$$$)", "delete(a.$$B)", "link(a.txt,a.$$B)", "renameOver(a.$$$,a.txt)",
+         {"create(a.$$$)", "link(a.txt,a.$$B)", "renameOver(a.$$$,a.txt)",
           "renameOver(a.$$B,a.BAK)", "flushFolder(a.txt)"}},
+        {"by renames, the names of a save that never ended in the way",
+         true,
+         false,
+         true,
+         {},
+         {"create(a.$$$)", "link(a.txt,a.$$B)", "delete(a.$$B)", "link(a.txt,a.$$B)",
+          "renameOver(a.$$$,a.txt)", "renameOver(a.$$B,a.BAK)", "flushFolder(a.txt)"},
+         {"a.$$$", "a.$$B"}},
         {"by renames, a file that takes no second name",
          true,
          false,
          false,
          faults([](scripted::Faults& f) { f.linkFails = {"a.$$B"}; }),
-         {"create(a.$$$)", "delete(a.$$B)", "link(a.txt,a.$$B)", "copy(a.txt,a.$$B)",
+         {"create(a.$$$)", "link(a.txt,a.$$B)", "delete(a.$$B)", "copy(a.txt,a.$$B)",
           "renameOver(a.$$$,a.txt)", "renameOver(a.$$B,a.BAK)", "flushFolder(a.txt)"}},
         {"in place",
          true,
@@ -177,6 +187,9 @@ TEST(SaveOrder, TheOldBackupGoesOnlyOnceTheNewOneIsWhole) {
         writeFile("a.BAK", "older");
         if (c.secondName) {
             link("a.txt", "b.txt");
+        }
+        for (const char* name : c.leftovers) {
+            writeFile(name, "stale");
         }
         ino_t old = inodeOf("a.txt");
         scripted::Machine machine = harness::machineOn("a.txt");
@@ -239,6 +252,47 @@ TEST(FailedSave, AnAppendOnlyFileKeepsTheOldBackup) {
             GTEST_SKIP() << "the file system takes no append-only flag";
         }
         expectEveryStepTakenBack({{"no fault but the file's", {}}}, dir);
+    }
+}
+
+// What the file services of a save answer where a name is missing or taken: the steps above
+// decide by these answers.
+TEST(SaveSteps, TheServicesTellWhatIsInTheWay) {
+    TempFolder folder;
+    const struct {
+        const char* what;
+        std::function<platform::DosError()> call;
+        platform::DosError answer;
+    } cases[] = {
+        {"a rename of a missing file", [] { return platform::renameFile("gone", "b"); },
+         platform::kFileNotFound},
+        {"a rename into a missing folder", [] { return platform::renameFile("a", "no/b"); },
+         platform::kPathNotFound},
+        {"a rename onto a taken name", [] { return platform::renameFile("a", "taken"); },
+         platform::kAccessDenied},
+        {"a second name that is taken", [] { return platform::linkFile("a", "taken"); },
+         platform::kFileExists},
+        {"a second name of a missing file", [] { return platform::linkFile("gone", "c"); },
+         platform::kFileNotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("a", "a");
+        writeFile("taken", "taken");
+        EXPECT_EQ(c.call(), c.answer);
+        EXPECT_EQ(contents("."),
+                  (std::map<std::string, std::string>{{"a", "a"}, {"taken", "taken"}}));
+    }
+    // The temporary file of a save that never ended is made anew, never written through.
+    writeFile("t.$$$", "stale");
+    symlink("a", "u.$$$");
+    for (const char* name : {"t.$$$", "u.$$$"}) {
+        SCOPED_TRACE(name);
+        platform::FileHandle file = 0;
+        ASSERT_EQ(platform::createFile(name, "a", file), platform::kOk);
+        EXPECT_EQ(platform::closeFile(file), platform::kOk);
+        EXPECT_EQ(readFile(name), "");
+        EXPECT_EQ(readFile("a"), "a");
     }
 }
 

@@ -404,6 +404,30 @@ TEST(AccessKept, ATeammatesFileIsRewrittenInPlace) {
     EXPECT_FALSE(fileExists("f.$$$"));
 }
 
+// The new file gets the old one's mode whole: its permission bits come with its access, the
+// set-user-ID, set-group-ID and sticky bits once it is written; a new name gets 0666 less the
+// umask.
+TEST(AccessKept, EveryModeBitStays) {
+    TempFolder folder;
+    for (mode_t mode : {0600u, 0644u, 0640u, 0604u, 04755u, 02750u, 01644u, 06711u}) {
+        SCOPED_TRACE(mode);
+        writeFile("f.txt", "old");
+        chmod("f.txt", mode);
+        harness::Run run = harness::start(harness::machineOn("f.txt"), "new <F7><Enter>");
+        EXPECT_TRUE(run.end.processEnded);
+        EXPECT_EQ(readFile("f.txt"), "new old");
+        EXPECT_EQ(accessOf("f.txt").mode, mode);
+        std::remove("f.txt");
+        std::remove("f.BAK");
+    }
+    mode_t mask = umask(027);
+    harness::Run fresh = harness::start(harness::machineOn("n.txt"), "new<F7><Enter>");
+    umask(mask);
+    EXPECT_TRUE(fresh.end.processEnded);
+    EXPECT_EQ(readFile("n.txt"), "new");
+    EXPECT_EQ(accessOf("n.txt").mode, 0640u);
+}
+
 std::string aclOf(const char* name) {
     acl_t acl = acl_get_file(name, ACL_TYPE_ACCESS);
     if (acl == nullptr) {
@@ -441,6 +465,27 @@ TEST(AccessKept, TheAclAndTheExtendedAttributesGoWithTheText) {
     char comment[16] = {};
     EXPECT_EQ(getxattr("f.txt", "user.comment", comment, sizeof comment), 5);
     EXPECT_STREQ(comment, "draft");
+}
+
+// A folder whose default ACL gives one more user access: a file saved there that had no ACL
+// gets none from the folder either.
+TEST(AccessKept, NoAclComesFromTheFolder) {
+    TempFolder folder;
+    writeFile("f.txt", "old");
+    chmod("f.txt", 0640);
+    std::string plain = aclOf("f.txt");
+    acl_t inherited = acl_from_text("user::rwx,user:1234:rwx,group::r-x,mask::rwx,other::---");
+    ASSERT_NE(inherited, nullptr);
+    int set = acl_set_file(".", ACL_TYPE_DEFAULT, inherited);
+    acl_free(inherited);
+    if (set != 0) {
+        GTEST_SKIP() << "the file system keeps no ACLs";
+    }
+    harness::Run run = harness::start(harness::machineOn("f.txt"), "new <F7><Enter>");
+    EXPECT_TRUE(run.end.processEnded);
+    EXPECT_EQ(readFile("f.txt"), "new old");
+    EXPECT_EQ(aclOf("f.txt"), plain);
+    EXPECT_EQ(accessOf("f.txt").mode, 0640u);
 }
 
 // ---- Unreadable at start ----------------------------------------------------------------------

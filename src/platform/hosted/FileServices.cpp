@@ -36,6 +36,10 @@ DosError setFileAttributes(const char* name, uint16_t attributes) {
 DosError resolveName(const char* name, char* into, uint16_t size) {
     return posixfiles::resolveName(name, into, size);
 }
+DosError resolveName(const char* name, char* into, uint16_t size, FileLook& look) {
+    look = FileLook{};
+    return posixfiles::resolveName(name, into, size, &look);
+}
 DosError copyFile(const char* from, const char* to) { return posixfiles::copyFile(from, to); }
 DosError flushFolder(const char* name) { return posixfiles::flushFolder(name); }
 bool renamesOver() { return true; }

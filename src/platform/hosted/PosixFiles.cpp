@@ -5,7 +5,9 @@
 #include <attr/libattr.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +32,7 @@ struct OpenFile {
     int fd = -1;
     bool written = false;
     mode_t finalMode = 0;
+    bool modeGiven = false;  // the file has finalMode already: no chmod at the close
 };
 OpenFile openFiles[kMaxHandles];
 
@@ -76,10 +79,10 @@ DosError dosError(int error, const char* name) {
     }
 }
 
-DosError keep(int fd, bool written, mode_t finalMode, FileHandle& file) {
+DosError keep(int fd, bool written, mode_t finalMode, FileHandle& file, bool modeGiven = false) {
     for (int h = 0; h < kMaxHandles; ++h) {
         if (openFiles[h].fd < 0) {
-            openFiles[h] = OpenFile{fd, written, finalMode};
+            openFiles[h] = OpenFile{fd, written, finalMode, modeGiven};
             file = static_cast<FileHandle>(h + 5);  // 0..4 are DOS's standard handles
             return platform::kOk;
         }
@@ -157,10 +160,25 @@ Access giveAccess(const char* from, int fromFd, const struct stat& st, const cha
             return Access::NotKept;
         }
     }
-    if (perm_copy_fd(from, fromFd, to, toFd, nullptr) != 0) {
+    // Most files have no ACL, their mode being all their access: the new file gets that mode
+    // as its ACL, as libacl's copy would give it after two more looks at the old file. Set so,
+    // it also drops an ACL the new file inherited from its folder's default.
+    bool given = false;
+    if (fgetxattr(fromFd, "system.posix_acl_access", nullptr, 0) < 0 && errno == ENODATA) {
+        acl_t minimal = acl_from_mode(st.st_mode);
+        given = minimal != nullptr && acl_set_fd(toFd, minimal) == 0;
+        if (minimal != nullptr) {
+            acl_free(minimal);
+        }
+    }
+    if (!given && perm_copy_fd(from, fromFd, to, toFd, nullptr) != 0) {
         return Access::NotKept;
     }
-    if (attr_copy_fd(from, fromFd, to, toFd, nullptr, nullptr) != 0) {
+    // Most files have no extended attributes: one look at the list shows it, where libattr's
+    // copy would ask for its length first and then for the list.
+    char names[256];
+    if (flistxattr(fromFd, names, sizeof names) != 0 &&
+        attr_copy_fd(from, fromFd, to, toFd, nullptr, nullptr) != 0) {
         return Access::NotKept;
     }
     return Access::Kept;
@@ -216,20 +234,19 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
     }
     bool replaces = oldFd >= 0;
     mode_t finalMode = replaces ? old.st_mode & 07777 : 0666 & ~currentUmask();
-    if (unlink(name) != 0 && errno != ENOENT) {
-        DosError error = dosError(errno, name);
-        closeIfOpen(oldFd);
-        return error;
+    // Readable by its owner only until it has all the access of the file it replaces: the
+    // umask can only take from 0600. An old file of the name (a save that never ended) is
+    // unlinked only once the create finds it, and the create made again.
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    int fd = open(name, kCreate, S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno == EEXIST && unlink(name) == 0) {
+        fd = open(name, kCreate, S_IRUSR | S_IWUSR);
     }
-    // Readable by its owner only until it has all the access of the file it replaces.
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                  S_IRUSR | S_IWUSR);
     if (fd < 0) {
         DosError error = dosError(errno, name);
         closeIfOpen(oldFd);
         return error;
     }
-    fchmod(fd, S_IRUSR | S_IWUSR);
     if (replaces) {
         bool kept = giveAccess(replacing, oldFd, old, name, fd) == Access::Kept;
         close(oldFd);
@@ -239,7 +256,11 @@ DosError createFile(const char* name, const char* replacing, FileHandle& file) {
             return platform::kAccessNotKept;
         }
     }
-    return keep(fd, true, finalMode, file);
+    // The permission bits came with the ACL (the mode alone where there is none); set-user-ID,
+    // set-group-ID and sticky do not, nor do they survive the change of owner: those files
+    // get their mode again once written.
+    bool modeGiven = replaces && (finalMode & 07000) == 0;
+    return keep(fd, true, finalMode, file, modeGiven);
 }
 
 DosError createNewFile(const char* name, FileHandle& file) {
@@ -311,7 +332,7 @@ DosError closeFile(FileHandle file, platform::FileStamp* stamp) {
     bool ok = true;
     if (f->written) {
         ok = fsync(f->fd) == 0;
-        ok = fchmod(f->fd, f->finalMode) == 0 && ok;
+        ok = (f->modeGiven || fchmod(f->fd, f->finalMode) == 0) && ok;
     }
     if (stamp != nullptr) {
         // Nothing changes the modification time once the last write is done: not the mode, nor
@@ -333,15 +354,17 @@ DosError deleteFile(const char* name) {
 }
 
 DosError renameFile(const char* from, const char* to) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return platform::kOk;
+    }
+    int error = errno;
+    // A `from` that is not there is told as such, not as a failure at `to`.
     struct stat st {};
     if (lstat(from, &st) != 0) {
         return dosError(errno, from);
     }
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
-        return platform::kOk;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno == EEXIST ? kAccessDenied : dosError(errno, to);
+    if (error != EINVAL && error != ENOSYS) {
+        return error == EEXIST ? kAccessDenied : dosError(error, to);
     }
     // A file system without RENAME_NOREPLACE: look first, then rename.
     if (lstat(to, &st) == 0) {
@@ -350,17 +373,11 @@ DosError renameFile(const char* from, const char* to) {
     return rename(from, to) == 0 ? platform::kOk : dosError(errno, to);
 }
 
-DosError fileAttributes(const char* name, uint16_t& attributes, platform::FileStamp* stamp) {
-    struct stat st {};
-    if (stamp != nullptr) {
-        *stamp = platform::FileStamp{};
-    }
-    if (stat(name, &st) != 0) {
-        return dosError(errno, name);
-    }
-    if (stamp != nullptr) {
-        stampFrom(st, *stamp);
-    }
+namespace {
+
+// The attributes of the file `name` that `st` describes.
+uint16_t attributesOf(const char* name, const struct stat& st) {
+    uint16_t attributes = 0;
     if (S_ISDIR(st.st_mode)) {
         attributes = platform::kDirectory;
     } else if (!S_ISREG(st.st_mode)) {
@@ -375,17 +392,37 @@ DosError fileAttributes(const char* name, uint16_t& attributes, platform::FileSt
     if (faccessat(AT_FDCWD, name, R_OK | W_OK, AT_EACCESS) != 0) {
         attributes |= platform::kReadOnly;
     }
+    return attributes;
+}
+
+}  // namespace
+
+DosError fileAttributes(const char* name, uint16_t& attributes, platform::FileStamp* stamp) {
+    struct stat st {};
+    if (stamp != nullptr) {
+        *stamp = platform::FileStamp{};
+    }
+    if (stat(name, &st) != 0) {
+        return dosError(errno, name);
+    }
+    if (stamp != nullptr) {
+        stampFrom(st, *stamp);
+    }
+    attributes = attributesOf(name, st);
     return platform::kOk;
 }
 
 DosError setFileAttributes(const char*, uint16_t) { return platform::kOk; }
 
-DosError resolveName(const char* name, char* into, uint16_t size) {
+DosError resolveName(const char* name, char* into, uint16_t size, platform::FileLook* look) {
     constexpr int kMaxLinks = 40;  // as the kernel allows in one path
     std::string path(name);
+    struct stat st {};
+    int lookError = 0;  // of the last step's lstat
     for (int links = 0;; ++links) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        st = {};
+        lookError = lstat(path.c_str(), &st) == 0 ? 0 : errno;
+        if (lookError != 0 || !S_ISLNK(st.st_mode)) {
             break;
         }
         if (links == kMaxLinks) {
@@ -407,6 +444,17 @@ DosError resolveName(const char* name, char* into, uint16_t size) {
         return platform::kPathNotFound;
     }
     std::memcpy(into, path.c_str(), path.size() + 1);
+    // The end of the chain is no link: its lstat is its stat. Only a file, or no file, is told;
+    // any other failure is left to fileAttributes.
+    if (look != nullptr && (lookError == 0 || lookError == ENOENT)) {
+        *look = platform::FileLook{};
+        look->made = true;
+        look->found = lookError == 0 ? platform::kOk : dosError(lookError, into);
+        if (lookError == 0) {
+            stampFrom(st, look->stamp);
+            look->attributes = attributesOf(into, st);
+        }
+    }
     return platform::kOk;
 }
 
@@ -457,7 +505,10 @@ DosError renameOver(const char* from, const char* to) {
 }
 
 DosError linkFile(const char* from, const char* to) {
-    return link(from, to) == 0 ? platform::kOk : dosError(errno, to);
+    if (link(from, to) == 0) {
+        return platform::kOk;
+    }
+    return errno == EEXIST ? platform::kFileExists : dosError(errno, to);
 }
 
 DosError flushFolder(const char* name) {

@@ -15,10 +15,10 @@ using platform::Segment;
 // POSIX adds to that is said here.
 decltype(platform::openForReading) openForReading;
 // Never follows a link at `name` and never writes through another link to the same file: an
-// old file of that name is unlinked first. The file is readable by its owner only until it has
-// the owner, group, ACL and extended attributes of an existing `replacing` (kAccessNotKept,
-// and no file, where it cannot get all of them); closeFile then gives it `replacing`'s mode,
-// or 0666 less the umask for a new file.
+// old file of that name is unlinked and the file made anew. The file is readable by its owner
+// only until it has the owner, group, ACL and extended attributes of an existing `replacing`
+// (kAccessNotKept, and no file, where it cannot get all of them); closeFile then gives it
+// `replacing`'s mode, or 0666 less the umask for a new file.
 decltype(platform::createFile) createFile;
 // Only where no file (nor link) of that name exists; readable and writable by the owner only.
 decltype(platform::createNewFile) createNewFile;
@@ -37,8 +37,10 @@ decltype(platform::renameFile) renameFile;
 // A `stamp` gets the stamp from the same look at the file, not present where it failed.
 decltype(platform::fileAttributes) fileAttributes;
 decltype(platform::setFileAttributes) setFileAttributes;
-// Follows the chain of symbolic links at `name` to its end; fails on a loop.
-decltype(platform::resolveName) resolveName;
+// Follows the chain of symbolic links at `name` to its end; fails on a loop. A `look` gets
+// fileAttributes of the end from the look at it, where that found a file or no file.
+DosError resolveName(const char* name, char* into, uint16_t size,
+                     platform::FileLook* look = nullptr);
 // A new `to` gets `from`'s access where it can be given whole, its owner alone otherwise, and
 // is removed again when the copy fails. An existing `to` is rewritten in place: the room for
 // the larger of the two sizes is reserved first (fallocate), so that a full disk, or a file
@@ -46,7 +48,7 @@ decltype(platform::resolveName) resolveName;
 decltype(platform::copyFile) copyFile;
 // rename(2): replaces an existing `to`.
 decltype(platform::renameOver) renameOver;
-// link(2), which does not follow a symbolic link at `from`.
+// link(2), which does not follow a symbolic link at `from`; kFileExists where `to` is taken.
 decltype(platform::linkFile) linkFile;
 // Syncs the folder that holds `name`.
 decltype(platform::flushFolder) flushFolder;

@@ -116,6 +116,16 @@ DosError renameFile(const char* from, const char* to) {
     return posixfiles::renameFile(from, to);
 }
 
+namespace {
+// The attributes a test gives `name` on top of its own.
+void addAttributeFaults(const char* name, DosError result, uint16_t& attributes) {
+    auto dos = state().faults.attributes.find(name);
+    if (result == kOk && dos != state().faults.attributes.end()) {
+        attributes = static_cast<uint16_t>(attributes | dos->second);
+    }
+}
+}  // namespace
+
 DosError fileAttributes(const char* name, uint16_t& attributes, FileStamp* stamp) {
     record(std::string("attributes(") + name + ")");
     if (stamp != nullptr) {
@@ -125,10 +135,7 @@ DosError fileAttributes(const char* name, uint16_t& attributes, FileStamp* stamp
         return kFailOnCriticalError;
     }
     DosError result = posixfiles::fileAttributes(name, attributes, stamp);
-    auto dos = state().faults.attributes.find(name);
-    if (result == kOk && dos != state().faults.attributes.end()) {
-        attributes = static_cast<uint16_t>(attributes | dos->second);
-    }
+    addAttributeFaults(name, result, attributes);
     return result;
 }
 
@@ -140,6 +147,23 @@ DosError setFileAttributes(const char* name, uint16_t attributes) {
 DosError resolveName(const char* name, char* into, uint16_t size) {
     record(std::string("resolve(") + name + ")");
     return posixfiles::resolveName(name, into, size);
+}
+
+// Recorded as the two services it stands for, so that the looks at a file are counted alike.
+DosError resolveName(const char* name, char* into, uint16_t size, FileLook& look) {
+    record(std::string("resolve(") + name + ")");
+    look = FileLook{};
+    DosError result = posixfiles::resolveName(name, into, size, &look);
+    if (result == kOk && look.made) {
+        record(std::string("attributes(") + into + ")");
+        if (scripted::criticalError()) {
+            look = FileLook{};
+            look.made = true;
+            look.found = kFailOnCriticalError;
+        }
+        addAttributeFaults(into, look.found, look.attributes);
+    }
+    return result;
 }
 
 DosError copyFile(const char* from, const char* to) {

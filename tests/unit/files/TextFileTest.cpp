@@ -50,7 +50,7 @@ std::string reference(const std::string& text, size_t at, size_t count) {
 TEST(TextFile, LfFileBytesOfTheText) {
     harness::TempFolder folder;
     platform::Segment b = freshBlock();
-    const std::string room(8192, 'x');  // the writer's room holds this many bytes
+    const std::string room(32768, 'x');  // the writer's room holds this many bytes
     constexpr size_t kAll = ~size_t{0};
     const struct {
         const char* name;
@@ -74,9 +74,9 @@ TEST(TextFile, LfFileBytesOfTheText) {
          room.substr(1) + "\nz"},
         {"a CR the room's last byte", room.substr(1) + "\rz\r\n", 0, kAll,
          room.substr(1) + "\rz\n"},
-        {"a line longer than the room", "a\r\n" + room + room + "b\r\nc", 0, kAll,
-         "a\n" + room + room + "b\nc"},
-        {"a text with no CR", room + room + "\n", 0, kAll, room + room + "\n"},
+        {"a line longer than the room", "a\r\n" + room + "yy" + "b\r\nc", 0, kAll,
+         "a\n" + room + "yy" + "b\nc"},
+        {"a text with no CR", room + room.substr(4) + "\n", 0, kAll, room + room.substr(4) + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
