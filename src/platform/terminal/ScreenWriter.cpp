@@ -192,51 +192,66 @@ uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
     return after;
 }
 
-// At a cell that differs and is wanted blank: erases the run of blanks from there when that
-// is shorter than writing it (CSI K to the row's end, CSI n X within it). False when it is not.
-bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
+// At a cell that differs and is wanted blank: whether erasing the run of blanks from there
+// (CSI K to the row's end, CSI n X within it) is shorter than writing it, and the run's end
+// (`blanksEnd`, the first column wanted otherwise) and the cells the erase would take (`span`,
+// up to the last that differs).
+bool erasePays(const Painter& p, uint16_t row, uint16_t column, uint16_t& blanksEnd, unsigned& span,
+               Cell& erased) {
     Cell want = p.wanted.at(row, column);
-    Cell erased;
     if (!isBlank(want) || !erasedCell(want.attribute, p.style, erased) ||
         !sameOnScreen(erased, want, p.style)) {
+        blanksEnd = column;
         return false;
     }
+    const Cell* wanted = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
+    // Most blanks of a run are the same bytes as its first: those need no closer look.
+    const uint32_t blank = cellWord(want);
     uint16_t end = column;
-    uint16_t lastDiffering = column;
-    while (end < p.columns && sameOnScreen(p.wanted.at(row, end), want, p.style)) {
-        if (!sameOnScreen(p.shown.at(row, end), want, p.style)) {
-            lastDiffering = end;
-        }
+    while (end < p.columns &&
+           (cellWord(wanted[end]) == blank || sameOnScreen(wanted[end], want, p.style))) {
         ++end;
     }
-    unsigned span = lastDiffering - column + 1u;
+    // The cell at `column` differs: the last that does is found from the run's end.
+    uint16_t lastDiffering = static_cast<uint16_t>(end - 1);
+    while (lastDiffering > column && (cellWord(have[lastDiffering]) == blank ||
+                                      sameOnScreen(have[lastDiffering], want, p.style))) {
+        --lastDiffering;
+    }
+    blanksEnd = end;
+    span = lastDiffering - column + 1u;
     bool toRowEnd = end == p.columns;
     // Writing the span costs a byte a cell; an erase its sequence and usually a move after it.
     unsigned cost = toRowEnd ? 3u : 3u + (span == 1 ? 0u : digitsOf(span)) + 3u;
-    if (cost >= span || (!toRowEnd && !p.style.editsCharacters)) {
+    return cost < span && (toRowEnd || p.style.editsCharacters);
+}
+
+// At a cell that differs and is wanted blank: erases the run of blanks from there where that
+// is shorter than writing it. False when it is not.
+bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
+    uint16_t end = column;
+    unsigned span = 0;
+    Cell erased;
+    if (!erasePays(p, row, column, end, span, erased)) {
         return false;
     }
     moveTo(p, row, column);
-    setAttribute(p, want.attribute);
+    setAttribute(p, erased.attribute);
+    bool toRowEnd = end == p.columns;
     uint16_t stop = toRowEnd ? p.columns : static_cast<uint16_t>(column + span);
     p.out += toRowEnd ? std::string("\x1b[K") : sequence(span, 'X');
     Cell* have = &p.shown.at(row, 0);
     if (have[column].glyph == kCellWideRight && column > 0) {
         have[column - 1] = kUnknownCell;
     }
-    for (uint16_t c = column; c < stop; ++c) {
-        have[c] = erased;
-    }
+    fillCells(have + column, stop - column, erased);
     if (stop < p.shown.columns && have[stop].glyph == kCellWideRight) {
         have[stop] = kUnknownCell;
     }
     return true;
 }
 
-// After a cell painted at `column`, the cells that follow it in the run: each differs, is no
-// blank (which may be erased), shows in the attribute just set and does not reach the last
-// column. The cursor and the SGR are already right for them, so each is its glyph alone,
-// gathered into one append. Gives the column after the run.
 // One cell of a run that holds more than a PC character, added to `text` at `n`: the columns it
 // took, or 0 when the run ends at it. Kept out of the run's loop, which PC characters keep to.
 __attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t c,
@@ -263,6 +278,62 @@ __attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t
     return b.columns;
 }
 
+// A blank wanted at `c`, differing, in a run: painted with it where no erase would take it,
+// which holds on for the rest of its run of blanks once it is known (`written`: the column up
+// to which it is).
+bool blankInRun(const Painter& p, uint16_t row, uint16_t c, uint16_t& written) {
+    if (c < written) {
+        return true;
+    }
+    uint16_t end = c;
+    unsigned span = 0;
+    Cell erased;
+    if (erasePays(p, row, c, end, span, erased)) {
+        return false;
+    }
+    written = end;
+    return true;
+}
+
+// At `c`, in a run, a cell that shows what it should: how many such cells come before the
+// next that does not, where the cursor's way past them is writing them again (as a move
+// writes a few cells of one-byte glyphs in the current look) and that next cell is painted in
+// the run; 0 where the run ends at `c`.
+unsigned gapInRun(const Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
+                  uint16_t& writtenBlanks) {
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
+    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    const uint8_t pen = look(attribute, p.style);
+    const auto last = static_cast<uint16_t>(p.columns - 1);
+    unsigned gap = 0;
+    for (;; ++gap) {
+        auto d = static_cast<uint16_t>(c + gap);
+        if (d >= last) {
+            return 0;
+        }
+        if (!sameOnScreen(want[d], have[d], p.style)) {
+            break;
+        }
+        if (gap == 3 || have[d].glyph != 0 || look(have[d].attribute, p.style) != pen ||
+            packed[have[d].character] >> 24 != 1) {
+            return 0;
+        }
+    }
+    auto d = static_cast<uint16_t>(c + gap);
+    Cell next = want[d];
+    if ((cellWord(next) | cellWord(have[d])) >> 16 != 0 || next.attribute != attribute ||
+        (isBlank(next) && !blankInRun(p, row, d, writtenBlanks))) {
+        return 0;
+    }
+    return gap;
+}
+
+// After a cell painted at `column`, the cells that follow it in the run: each shows in the
+// attribute just set, is no blank an erase would take, and does not reach the last column;
+// a few cells that already show what they should are written again on the way, as the
+// cursor's move past them would. The cursor and the SGR are already right for them, so each
+// is its glyph alone, gathered into one append. Gives the column after the run.
 uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const Cell* want = &p.wanted.at(row, 0);
     Cell* have = &p.shown.at(row, 0);
@@ -271,6 +342,7 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
     char text[kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
     size_t n = 0;
+    uint16_t writtenBlanks = 0;
     const Cell* w = want + column;
     Cell* h = have + column;
     while (w < end) {
@@ -287,8 +359,22 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
             continue;
         }
         // A PC character over another: what almost every run is.
-        if ((x & kBlankPart) == 0 || static_cast<uint8_t>(x >> 8) != attribute ||
-            (((x ^ y) & kShownPart) == 0 && sameOnScreen(*w, *h, p.style))) {
+        auto c = static_cast<uint16_t>(w - want);
+        bool maybeSame = ((x ^ y) & kShownPart) == 0 || ((x | y) & kBlankPart) == 0;
+        if (maybeSame && sameOnScreen(*w, *h, p.style)) {
+            unsigned gap = gapInRun(p, row, c, attribute, writtenBlanks);
+            if (gap == 0) {
+                break;
+            }
+            for (unsigned i = 0; i < gap; ++i) {
+                text[n++] = static_cast<char>(packed[h[i].character] & 0xFF);
+            }
+            ++p.moves;
+            w += gap;
+            h += gap;
+            x = cellWord(*w);
+        } else if (static_cast<uint8_t>(x >> 8) != attribute ||
+                   ((x & kBlankPart) == 0 && !blankInRun(p, row, c, writtenBlanks))) {
             break;
         }
         uint32_t glyph = packed[x & 0xFF];
