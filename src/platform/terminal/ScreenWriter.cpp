@@ -207,20 +207,25 @@ bool erasePays(const Painter& p, uint16_t row, uint16_t column, uint16_t& blanks
     const Cell* wanted = &p.wanted.at(row, 0);
     const Cell* have = &p.shown.at(row, 0);
     // Most blanks of a run are the same bytes as its first: those need no closer look.
-    const uint32_t blank = cellWord(want);
-    uint16_t end = column;
-    while (end < p.columns &&
-           (cellWord(wanted[end]) == blank || sameOnScreen(wanted[end], want, p.style))) {
+    int end = column;
+    for (;;) {
+        end += repeatedRun(wanted + end, p.columns - end, want);
+        if (end == p.columns || !sameOnScreen(wanted[end], want, p.style)) {
+            break;
+        }
         ++end;
     }
     // The cell at `column` differs: the last that does is found from the run's end.
-    uint16_t lastDiffering = static_cast<uint16_t>(end - 1);
-    while (lastDiffering > column && (cellWord(have[lastDiffering]) == blank ||
-                                      sameOnScreen(have[lastDiffering], want, p.style))) {
+    int lastDiffering = end - 1;
+    for (;;) {
+        lastDiffering -= repeatedRunBack(have + lastDiffering + 1, lastDiffering - column, want);
+        if (lastDiffering == column || !sameOnScreen(have[lastDiffering], want, p.style)) {
+            break;
+        }
         --lastDiffering;
     }
-    blanksEnd = end;
-    span = lastDiffering - column + 1u;
+    blanksEnd = static_cast<uint16_t>(end);
+    span = static_cast<unsigned>(lastDiffering - column + 1);
     bool toRowEnd = end == p.columns;
     // Writing the span costs a byte a cell; an erase its sequence and usually a move after it.
     unsigned cost = toRowEnd ? 3u : 3u + (span == 1 ? 0u : digitsOf(span)) + 3u;
@@ -228,12 +233,18 @@ bool erasePays(const Painter& p, uint16_t row, uint16_t column, uint16_t& blanks
 }
 
 // At a cell that differs and is wanted blank: erases the run of blanks from there where that
-// is shorter than writing it. False when it is not.
+// is shorter than writing it (as the run of cells that stopped there may have found already).
+// False when it is not.
 bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     uint16_t end = column;
     unsigned span = 0;
     Cell erased;
-    if (!erasePays(p, row, column, end, span, erased)) {
+    if (p.erase.row == row && p.erase.column == column) {
+        end = p.erase.blanksEnd;
+        span = p.erase.span;
+        erased = p.erase.erased;
+        p.erase.column = 0xFFFF;
+    } else if (!erasePays(p, row, column, end, span, erased)) {
         return false;
     }
     moveTo(p, row, column);
@@ -281,7 +292,7 @@ __attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t
 // A blank wanted at `c`, differing, in a run: painted with it where no erase would take it,
 // which holds on for the rest of its run of blanks once it is known (`written`: the column up
 // to which it is).
-bool blankInRun(const Painter& p, uint16_t row, uint16_t c, uint16_t& written) {
+bool blankInRun(Painter& p, uint16_t row, uint16_t c, uint16_t& written) {
     if (c < written) {
         return true;
     }
@@ -289,6 +300,7 @@ bool blankInRun(const Painter& p, uint16_t row, uint16_t c, uint16_t& written) {
     unsigned span = 0;
     Cell erased;
     if (erasePays(p, row, c, end, span, erased)) {
+        p.erase = {row, c, end, span, erased};  // the run stops here, for the erase
         return false;
     }
     written = end;
@@ -299,7 +311,7 @@ bool blankInRun(const Painter& p, uint16_t row, uint16_t c, uint16_t& written) {
 // next that does not, where the cursor's way past them is writing them again (as a move
 // writes a few cells of one-byte glyphs in the current look) and that next cell is painted in
 // the run; 0 where the run ends at `c`.
-unsigned gapInRun(const Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
+unsigned gapInRun(Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
                   uint16_t& writtenBlanks) {
     const Cell* want = &p.wanted.at(row, 0);
     const Cell* have = &p.shown.at(row, 0);
@@ -565,7 +577,7 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     uint16_t columns =
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
     std::string body;
-    writer::Painter p{body, shown, wanted, style, state, rows, columns};
+    writer::Painter p{body, shown, wanted, style, state, rows, columns, 0, {}};
     std::vector<uint8_t>& rowChanged = state.rowChanged;
     rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
     // The rows that may have changed since the last frame; the others stay unchanged.
