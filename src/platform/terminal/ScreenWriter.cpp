@@ -296,6 +296,14 @@ bool blankInRun(Painter& p, uint16_t row, uint16_t c, uint16_t& written) {
     if (c < written) {
         return true;
     }
+    // Most blanks in a run are a few between words: no erase of three cells or fewer pays.
+    const Cell* want = &p.wanted.at(row, 0);
+    for (uint16_t next = static_cast<uint16_t>(c + 1); next <= c + 3 && next < p.columns; ++next) {
+        if (!isBlank(want[next])) {
+            written = next;
+            return true;
+        }
+    }
     uint16_t end = c;
     unsigned span = 0;
     Cell erased;
@@ -357,9 +365,26 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     uint16_t writtenBlanks = 0;
     const Cell* w = want + column;
     Cell* h = have + column;
+    const uint32_t inAttribute = uint32_t{attribute} << 8;
     while (w < end) {
         uint32_t x = cellWord(*w);
         uint32_t y = cellWord(*h);
+        // What nearly every cell of a run is: a PC character, no blank, in the run's attribute,
+        // over another PC character, which shows another character.
+        if ((((x | y) & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) == 0 &&
+            (x & kBlankPart) != 0 && ((x ^ y) & 0xFFu) != 0) {
+            uint32_t glyph = packed[x & 0xFF];
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            memcpy(text + n, &glyph, sizeof glyph);
+            n += glyph >> 24;
+#else
+            n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
+#endif
+            *h = *w;
+            ++w;
+            ++h;
+            continue;
+        }
         if ((x | y) >> 16 != 0) {
             auto c = static_cast<uint16_t>(w - want);
             uint16_t took = glyphInRun(p, row, c, attribute, text, n);
