@@ -349,6 +349,99 @@ unsigned gapInRun(Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
     return gap;
 }
 
+// A cell of a run other than its common ones (a glyph, a blank, a cell already right, another
+// attribute), with the cell after a gap it brings along, added to `text` at `n`: the columns
+// it took, or 0 where the run ends at it. Kept out of the run's loop of common cells.
+__attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t c,
+                                              uint8_t attribute, char* text, size_t& n,
+                                              uint16_t& writtenBlanks) {
+    const Cell* w = &p.wanted.at(row, c);
+    Cell* h = &p.shown.at(row, c);
+    uint32_t x = cellWord(*w);
+    uint32_t y = cellWord(*h);
+    if ((x | y) >> 16 != 0) {
+        return glyphInRun(p, row, c, attribute, text, n);
+    }
+    // A PC character over another.
+    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    unsigned gap = 0;
+    bool maybeSame = ((x ^ y) & kShownPart) == 0 || ((x | y) & kBlankPart) == 0;
+    if (maybeSame && sameOnScreen(*w, *h, p.style)) {
+        gap = gapInRun(p, row, c, attribute, writtenBlanks);
+        if (gap == 0) {
+            return 0;
+        }
+        for (unsigned i = 0; i < gap; ++i) {
+            text[n++] = static_cast<char>(packed[h[i].character] & 0xFF);
+        }
+        ++p.moves;
+        x = cellWord(w[gap]);
+    } else if (static_cast<uint8_t>(x >> 8) != attribute ||
+               ((x & kBlankPart) == 0 && !blankInRun(p, row, c, writtenBlanks))) {
+        return 0;
+    }
+    n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
+    h[gap] = w[gap];
+    return static_cast<uint16_t>(gap + 1);
+}
+
+// A cell of a run that nearly all its cells are, `x` over `y` (their words): a PC character in
+// the run's attribute (`inAttribute`, shifted as in a word) over another PC character, which
+// shows another character; or a blank over a character, with a character after it (`next`)
+// or before `writtenBlanks` (among blanks no erase takes).
+inline bool commonCell(uint32_t x, uint32_t y, const Cell* w, uint32_t inAttribute,
+                       const Cell* writtenBlanks) {
+    if ((((x | y) & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) != 0) {
+        return false;
+    }
+    if ((x & kBlankPart) != 0) {
+        return ((x ^ y) & 0xFFu) != 0;
+    }
+    return (y & kBlankPart) != 0 && (w < writtenBlanks || (cellWord(w[1]) & kBlankPart) != 0);
+}
+
+// The common cells of a run from `w` on (`h` the shown cells under them), their glyphs copied
+// to `out`; and a cell that shows what it should between two of them, written again as the
+// cursor's move past it would (a one-byte glyph in the run's attribute), counted in `moves`.
+// Gives the first cell that is neither, or `end`. A loop of its own, which keeps what it needs
+// in registers.
+__attribute__((noinline)) const Cell* commonCells(const Cell* w, Cell* h, const Cell* end,
+                                                  uint32_t inAttribute, const Cell* writtenBlanks,
+                                                  const uint32_t* packed, char*& out,
+                                                  unsigned& moves) {
+    char* o = out;
+    for (; w < end; ++w, ++h) {
+        uint32_t x = cellWord(*w);
+        uint32_t y = cellWord(*h);
+        if (!commonCell(x, y, w, inAttribute, writtenBlanks)) {
+            // The same bytes in the run's attribute, of a one-byte glyph, and a common cell
+            // after it: the move there would write it again.
+            if (x != y || ((x & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) != 0 ||
+                packed[x & 0xFF] >> 24 != 1 || w + 1 >= end ||
+                !commonCell(cellWord(w[1]), cellWord(h[1]), w + 1, inAttribute, writtenBlanks)) {
+                break;
+            }
+            *o++ = static_cast<char>(packed[x & 0xFF] & 0xFF);
+            ++moves;
+            ++w;
+            ++h;
+            x = cellWord(*w);
+        }
+        uint32_t glyph = packed[x & 0xFF];
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        memcpy(o, &glyph, sizeof glyph);
+        o += glyph >> 24;
+#else
+        for (unsigned i = 0; i < (glyph >> 24); ++i) {
+            *o++ = static_cast<char>(glyph >> (8 * i) & 0xFF);
+        }
+#endif
+        *h = *w;
+    }
+    out = o;
+    return w;
+}
+
 // After a cell painted at `column`, the cells that follow it in the run: each shows in the
 // attribute just set, is no blank an erase would take, and does not reach the last column;
 // a few cells that already show what they should are written again on the way, as the
@@ -361,71 +454,27 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const Cell* end = want + (p.columns > 0 ? p.columns - 1 : 0);
     const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
     char text[kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
-    size_t n = 0;
+    char* out = text;
     uint16_t writtenBlanks = 0;
     const Cell* w = want + column;
-    Cell* h = have + column;
     const uint32_t inAttribute = uint32_t{attribute} << 8;
     while (w < end) {
-        uint32_t x = cellWord(*w);
-        uint32_t y = cellWord(*h);
-        // What nearly every cell of a run is: a PC character, no blank, in the run's attribute,
-        // over another PC character, which shows another character.
-        if ((((x | y) & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) == 0 &&
-            (x & kBlankPart) != 0 && ((x ^ y) & 0xFFu) != 0) {
-            uint32_t glyph = packed[x & 0xFF];
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            memcpy(text + n, &glyph, sizeof glyph);
-            n += glyph >> 24;
-#else
-            n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
-#endif
-            *h = *w;
-            ++w;
-            ++h;
-            continue;
-        }
-        if ((x | y) >> 16 != 0) {
-            auto c = static_cast<uint16_t>(w - want);
-            uint16_t took = glyphInRun(p, row, c, attribute, text, n);
-            if (took == 0) {
-                break;
-            }
-            w += took;
-            h += took;
-            continue;
-        }
-        // A PC character over another: what almost every run is.
-        auto c = static_cast<uint16_t>(w - want);
-        bool maybeSame = ((x ^ y) & kShownPart) == 0 || ((x | y) & kBlankPart) == 0;
-        if (maybeSame && sameOnScreen(*w, *h, p.style)) {
-            unsigned gap = gapInRun(p, row, c, attribute, writtenBlanks);
-            if (gap == 0) {
-                break;
-            }
-            for (unsigned i = 0; i < gap; ++i) {
-                text[n++] = static_cast<char>(packed[h[i].character] & 0xFF);
-            }
-            ++p.moves;
-            w += gap;
-            h += gap;
-            x = cellWord(*w);
-        } else if (static_cast<uint8_t>(x >> 8) != attribute ||
-                   ((x & kBlankPart) == 0 && !blankInRun(p, row, c, writtenBlanks))) {
+        const Cell* stop = commonCells(w, have + (w - want), end, inAttribute, want + writtenBlanks,
+                                       packed, out, p.moves);
+        w = stop;
+        if (w == end) {
             break;
         }
-        uint32_t glyph = packed[x & 0xFF];
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        memcpy(text + n, &glyph, sizeof glyph);
-        n += glyph >> 24;
-#else
-        n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
-#endif
-        *h = *w;
-        ++w;
-        ++h;
+        auto n = static_cast<size_t>(out - text);
+        uint16_t took =
+            otherInRun(p, row, static_cast<uint16_t>(w - want), attribute, text, n, writtenBlanks);
+        if (took == 0) {
+            break;
+        }
+        out = text + n;
+        w += took;
     }
-    p.out.append(text, n);
+    p.out.append(text, static_cast<size_t>(out - text));
     auto c = static_cast<uint16_t>(w - want);
     p.state.column = c;
     return c;
