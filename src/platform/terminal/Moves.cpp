@@ -185,6 +185,33 @@ bool longForward(Painter& p, uint16_t row, uint16_t column) {
     return true;
 }
 
+// A move to the start of a row one to three below, where a row painted goes on to the next:
+// line feeds after a CR (or a BS from the second column), or CUP where that is no longer, as
+// the full search below would choose, found without building them. False where the search is
+// needed.
+bool downToRowStart(Painter& p, uint16_t row, uint16_t column) {
+    const TerminalState& state = p.state;
+    if (!state.cursorKnown || column != 0 || row <= state.row || row - state.row > 3) {
+        return false;
+    }
+    unsigned down = row - state.row;
+    unsigned size = down + (state.column != 0 ? 1u : 0u);
+    MoveBytes move;
+    if (size >= 3u + digitsOf(row + 1u)) {
+        move.cup(row, column);
+    } else {
+        if (state.column >= 2) {
+            move.add('\r');
+        }
+        move.repeat('\n', down);
+        if (state.column == 1) {
+            move.add('\b');
+        }
+    }
+    p.out.append(move.text, move.size);
+    return true;
+}
+
 }  // namespace
 
 // The shortest of the moves every terminal served here understands: CUP, LF, RI, CR, BS,
@@ -197,6 +224,12 @@ void moveTo(Painter& p, uint16_t row, uint16_t column) {
     }
     if (shortRewrite(p, row, column) || longForward(p, row, column)) {
         ++p.moves;
+        state.column = column;
+        return;
+    }
+    if (downToRowStart(p, row, column)) {
+        ++p.moves;
+        state.row = row;
         state.column = column;
         return;
     }

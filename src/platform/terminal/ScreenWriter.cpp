@@ -650,8 +650,9 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     uint16_t rows = wanted.rows < frame.visibleRows ? wanted.rows : frame.visibleRows;
     uint16_t columns =
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
-    std::string body;
-    writer::Painter p{body, shown, wanted, style, state, rows, columns, 0, {}};
+    // Painted straight into `out`; the cursor hidden around it afterwards where it must be.
+    const size_t start = out.size();
+    writer::Painter p{out, shown, wanted, style, state, rows, columns, 0, {}};
     std::vector<uint8_t>& rowChanged = state.rowChanged;
     rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
     // The rows that may have changed since the last frame; the others stay unchanged.
@@ -683,18 +684,15 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     // that hiding the cursor would only cost its twelve bytes.
     constexpr size_t kTakenAtOnce = 256;
     bool hide =
-        frame.clearFirst || (p.moves >= 2 && paintedRows >= 2 && body.size() > kTakenAtOnce);
+        frame.clearFirst || (p.moves >= 2 && paintedRows >= 2 && out.size() - start > kTakenAtOnce);
     if (rows > 0 && columns > 0) {
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);
         writer::moveTo(p, row, column);
     }
-    if (hide && !body.empty()) {
-        out += "\x1b[?25l";
-        out += body;
+    if (hide && out.size() > start) {
+        out.insert(start, "\x1b[?25l");
         out += "\x1b[?25h";
-    } else {
-        out += body;
     }
 }
 
