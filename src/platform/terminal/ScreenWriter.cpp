@@ -413,7 +413,10 @@ __attribute__((noinline)) const Cell* commonCells(const Cell* w, Cell* h, const 
     for (; w < end; ++w, ++h) {
         uint32_t x = cellWord(*w);
         uint32_t y = cellWord(*h);
-        if (!commonCell(x, y, w, inAttribute, writtenBlanks)) {
+        // Most of all: a character, no blank, over another character (the test laid out first).
+        bool character = ((((x | y) & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) == 0) &&
+                         (x & 0xDFu) != 0 && ((x ^ y) & 0xFFu) != 0;
+        if (!character && !commonCell(x, y, w, inAttribute, writtenBlanks)) {
             // The same bytes in the run's attribute, of a one-byte glyph, and a common cell
             // after it: the move there would write it again.
             if (x != y || ((x & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) != 0 ||
@@ -429,14 +432,15 @@ __attribute__((noinline)) const Cell* commonCells(const Cell* w, Cell* h, const 
         }
         uint32_t glyph = packed[x & 0xFF];
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        memcpy(static_cast<void*>(h), &x, sizeof x);  // the word is the cell's bytes
         memcpy(o, &glyph, sizeof glyph);
         o += glyph >> 24;
 #else
+        *h = *w;
         for (unsigned i = 0; i < (glyph >> 24); ++i) {
             *o++ = static_cast<char>(glyph >> (8 * i) & 0xFF);
         }
 #endif
-        *h = *w;
     }
     out = o;
     return w;
