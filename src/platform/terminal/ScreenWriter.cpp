@@ -233,9 +233,10 @@ bool erasePays(const Painter& p, uint16_t row, uint16_t column, uint16_t& blanks
 }
 
 // At a cell that differs and is wanted blank: erases the run of blanks from there where that
-// is shorter than writing it (as the run of cells that stopped there may have found already).
-// False when it is not.
-bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
+// is shorter than writing it (as the run of cells that stopped there may have found already),
+// and gives in `column` the column after the cells erased, which all show what they should
+// now. False when it is not.
+bool eraseRun(Painter& p, uint16_t row, uint16_t& column) {
     uint16_t end = column;
     unsigned span = 0;
     Cell erased;
@@ -251,7 +252,11 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     setAttribute(p, erased.attribute);
     bool toRowEnd = end == p.columns;
     uint16_t stop = toRowEnd ? p.columns : static_cast<uint16_t>(column + span);
-    p.out += toRowEnd ? std::string("\x1b[K") : sequence(span, 'X');
+    if (toRowEnd) {
+        p.out.append("\x1b[K", 3);
+    } else {
+        p.out += sequence(span, 'X');
+    }
     Cell* have = &p.shown.at(row, 0);
     if (have[column].glyph == kCellWideRight && column > 0) {
         have[column - 1] = kUnknownCell;
@@ -260,6 +265,7 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
     if (stop < p.shown.columns && have[stop].glyph == kCellWideRight) {
         have[stop] = kUnknownCell;
     }
+    column = stop;
     return true;
 }
 
@@ -498,7 +504,7 @@ void paintRow(Painter& p, uint16_t row) {
         if (sameOnScreen(want[column], have[column], p.style)) {
             ++column;
         } else if (eraseRun(p, row, column)) {
-            // The erased cells now match; the loop steps over them.
+            // The erased cells now show what they should: the loop goes on after them.
         } else {
             // The right column of a wide character is painted with its left.
             uint16_t at = column;
