@@ -194,8 +194,8 @@ uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
 
 // At a cell that differs and is wanted blank: whether erasing the run of blanks from there
 // (CSI K to the row's end, CSI n X within it) is shorter than writing it, and the run's end
-// (`blanksEnd`, the first column wanted otherwise) and the cells the erase would take (`span`,
-// up to the last that differs).
+// (`blanksEnd`, the first column wanted otherwise) and the cells the erase would take (`span`:
+// to the row's end, or within it up to the last that differs).
 bool erasePays(const Painter& p, uint16_t row, uint16_t column, uint16_t& blanksEnd, unsigned& span,
                Cell& erased) {
     Cell want = p.wanted.at(row, column);
@@ -215,6 +215,22 @@ bool erasePays(const Painter& p, uint16_t row, uint16_t column, uint16_t& blanks
         }
         ++end;
     }
+    blanksEnd = static_cast<uint16_t>(end);
+    if (end == p.columns) {
+        // CSI K, three bytes, takes the row's end: it pays where a cell from the fourth on
+        // differs.
+        span = static_cast<unsigned>(end - column);
+        for (int c = column + 3; c < end; ++c) {
+            c += repeatedRun(have + c, end - c, want);
+            if (c < end && !sameOnScreen(have[c], want, p.style)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (!p.style.editsCharacters) {
+        return false;  // no CSI X
+    }
     // The cell at `column` differs: the last that does is found from the run's end.
     int lastDiffering = end - 1;
     for (;;) {
@@ -224,12 +240,9 @@ bool erasePays(const Painter& p, uint16_t row, uint16_t column, uint16_t& blanks
         }
         --lastDiffering;
     }
-    blanksEnd = static_cast<uint16_t>(end);
     span = static_cast<unsigned>(lastDiffering - column + 1);
-    bool toRowEnd = end == p.columns;
-    // Writing the span costs a byte a cell; an erase its sequence and usually a move after it.
-    unsigned cost = toRowEnd ? 3u : 3u + (span == 1 ? 0u : digitsOf(span)) + 3u;
-    return cost < span && (toRowEnd || p.style.editsCharacters);
+    // Writing the span costs a byte a cell; CSI n X its sequence and usually a move after it.
+    return 3u + (span == 1 ? 0u : digitsOf(span)) + 3u < span;
 }
 
 // At a cell that differs and is wanted blank: erases the run of blanks from there where that
