@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/Services.h"
 #include "platform/terminal/Cells.h"
@@ -37,6 +38,7 @@ struct Display {
     screen::Grid wanted;       // the video memory fitted to the terminal's size, where that differs
     screen::Grid shown;        // what the terminal shows, of that size
     screen::TerminalState state;
+    std::string out;  // a frame's bytes: kept, so that a frame allocates nothing once one has
     tty::Size visible{25, 80};  // the terminal's real size
     bool clearFirst = true;
     bool repaint = false;  // the next frame's changed rows painted as they are
@@ -346,11 +348,11 @@ void flush() {
     s.movedInPart = false;
     s.moved = false;
     s.movedBy = 0;
-    std::string out;
-    screen::writeFrame(out, s.shown, *wanted, frame, s.style, s.state);
+    s.out.clear();
+    screen::writeFrame(s.out, s.shown, *wanted, frame, s.style, s.state);
     std::fill(s.rowStored.begin(), s.rowStored.end(), uint8_t{0});
     s.clearFirst = false;
-    tty::send(out);
+    tty::send(s.out);
 }
 
 void repaintAll() { d().clearFirst = true; }

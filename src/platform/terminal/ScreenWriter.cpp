@@ -97,222 +97,7 @@ void setAttribute(Painter& p, uint8_t attribute) {
 
 namespace {
 
-void consider(std::string& best, const std::string& candidate) {
-    if (candidate.size() < best.size()) {
-        best = candidate;
-    }
-}
-
-// The cells from `from` up to `to` of a row, written again as the terminal shows them, when
-// they all look like the current SGR: as a forward move that is often shorter than a sequence.
-bool rewriteGap(const Painter& p, uint16_t row, uint16_t from, uint16_t to, size_t limit,
-                std::string& text) {
-    if (!p.state.attributeKnown) {
-        return false;
-    }
-    for (uint16_t c = from; c < to; ++c) {
-        Cell cell = p.shown.at(row, c);
-        if (look(cell.attribute, p.style) != look(p.state.attribute, p.style) ||
-            text.size() >= limit) {
-            return false;
-        }
-        if (cell.glyph == 0) {
-            char glyph[4];
-            text.append(glyph, glyphs::appendGlyph(cell.character, p.style.utf8, glyph));
-            continue;
-        }
-        // A character of one column is written again as it shows; not a wide one, a mark
-        // shown apart (in another attribute) or a cell not known.
-        char glyph[kMostCellBytes];
-        bool apart = false;
-        if (cell.glyph == kCellUnknown || cell.glyph == kCellWideRight ||
-            (p.style.utf8 && isWide(cell))) {
-            return false;
-        }
-        size_t n = cellText(cell, p.style.utf8, glyph, apart);
-        if (apart) {
-            return false;
-        }
-        text.append(glyph, n);
-    }
-    return text.size() < limit;
-}
-
-// The move within a row from `from` to `to`, the rows already right: relative moves, BS, CR
-// and rewriting cells.
-std::string columnMove(const Painter& p, uint16_t row, uint16_t from, uint16_t to) {
-    if (to == from) {
-        return std::string();
-    }
-    if (to > from) {
-        std::string best = sequence(to - from, 'C');
-        std::string gap;
-        if (rewriteGap(p, row, from, to, best.size(), gap)) {
-            best = gap;
-        }
-        return best;
-    }
-    std::string best = sequence(from - to, 'D');
-    if (from - to <= 3) {
-        consider(best, std::string(from - to, '\b'));
-    }
-    std::string fromStart = "\r";
-    std::string gap = "\r";
-    if (to > 0 && rewriteGap(p, row, 0, to, best.size(), gap)) {
-        fromStart = gap;
-    } else if (to > 0) {
-        fromStart += sequence(to, 'C');
-    }
-    consider(best, fromStart);
-    return best;
-}
-
-}  // namespace
-
-// A few cells on in the same row, each a one-byte glyph in the current SGR's look: writing
-// them again is the shortest move (shorter than CSI n C or CUP), found here without building
-// the other candidates. False where the full search is needed.
-bool shortRewrite(Painter& p, uint16_t row, uint16_t column) {
-    const TerminalState& state = p.state;
-    if (!state.cursorKnown || !state.attributeKnown || state.row != row || column <= state.column ||
-        column - state.column > 3) {
-        return false;
-    }
-    char text[3];
-    unsigned n = 0;
-    uint8_t pen = look(state.attribute, p.style);
-    for (uint16_t c = state.column; c < column; ++c) {
-        Cell cell = p.shown.at(row, c);
-        char glyph[4];
-        if (cell.glyph != 0 || look(cell.attribute, p.style) != pen ||
-            glyphs::appendGlyph(cell.character, p.style.utf8, glyph) != 1) {
-            return false;
-        }
-        text[n++] = glyph[0];
-    }
-    p.out.append(text, n);
-    return true;
-}
-
-namespace {
-
 unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
-
-// CUP to (row, column), its numbers left out where they are 1.
-void appendCup(std::string& out, uint16_t row, uint16_t column) {
-    char text[16] = {'\x1b', '['};
-    size_t n = 2;
-    auto number = [&](unsigned value) {
-        char digits[8];
-        int d = 0;
-        do {
-            digits[d++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (d > 0) {
-            text[n++] = digits[--d];
-        }
-    };
-    if (row != 0 || column != 0) {
-        number(row + 1u);
-    }
-    if (column != 0) {
-        text[n++] = ';';
-        number(column + 1u);
-    }
-    text[n++] = 'H';
-    out.append(text, n);
-}
-
-// A move forward along the row farther than CSI n C is long (the cells between cannot be
-// written again for less): CSI n C or CUP, whichever is shorter, CUP on a tie, as the full
-// search below would choose, found without building them. False where the search is needed.
-bool longForward(Painter& p, uint16_t row, uint16_t column) {
-    const TerminalState& state = p.state;
-    if (!state.cursorKnown || state.row != row || column <= state.column) {
-        return false;
-    }
-    unsigned distance = column - state.column;
-    unsigned forward = 3u + (distance > 1 ? digitsOf(distance) : 0u);
-    if (distance < forward) {
-        return false;
-    }
-    unsigned cup = 3u + (row != 0 || column != 0 ? digitsOf(row + 1u) : 0u) +
-                   (column != 0 ? 1u + digitsOf(column + 1u) : 0u);
-    if (forward >= cup) {
-        appendCup(p.out, row, column);
-        return true;
-    }
-    p.out += "\x1b[";
-    if (distance > 1) {
-        appendNumber(p.out, distance);
-    }
-    p.out += 'C';
-    return true;
-}
-
-}  // namespace
-
-// The shortest of the moves every terminal served here understands: CUP, LF, RI, CR, BS,
-// the relative moves, and rewriting a short stretch of cells. The scrolling region is the
-// whole screen here, and LF is only sent above the bottom row, so neither scrolls.
-void moveTo(Painter& p, uint16_t row, uint16_t column) {
-    TerminalState& state = p.state;
-    if (state.cursorKnown && state.row == row && state.column == column) {
-        return;
-    }
-    if (shortRewrite(p, row, column)) {
-        ++p.moves;
-        state.column = column;
-        return;
-    }
-    if (longForward(p, row, column)) {
-        ++p.moves;
-        state.column = column;
-        return;
-    }
-    if (!state.cursorKnown) {
-        appendCup(p.out, row, column);
-        ++p.moves;
-        state.cursorKnown = true;
-        state.row = row;
-        state.column = column;
-        return;
-    }
-    std::string best = "\x1b[";
-    if (row != 0 || column != 0) {
-        appendNumber(best, row + 1u);
-    }
-    if (column != 0) {
-        best += ';';
-        appendNumber(best, column + 1u);
-    }
-    best += 'H';
-    if (state.cursorKnown) {
-        std::string vertical;
-        if (row > state.row) {
-            unsigned down = row - state.row;
-            vertical = down <= 3 ? std::string(down, '\n') : sequence(down, 'B');
-        } else if (row + 1u == state.row) {
-            vertical = "\x1bM";  // RI: the row above exists, so it only moves
-        } else if (row < state.row) {
-            vertical = sequence(state.row - row, 'A');
-        }
-        std::string horizontal = columnMove(p, row, state.column, column);
-        if (!horizontal.empty() && horizontal[0] == '\r') {
-            consider(best, "\r" + vertical + horizontal.substr(1));
-        } else {
-            consider(best, vertical + horizontal);
-        }
-    }
-    p.out += best;
-    ++p.moves;
-    state.cursorKnown = true;
-    state.row = row;
-    state.column = column;
-}
-
-namespace {
 
 // The few cells just before `column` in the row look like `attribute`: with the SGR changed
 // first, the move there can be made by writing them again.
@@ -408,51 +193,96 @@ uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
     return after;
 }
 
-// At a cell that differs and is wanted blank: erases the run of blanks from there when that
-// is shorter than writing it (CSI K to the row's end, CSI n X within it). False when it is not.
-bool eraseRun(Painter& p, uint16_t row, uint16_t column) {
+// At a cell that differs and is wanted blank: whether erasing the run of blanks from there
+// (CSI K to the row's end, CSI n X within it) is shorter than writing it, and the run's end
+// (`blanksEnd`, the first column wanted otherwise) and the cells the erase would take (`span`:
+// to the row's end, or within it up to the last that differs).
+bool erasePays(const Painter& p, uint16_t row, uint16_t column, uint16_t& blanksEnd, unsigned& span,
+               Cell& erased) {
     Cell want = p.wanted.at(row, column);
-    Cell erased;
     if (!isBlank(want) || !erasedCell(want.attribute, p.style, erased) ||
         !sameOnScreen(erased, want, p.style)) {
+        blanksEnd = column;
         return false;
     }
-    uint16_t end = column;
-    uint16_t lastDiffering = column;
-    while (end < p.columns && sameOnScreen(p.wanted.at(row, end), want, p.style)) {
-        if (!sameOnScreen(p.shown.at(row, end), want, p.style)) {
-            lastDiffering = end;
+    const Cell* wanted = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
+    // Most blanks of a run are the same bytes as its first: those need no closer look.
+    int end = column;
+    for (;;) {
+        end += repeatedRun(wanted + end, p.columns - end, want);
+        if (end == p.columns || !sameOnScreen(wanted[end], want, p.style)) {
+            break;
         }
         ++end;
     }
-    unsigned span = lastDiffering - column + 1u;
-    bool toRowEnd = end == p.columns;
-    // Writing the span costs a byte a cell; an erase its sequence and usually a move after it.
-    unsigned cost = toRowEnd ? 3u : 3u + (span == 1 ? 0u : digitsOf(span)) + 3u;
-    if (cost >= span || (!toRowEnd && !p.style.editsCharacters)) {
+    blanksEnd = static_cast<uint16_t>(end);
+    if (end == p.columns) {
+        // CSI K, three bytes, takes the row's end: it pays where a cell from the fourth on
+        // differs.
+        span = static_cast<unsigned>(end - column);
+        for (int c = column + 3; c < end; ++c) {
+            c += repeatedRun(have + c, end - c, want);
+            if (c < end && !sameOnScreen(have[c], want, p.style)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (!p.style.editsCharacters) {
+        return false;  // no CSI X
+    }
+    // The cell at `column` differs: the last that does is found from the run's end.
+    int lastDiffering = end - 1;
+    for (;;) {
+        lastDiffering -= repeatedRunBack(have + lastDiffering + 1, lastDiffering - column, want);
+        if (lastDiffering == column || !sameOnScreen(have[lastDiffering], want, p.style)) {
+            break;
+        }
+        --lastDiffering;
+    }
+    span = static_cast<unsigned>(lastDiffering - column + 1);
+    // Writing the span costs a byte a cell; CSI n X its sequence and usually a move after it.
+    return 3u + (span == 1 ? 0u : digitsOf(span)) + 3u < span;
+}
+
+// At a cell that differs and is wanted blank: erases the run of blanks from there where that
+// is shorter than writing it (as the run of cells that stopped there may have found already),
+// and gives in `column` the column after the cells erased, which all show what they should
+// now. False when it is not.
+bool eraseRun(Painter& p, uint16_t row, uint16_t& column) {
+    uint16_t end = column;
+    unsigned span = 0;
+    Cell erased;
+    if (p.erase.row == row && p.erase.column == column) {
+        end = p.erase.blanksEnd;
+        span = p.erase.span;
+        erased = p.erase.erased;
+        p.erase.column = 0xFFFF;
+    } else if (!erasePays(p, row, column, end, span, erased)) {
         return false;
     }
     moveTo(p, row, column);
-    setAttribute(p, want.attribute);
+    setAttribute(p, erased.attribute);
+    bool toRowEnd = end == p.columns;
     uint16_t stop = toRowEnd ? p.columns : static_cast<uint16_t>(column + span);
-    p.out += toRowEnd ? std::string("\x1b[K") : sequence(span, 'X');
+    if (toRowEnd) {
+        p.out.append("\x1b[K", 3);
+    } else {
+        p.out += sequence(span, 'X');
+    }
     Cell* have = &p.shown.at(row, 0);
     if (have[column].glyph == kCellWideRight && column > 0) {
         have[column - 1] = kUnknownCell;
     }
-    for (uint16_t c = column; c < stop; ++c) {
-        have[c] = erased;
-    }
+    fillCells(have + column, stop - column, erased);
     if (stop < p.shown.columns && have[stop].glyph == kCellWideRight) {
         have[stop] = kUnknownCell;
     }
+    column = stop;
     return true;
 }
 
-// After a cell painted at `column`, the cells that follow it in the run: each differs, is no
-// blank (which may be erased), shows in the attribute just set and does not reach the last
-// column. The cursor and the SGR are already right for them, so each is its glyph alone,
-// gathered into one append. Gives the column after the run.
 // One cell of a run that holds more than a PC character, added to `text` at `n`: the columns it
 // took, or 0 when the run ends at it. Kept out of the run's loop, which PC characters keep to.
 __attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t c,
@@ -479,6 +309,168 @@ __attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t
     return b.columns;
 }
 
+// A blank wanted at `c`, differing, in a run: painted with it where no erase would take it,
+// which holds on for the rest of its run of blanks once it is known (`written`: the column up
+// to which it is).
+bool blankInRun(Painter& p, uint16_t row, uint16_t c, uint16_t& written) {
+    if (c < written) {
+        return true;
+    }
+    // Most blanks in a run are a few between words: no erase of three cells or fewer pays.
+    const Cell* want = &p.wanted.at(row, 0);
+    for (uint16_t next = static_cast<uint16_t>(c + 1); next <= c + 3 && next < p.columns; ++next) {
+        if (!isBlank(want[next])) {
+            written = next;
+            return true;
+        }
+    }
+    uint16_t end = c;
+    unsigned span = 0;
+    Cell erased;
+    if (erasePays(p, row, c, end, span, erased)) {
+        p.erase = {row, c, end, span, erased};  // the run stops here, for the erase
+        return false;
+    }
+    written = end;
+    return true;
+}
+
+// At `c`, in a run, a cell that shows what it should: how many such cells come before the
+// next that does not, where the cursor's way past them is writing them again (as a move
+// writes a few cells of one-byte glyphs in the current look) and that next cell is painted in
+// the run; 0 where the run ends at `c`.
+unsigned gapInRun(Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
+                  uint16_t& writtenBlanks) {
+    const Cell* want = &p.wanted.at(row, 0);
+    const Cell* have = &p.shown.at(row, 0);
+    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    const uint8_t pen = look(attribute, p.style);
+    const auto last = static_cast<uint16_t>(p.columns - 1);
+    unsigned gap = 0;
+    for (;; ++gap) {
+        auto d = static_cast<uint16_t>(c + gap);
+        if (d >= last) {
+            return 0;
+        }
+        if (!sameOnScreen(want[d], have[d], p.style)) {
+            break;
+        }
+        if (gap == 3 || have[d].glyph != 0 || look(have[d].attribute, p.style) != pen ||
+            packed[have[d].character] >> 24 != 1) {
+            return 0;
+        }
+    }
+    auto d = static_cast<uint16_t>(c + gap);
+    Cell next = want[d];
+    if ((cellWord(next) | cellWord(have[d])) >> 16 != 0 || next.attribute != attribute ||
+        (isBlank(next) && !blankInRun(p, row, d, writtenBlanks))) {
+        return 0;
+    }
+    return gap;
+}
+
+// A cell of a run other than its common ones (a glyph, a blank, a cell already right, another
+// attribute), with the cell after a gap it brings along, added to `text` at `n`: the columns
+// it took, or 0 where the run ends at it. Kept out of the run's loop of common cells.
+__attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t c,
+                                              uint8_t attribute, char* text, size_t& n,
+                                              uint16_t& writtenBlanks) {
+    const Cell* w = &p.wanted.at(row, c);
+    Cell* h = &p.shown.at(row, c);
+    uint32_t x = cellWord(*w);
+    uint32_t y = cellWord(*h);
+    if ((x | y) >> 16 != 0) {
+        return glyphInRun(p, row, c, attribute, text, n);
+    }
+    // A PC character over another.
+    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    unsigned gap = 0;
+    bool maybeSame = ((x ^ y) & kShownPart) == 0 || ((x | y) & kBlankPart) == 0;
+    if (maybeSame && sameOnScreen(*w, *h, p.style)) {
+        gap = gapInRun(p, row, c, attribute, writtenBlanks);
+        if (gap == 0) {
+            return 0;
+        }
+        for (unsigned i = 0; i < gap; ++i) {
+            text[n++] = static_cast<char>(packed[h[i].character] & 0xFF);
+        }
+        ++p.moves;
+        x = cellWord(w[gap]);
+    } else if (static_cast<uint8_t>(x >> 8) != attribute ||
+               ((x & kBlankPart) == 0 && !blankInRun(p, row, c, writtenBlanks))) {
+        return 0;
+    }
+    n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
+    h[gap] = w[gap];
+    return static_cast<uint16_t>(gap + 1);
+}
+
+// A cell of a run that nearly all its cells are, `x` over `y` (their words): a PC character in
+// the run's attribute (`inAttribute`, shifted as in a word) over another PC character, which
+// shows another character; or a blank over a character, with a character after it (`next`)
+// or before `writtenBlanks` (among blanks no erase takes).
+inline bool commonCell(uint32_t x, uint32_t y, const Cell* w, uint32_t inAttribute,
+                       const Cell* writtenBlanks) {
+    if ((((x | y) & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) != 0) {
+        return false;
+    }
+    if ((x & kBlankPart) != 0) {
+        return ((x ^ y) & 0xFFu) != 0;
+    }
+    return (y & kBlankPart) != 0 && (w < writtenBlanks || (cellWord(w[1]) & kBlankPart) != 0);
+}
+
+// The common cells of a run from `w` on (`h` the shown cells under them), their glyphs copied
+// to `out`; and a cell that shows what it should between two of them, written again as the
+// cursor's move past it would (a one-byte glyph in the run's attribute), counted in `moves`.
+// Gives the first cell that is neither, or `end`. A loop of its own, which keeps what it needs
+// in registers.
+__attribute__((noinline)) const Cell* commonCells(const Cell* w, Cell* h, const Cell* end,
+                                                  uint32_t inAttribute, const Cell* writtenBlanks,
+                                                  const uint32_t* packed, char*& out,
+                                                  unsigned& moves) {
+    char* o = out;
+    for (; w < end; ++w, ++h) {
+        uint32_t x = cellWord(*w);
+        uint32_t y = cellWord(*h);
+        // Most of all: a character, no blank, over another character (the test laid out first).
+        bool character = ((((x | y) & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) == 0) &&
+                         (x & 0xDFu) != 0 && ((x ^ y) & 0xFFu) != 0;
+        if (!character && !commonCell(x, y, w, inAttribute, writtenBlanks)) {
+            // The same bytes in the run's attribute, of a one-byte glyph, and a common cell
+            // after it: the move there would write it again.
+            if (x != y || ((x & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) != 0 ||
+                packed[x & 0xFF] >> 24 != 1 || w + 1 >= end ||
+                !commonCell(cellWord(w[1]), cellWord(h[1]), w + 1, inAttribute, writtenBlanks)) {
+                break;
+            }
+            *o++ = static_cast<char>(packed[x & 0xFF] & 0xFF);
+            ++moves;
+            ++w;
+            ++h;
+            x = cellWord(*w);
+        }
+        uint32_t glyph = packed[x & 0xFF];
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        memcpy(static_cast<void*>(h), &x, sizeof x);  // the word is the cell's bytes
+        memcpy(o, &glyph, sizeof glyph);
+        o += glyph >> 24;
+#else
+        *h = *w;
+        for (unsigned i = 0; i < (glyph >> 24); ++i) {
+            *o++ = static_cast<char>(glyph >> (8 * i) & 0xFF);
+        }
+#endif
+    }
+    out = o;
+    return w;
+}
+
+// After a cell painted at `column`, the cells that follow it in the run: each shows in the
+// attribute just set, is no blank an erase would take, and does not reach the last column;
+// a few cells that already show what they should are written again on the way, as the
+// cursor's move past them would. The cursor and the SGR are already right for them, so each
+// is its glyph alone, gathered into one append. Gives the column after the run.
 uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const Cell* want = &p.wanted.at(row, 0);
     Cell* have = &p.shown.at(row, 0);
@@ -486,39 +478,27 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const Cell* end = want + (p.columns > 0 ? p.columns - 1 : 0);
     const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
     char text[kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
-    size_t n = 0;
+    char* out = text;
+    uint16_t writtenBlanks = 0;
     const Cell* w = want + column;
-    Cell* h = have + column;
+    const uint32_t inAttribute = uint32_t{attribute} << 8;
     while (w < end) {
-        uint32_t x = cellWord(*w);
-        uint32_t y = cellWord(*h);
-        if ((x | y) >> 16 != 0) {
-            auto c = static_cast<uint16_t>(w - want);
-            uint16_t took = glyphInRun(p, row, c, attribute, text, n);
-            if (took == 0) {
-                break;
-            }
-            w += took;
-            h += took;
-            continue;
-        }
-        // A PC character over another: what almost every run is.
-        if ((x & kBlankPart) == 0 || static_cast<uint8_t>(x >> 8) != attribute ||
-            (((x ^ y) & kShownPart) == 0 && sameOnScreen(*w, *h, p.style))) {
+        const Cell* stop = commonCells(w, have + (w - want), end, inAttribute, want + writtenBlanks,
+                                       packed, out, p.moves);
+        w = stop;
+        if (w == end) {
             break;
         }
-        uint32_t glyph = packed[x & 0xFF];
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        memcpy(text + n, &glyph, sizeof glyph);
-        n += glyph >> 24;
-#else
-        n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
-#endif
-        *h = *w;
-        ++w;
-        ++h;
+        auto n = static_cast<size_t>(out - text);
+        uint16_t took =
+            otherInRun(p, row, static_cast<uint16_t>(w - want), attribute, text, n, writtenBlanks);
+        if (took == 0) {
+            break;
+        }
+        out = text + n;
+        w += took;
     }
-    p.out.append(text, n);
+    p.out.append(text, static_cast<size_t>(out - text));
     auto c = static_cast<uint16_t>(w - want);
     p.state.column = c;
     return c;
@@ -538,7 +518,7 @@ void paintRow(Painter& p, uint16_t row) {
         if (sameOnScreen(want[column], have[column], p.style)) {
             ++column;
         } else if (eraseRun(p, row, column)) {
-            // The erased cells now match; the loop steps over them.
+            // The erased cells now show what they should: the loop goes on after them.
         } else {
             // The right column of a wide character is painted with its left.
             uint16_t at = column;
@@ -694,8 +674,9 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     uint16_t rows = wanted.rows < frame.visibleRows ? wanted.rows : frame.visibleRows;
     uint16_t columns =
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
-    std::string body;
-    writer::Painter p{body, shown, wanted, style, state, rows, columns};
+    // Painted straight into `out`; the cursor hidden around it afterwards where it must be.
+    const size_t start = out.size();
+    writer::Painter p{out, shown, wanted, style, state, rows, columns, 0, {}};
     std::vector<uint8_t>& rowChanged = state.rowChanged;
     rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
     // The rows that may have changed since the last frame; the others stay unchanged.
@@ -727,18 +708,15 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     // that hiding the cursor would only cost its twelve bytes.
     constexpr size_t kTakenAtOnce = 256;
     bool hide =
-        frame.clearFirst || (p.moves >= 2 && paintedRows >= 2 && body.size() > kTakenAtOnce);
+        frame.clearFirst || (p.moves >= 2 && paintedRows >= 2 && out.size() - start > kTakenAtOnce);
     if (rows > 0 && columns > 0) {
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);
         writer::moveTo(p, row, column);
     }
-    if (hide && !body.empty()) {
-        out += "\x1b[?25l";
-        out += body;
+    if (hide && out.size() > start) {
+        out.insert(start, "\x1b[?25l");
         out += "\x1b[?25h";
-    } else {
-        out += body;
     }
 }
 

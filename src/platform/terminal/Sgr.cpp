@@ -9,21 +9,6 @@ namespace {
 // The PC's colour order (blue is 1, red 4) in ANSI's (red is 1, blue 4).
 constexpr uint8_t kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr uint8_t kReverse = 1;
-constexpr uint8_t kBold = 2;
-constexpr uint8_t kBlink = 4;
-
-// On a monochrome terminal: a background lighter than the foreground is reverse video, a
-// bright foreground bold, bit 7 blink; the rest plain.
-uint8_t monochromeLook(uint8_t attribute) {
-    uint8_t foreground = attribute & 0x07;
-    uint8_t background = (attribute >> 4) & 0x07;
-    uint8_t look = background > foreground ? kReverse : 0;
-    look |= (attribute & 0x08) != 0 ? kBold : 0;
-    look |= (attribute & 0x80) != 0 ? kBlink : 0;
-    return look;
-}
-
 void addPart(std::string& parts, unsigned value) {
     if (!parts.empty()) {
         parts += ';';
@@ -84,20 +69,6 @@ bool monochromeChange(uint8_t from, uint8_t to, std::string& parts) {
 }
 
 }  // namespace
-
-uint8_t look(uint8_t attribute, Style style) {
-    if (style.colours == Colours::Monochrome) {
-        return monochromeLook(attribute);
-    }
-    return attribute;
-}
-
-bool plainLook(uint8_t attribute, Style style) {
-    if (style.colours == Colours::Monochrome) {
-        return monochromeLook(attribute) == 0;
-    }
-    return attribute == 0x07;
-}
 
 std::string sgrFor(uint8_t attribute, Style style) {
     std::string sgr = "\x1b[0";

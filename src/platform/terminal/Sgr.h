@@ -10,11 +10,31 @@
 
 namespace screen {
 
+// The parts of a look on a monochrome terminal.
+constexpr uint8_t kReverse = 1;
+constexpr uint8_t kBold = 2;
+constexpr uint8_t kBlink = 4;
+
+// On a monochrome terminal: a background lighter than the foreground is reverse video, a
+// bright foreground bold, bit 7 blink; the rest plain.
+inline uint8_t monochromeLook(uint8_t attribute) {
+    uint8_t foreground = attribute & 0x07;
+    uint8_t background = (attribute >> 4) & 0x07;
+    uint8_t look = background > foreground ? kReverse : 0;
+    look = static_cast<uint8_t>(look | ((attribute & 0x08) != 0 ? kBold : 0));
+    return static_cast<uint8_t>(look | ((attribute & 0x80) != 0 ? kBlink : 0));
+}
+
 // Attributes that look alike on this terminal compare equal (monochrome: reverse, bold and
-// blink only).
-uint8_t look(uint8_t attribute, Style style);
+// blink only). Asked for nearly every cell the writer weighs: inline.
+inline uint8_t look(uint8_t attribute, Style style) {
+    return style.colours == Colours::Monochrome ? monochromeLook(attribute) : attribute;
+}
 // The attribute shows in the terminal's own default colours (SGR 0).
-bool plainLook(uint8_t attribute, Style style);
+inline bool plainLook(uint8_t attribute, Style style) {
+    return style.colours == Colours::Monochrome ? monochromeLook(attribute) == 0
+                                                : attribute == 0x07;
+}
 // The SGR sequence that shows `attribute` whatever was set before. 07h (the PC's default) is
 // the terminal's own default colours, SGR 0, so that what the editor leaves behind looks like
 // the shell's.

@@ -22,6 +22,14 @@ struct Painter {
     uint16_t rows;  // the visible part
     uint16_t columns;
     unsigned moves = 0;  // cursor moves made to paint, the last one to place the cursor aside
+    // An erase found to pay where a run of cells stopped, for the erase made there next.
+    struct {
+        uint16_t row = 0;
+        uint16_t column = 0xFFFF;  // none
+        uint16_t blanksEnd = 0;
+        unsigned span = 0;
+        Cell erased;
+    } erase;
 };
 
 // The cells of a row are the same bytes in both grids (what most rows of a frame are): then
@@ -47,6 +55,45 @@ inline int sameRun(const Cell* a, const Cell* b, int n) {
         i += 4;
     }
     while (i < n && memcmp(a + i, b + i, sizeof(Cell)) == 0) {
+        ++i;
+    }
+    return i;
+}
+
+// How many of the n cells from `cells` on are the same bytes as `value`, four a step.
+inline int repeatedRun(const Cell* cells, int n, Cell value) {
+    uint32_t word;
+    memcpy(&word, &value, sizeof word);
+    const uint64_t two = word * 0x0000000100000001u;
+    int i = 0;
+    while (i + 4 <= n) {
+        uint64_t x[2];
+        memcpy(x, cells + i, sizeof x);
+        if (((x[0] ^ two) | (x[1] ^ two)) != 0) {
+            break;
+        }
+        i += 4;
+    }
+    while (i < n && memcmp(cells + i, &value, sizeof(Cell)) == 0) {
+        ++i;
+    }
+    return i;
+}
+// How many of the n cells before `end` are the same bytes as `value`, from the last back.
+inline int repeatedRunBack(const Cell* end, int n, Cell value) {
+    uint32_t word;
+    memcpy(&word, &value, sizeof word);
+    const uint64_t two = word * 0x0000000100000001u;
+    int i = 0;
+    while (i + 4 <= n) {
+        uint64_t x[2];
+        memcpy(x, end - i - 4, sizeof x);
+        if (((x[0] ^ two) | (x[1] ^ two)) != 0) {
+            break;
+        }
+        i += 4;
+    }
+    while (i < n && memcmp(end - i - 1, &value, sizeof(Cell)) == 0) {
         ++i;
     }
     return i;

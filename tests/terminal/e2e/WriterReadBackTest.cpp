@@ -404,6 +404,18 @@ void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, u
         f.clearFirst = frame == 0 || random() % 50 == 0;
         f.scrollTop = 0;
         f.scrollRows = static_cast<uint16_t>(rows - 1);
+        // Now and then told to paint the changed rows as they are, or which rows may differ,
+        // as the display tells it: every row that does, and some that do not.
+        f.repaint = telling() % 4 == 0;
+        std::vector<uint8_t> mayDiffer;
+        if (f.movedBy == 0 && telling() % 3 == 0) {
+            for (uint16_t r = 0; r < resolved.rows; ++r) {
+                bool differs = memcmp(&resolved.at(r, 0), &shown.at(r, 0),
+                                      sizeof(Cell) * resolved.columns) != 0;
+                mayDiffer.push_back(differs || telling() % 4 == 0 ? 1 : 0);
+            }
+            f.mayDiffer = mayDiffer.data();
+        }
         std::string out;
         screen::writeFrame(out, shown, resolved, f, style, state);
         emulator.feed(out);

@@ -493,6 +493,66 @@ TEST(ScreenWriter, ARepaintFrameShiftsNoRow) {
     }
 }
 
+// Rows painted afresh (another screen giving way): one run of glyphs goes on over a blank
+// between words and over a few cells already right, written again as the shortest move past
+// them; a move passes more of them, an erase takes a long run of blanks and the row's end, and
+// the next row starts with CR and LF.
+TEST(ScreenWriter, ARowPaintedAfreshIsOneRunWhereThatIsShortest) {
+    const struct {
+        const char* name;
+        const char* before[2];
+        const char* after[2];
+        const char* bytes;
+    } cases[] = {
+        {"words over words, a blank between them",
+         {"abcdefghijklmnopqrst", ""},
+         {"xy zw uv ab", ""},
+         "xy zw uv ab\x1b[K\r"},
+        {"a blank over a blank between words",
+         {"ab defghijklmnopqrst", ""},
+         {"xy zw", ""},
+         "xy zw\x1b[K\r"},
+        {"a cell already right between two",
+         {"abcdefghijklmnopqrst", ""},
+         {"xycdw", ""},
+         "xycdw\x1b[K\r"},
+        {"three cells already right", {"abcdefghijklmnopqrst", ""}, {"xbcdw", ""}, "xbcdw\x1b[K\r"},
+        {"four cells already right",
+         {"abcdefghijklmnopqrst", ""},
+         {"xbcdew", ""},
+         "x\x1b[4Cw\x1b[K\r"},
+        {"a long run of blanks within the row",
+         {"abcdefghijklmnopqrst", ""},
+         {"xy         zw", ""},
+         "xy\x1b[9X\x1b[9Czw\x1b[K\r"},
+        {"the next row from its start",
+         {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
+         {"xy", "zw"},
+         "xy\x1b[K\r\nzw\x1b[K\x1b[H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid shown = filled(2, 20, Cell{' ', 0x17});
+        Grid wanted = shown;
+        for (uint16_t r = 0; r < 2; ++r) {
+            for (uint16_t col = 0; c.before[r][col] != '\0'; ++col) {
+                shown.at(r, col) = Cell{static_cast<uint8_t>(c.before[r][col]), 0x17};
+            }
+            for (uint16_t col = 0; c.after[r][col] != '\0'; ++col) {
+                wanted.at(r, col) = Cell{static_cast<uint8_t>(c.after[r][col]), 0x17};
+            }
+        }
+        TerminalState state = knownState();
+        Frame frame = frameAt(0, 0, 2, 20);
+        frame.repaint = true;
+        std::string out;
+        screen::writeFrame(out, shown, wanted, frame, withErase(true), state);
+        EXPECT_EQ(out, c.bytes);
+        EXPECT_EQ(
+            memcmp(shown.cells.data(), wanted.cells.data(), wanted.cells.size() * sizeof(Cell)), 0);
+    }
+}
+
 // Labels on a row of another colour (the status row): the blank between two labels is written
 // again in the colour after it, which is shorter than a move and then the SGR.
 TEST(ScreenWriter, ChangesTheSgrBeforeRewritingAGapInIt) {
