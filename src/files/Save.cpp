@@ -153,6 +153,13 @@ bool replaceByRenames(const char* name, const char* temporary, const char* backu
 // ones before it, so that a save that does not happen leaves the file, its backup and the
 // folder as they were; the caller removes the temporary file.
 
+// The file `name` is still the one examined, as it was then: nothing was written into it.
+bool untouched(const char* name, const platform::FileStamp& examined) {
+    platform::FileStamp now;
+    return platform::fileStamp(name, now) == platform::kOk && examined.present &&
+           platform::sameStamp(now, examined);
+}
+
 // The name the new backup is made under, derived and free: false when it would be the file
 // itself, does not fit, or holds something that cannot be removed (and would be written over).
 bool freePendingName(const Target& t, char* pending) {
@@ -226,10 +233,11 @@ bool rewriteKeepingBackup(const Target& t, const char* temporary, const char* ba
     }
     if (platform::copyFile(temporary, name) != platform::kOk ||
         platform::renameOver(pending, backup) != platform::kOk) {
-        // A copy back that fails as well is not told apart: the pending copy, the old text's
-        // last one then, is removed all the same.
-        (void)platform::copyFile(pending, name);
-        (void)platform::deleteFile(pending);
+        // Where the copy back fails as well and the file is not as it was (a rewrite stopped
+        // half-way), the pending copy is the old text's last whole one: it stays under its name.
+        if (platform::copyFile(pending, name) == platform::kOk || untouched(name, t.stamp)) {
+            (void)platform::deleteFile(pending);
+        }
         return false;
     }
     (void)platform::deleteFile(temporary);

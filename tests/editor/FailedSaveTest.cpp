@@ -130,6 +130,24 @@ TEST(FailedSave, InPlaceEveryStepIsTakenBack) {
         "d");
 }
 
+// A rewrite in place that stops half-way, and whose copy back of the old text stops half-way too:
+// the file is left cut, and the old text waits whole under the pending name.
+TEST(FailedSave, ACutRewriteThatCannotBeTakenBackKeepsTheOldText) {
+    TempFolder folder;
+    mkdir("d", 0755);
+    writeFile("d/a.txt", "old text");
+    link("d/a.txt", "d/b.txt");
+    writeFile("d/a.BAK", "older");
+    scripted::Faults f;
+    f.copyBreaks = {"d/a.txt"};
+    f.copyBreaksStay = true;
+    harness::Run run = harness::start(harness::machineOn("d/a.txt"), "new <C-F7><Enter><pause>", f);
+    EXPECT_FALSE(run.end.processEnded);
+    EXPECT_EQ(scripted::beeps(), 1u);
+    EXPECT_EQ(readFile("d/a.$$B"), "old text");
+    EXPECT_EQ(readFile("d/a.BAK"), "older");
+}
+
 // The order of the steps, and what a save that happens leaves: the old file as the backup, under
 // its own inode where it was renamed, nothing else.
 TEST(SaveOrder, TheOldBackupGoesOnlyOnceTheNewOneIsWhole) {

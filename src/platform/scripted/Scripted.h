@@ -49,6 +49,7 @@ struct Faults {
     // The first copy to each of these names stops half-way, as on a disk that fills up: the
     // first half of the bytes is written, then it fails.
     std::set<std::string> copyBreaks;
+    bool copyBreaksStay = false;  // every copy to them stops half-way, not only the first
     // DOS attributes (read-only, hidden, system) that these files report besides their own.
     std::map<std::string, uint16_t> attributes;
     uint8_t printerStatus = 0x90;      // not busy, selected

@@ -172,7 +172,7 @@ DosError copyFile(const char* from, const char* to) {
     if (f.copyFails.count(to) != 0) {
         return kAccessDenied;
     }
-    if (f.copyBreaks.erase(to) != 0) {
+    if (f.copyBreaksStay ? f.copyBreaks.count(to) != 0 : f.copyBreaks.erase(to) != 0) {
         struct stat st {};
         DosError copied = posixfiles::copyFile(from, to);
         if (copied == kOk && stat(from, &st) == 0 && truncate(to, st.st_size / 2) != 0) {
