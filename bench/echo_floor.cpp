@@ -1,8 +1,8 @@
 // The floor of the one-key scenarios: a program that only echoes each byte it reads, in raw
 // mode, so that the cost of the pseudo-terminal itself (a read and a write per key) is measured
 // in the same run as the editors. With the argument "poll" it makes the system calls pcpad
-// makes for a key instead: a wait in poll on the terminal and a signal pipe, the read, then
-// the write.
+// made for a key before it waited in the read itself: a wait in poll on the terminal and a
+// signal pipe, the read, then the write.
 #include <poll.h>
 #include <string.h>
 #include <termios.h>

@@ -375,4 +375,6 @@ struct termios Terminal::modes() const {
     return t;
 }
 
+int Terminal::inputFlags() const { return fcntl(slave_, F_GETFL); }
+
 }  // namespace pty

@@ -102,6 +102,9 @@ public:
     // Kills the program (SIGKILL: no exit work) and waits for it.
     void finish();
     struct termios modes() const;  // the terminal's modes as the program left them
+    // The file status flags (O_NONBLOCK, ...) of the program's standard input, which the shell
+    // after it reads from too.
+    int inputFlags() const;
     // The modes the terminal had before the program started (read before it could change them).
     const struct termios& modesAtStart() const { return modesAtStart_; }
 

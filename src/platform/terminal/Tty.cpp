@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/Services.h"
 
 namespace tty {
@@ -36,7 +38,22 @@ volatile sig_atomic_t gOutputGone = 0;
 // emergency end discards what it has not taken and tries once more.
 volatile sig_atomic_t gOutputStalled = 0;
 volatile sig_atomic_t gWoken = 0;  // the wake pipe was drained while writing: do not sleep
+// A signal came since the wake pipe was last drained: it holds a byte (or is full). Lets a
+// wait that does not look at the pipe see the signal without a system call.
+volatile sig_atomic_t gSignalled = 0;
 int gWakePipe[2] = {-1, -1};
+// The terminal opened afresh for reading (a description of our own, whose O_NONBLOCK no other
+// program sees), with its flags; standard input when that cannot be done, and then a wait
+// always polls the terminal and the wake pipe.
+int gIn = kIn;
+int gInFlags = 0;
+bool gOwnIn = false;
+// A wait for input blocks in read() on gIn, without a poll first: a signal that comes while
+// it blocks ends it (EINTR, no handler restarts); one that comes after the last look at
+// gSignalled but before the read starts finds gReading set and makes gIn non-blocking, so the
+// read returns at once. gReadCut: gIn is to be made blocking again.
+volatile sig_atomic_t gReading = 0;
+volatile sig_atomic_t gReadCut = 0;
 // The terminal opened afresh for writing, without blocking (a description of our own, so the
 // shell's is left as it is); standard output itself when that cannot be done.
 int gOut = kOut;
@@ -104,6 +121,15 @@ int outputWaitMs() {
     return now >= gOutputDeadlineMs ? 0 : static_cast<int>(gOutputDeadlineMs - now);
 }
 
+// Empties the wake pipe; a signal that comes meanwhile sets gSignalled again.
+void drainWakePipe() {
+    gSignalled = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    char drain[64];
+    while (read(gWakePipe[0], drain, sizeof drain) > 0) {
+    }
+}
+
 // Waits until the terminal takes output, or a signal arrives (its wake-up is noted in gWoken
 // for the input side). False when the time allowed is over.
 bool awaitWritable(int fd) {
@@ -119,9 +145,7 @@ bool awaitWritable(int fd) {
     fds[1].events = POLLIN;
     fds[1].revents = 0;
     if (poll(fds, 2, limit) > 0 && fds[1].revents != 0) {
-        char drain[64];
-        while (read(gWakePipe[0], drain, sizeof drain) > 0) {
-        }
+        drainWakePipe();
         gWoken = 1;
     }
     return true;
@@ -184,9 +208,15 @@ void restoreTerminal() {
 
 void wake() {
     int saved = errno;
+    gSignalled = 1;
     char byte = 0;
     ssize_t ignored = write(gWakePipe[1], &byte, 1);
     (void)ignored;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (gReading != 0) {
+        fcntl(gIn, F_SETFL, gInFlags | O_NONBLOCK);
+        gReadCut = 1;
+    }
     errno = saved;
 }
 
@@ -313,6 +343,55 @@ void setNonBlocking(int fd) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+// Before the handlers are installed: they read gIn and gInFlags.
+void openOwnInput() {
+    const char* name = ttyname(kIn);
+    int own = name != nullptr ? open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    int flags = own >= 0 ? fcntl(own, F_GETFL) : -1;
+    if (own >= 0 && isatty(own) != 0 && flags >= 0) {
+        gIn = own;
+        gInFlags = flags & ~O_NONBLOCK;
+        gOwnIn = true;
+    } else if (own >= 0) {
+        close(own);
+    }
+}
+
+// What a read of the terminal gave: the count, or 0 after marking a terminal that is gone.
+size_t readResult(ssize_t got) {
+    if (got > 0) {
+        return static_cast<size_t>(got);
+    }
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        gHangUp = 1;  // end of input or EIO: the terminal is gone
+    }
+    return 0;
+}
+
+// Waits without limit in read() itself: a key costs one system call, not a poll and a read.
+size_t readBlocking(uint8_t* into, size_t room) {
+    if (gReadCut != 0) {
+        gReadCut = 0;  // no handler touches gIn's flags while gReading is clear
+        fcntl(gIn, F_SETFL, gInFlags);
+    }
+    gReading = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    ssize_t got = 0;
+    if (gSignalled == 0) {
+        got = read(gIn, into, room);
+    } else {
+        errno = EINTR;
+        got = -1;
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gReading = 0;
+    size_t n = readResult(got);  // before the drain, which sets errno
+    if (gSignalled != 0) {
+        drainWakePipe();
+    }
+    return n;
+}
+
 bool take(volatile sig_atomic_t& flag) {
     if (flag == 0) {
         return false;
@@ -337,6 +416,9 @@ bool enter(bool keypadMode, bool alternateScreen) {
         gOut = own;
     } else if (own >= 0) {
         close(own);
+    }
+    if (!gOwnIn) {
+        openOwnInput();
     }
     installHandlers();
     gAlternateScreen = alternateScreen ? 1 : 0;
@@ -397,8 +479,11 @@ size_t receive(uint8_t* into, size_t room, int timeoutMs) {
         gWoken = 0;
         timeoutMs = 0;  // a signal came while output waited: its flag is to be seen first
     }
+    if (timeoutMs < 0 && room > 0 && gHangUp == 0 && gOwnIn) {
+        return readBlocking(into, room);
+    }
     struct pollfd fds[2];
-    fds[0].fd = room > 0 && gHangUp == 0 ? kIn : -1;
+    fds[0].fd = room > 0 && gHangUp == 0 ? gIn : -1;
     fds[0].events = POLLIN;
     fds[0].revents = 0;
     fds[1].fd = gWakePipe[0];
@@ -408,21 +493,12 @@ size_t receive(uint8_t* into, size_t room, int timeoutMs) {
         return 0;
     }
     if (fds[1].revents != 0) {
-        char drain[64];
-        while (read(gWakePipe[0], drain, sizeof drain) > 0) {
-        }
+        drainWakePipe();
     }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) {
         return 0;
     }
-    ssize_t got = read(kIn, into, room);
-    if (got > 0) {
-        return static_cast<size_t>(got);
-    }
-    if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        gHangUp = 1;  // end of input or EIO: the terminal is gone
-    }
-    return 0;
+    return readResult(read(gIn, into, room));
 }
 
 uint64_t nowMs() { return monotonicMs(); }

@@ -1,5 +1,6 @@
 // The real program and the world around it: the terminal resized, signals (break, hang-up,
 // termination, stop), the terminal's modes after every way out, and the printer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -157,6 +158,30 @@ TEST(TerminalSignals, BreakOnlyRedraws) {
     t.send("\x03");  // Ctrl-C in raw mode is an ordinary key: it types 03h
     ASSERT_TRUE(t.waitForText(0, "\u2665text"));
     EXPECT_TRUE(t.running());
+}
+
+// Signals that come among typed keys, while the editor waits for one or just before it does:
+// every key arrives, in order, the editor goes on, and the terminal's input, which the shell
+// after the editor reads too, is left blocking.
+TEST(TerminalSignals, SignalsAmongKeysLoseNoKey) {
+    Folder folder;
+    folder.write("s.txt", "end\r\n");
+    PtyTerminal t({"s.txt"}, in(folder));
+    ASSERT_TRUE(t.ready());
+    std::string typed;
+    for (int i = 0; i < 60; ++i) {
+        typed += static_cast<char>('0' + i % 10);
+        t.send(typed.substr(typed.size() - 1));
+        for (int number : {SIGWINCH, SIGCONT, SIGINT}) {
+            t.signal(number);
+            t.pump(i % 2);
+        }
+    }
+    ASSERT_TRUE(t.waitForText(0, typed + "end")) << t.row(0);
+    EXPECT_EQ(t.inputFlags() & O_NONBLOCK, 0);
+    EXPECT_EQ(t.endBy(SIGTERM), 1);
+    EXPECT_EQ(folder.read("s.SAV"), typed + "end\r\n");
+    EXPECT_EQ(t.inputFlags() & O_NONBLOCK, 0);
 }
 
 TEST(TerminalSignals, HangUpAndTerminationKeepTheText) {
