@@ -131,53 +131,6 @@ void keepOffCharacters(Editor& e) {
 
 }  // namespace
 
-void postScroll(Editor& e, int n) {
-    if (e.redraw.all) {
-        return;  // every row is drawn anyway
-    }
-    int moved = e.redraw.scroll + n;
-    if (moved > e.screen.lastTextRow || moved < -e.screen.lastTextRow) {
-        postRedrawAll(e);  // no row of what is shown stays
-        return;
-    }
-    e.redraw.scroll = static_cast<int16_t>(moved);
-}
-
-void applyScroll(Editor& e) {
-    if (e.redraw.scroll != 0) {
-        int n = e.redraw.scroll;
-        e.redraw.scroll = 0;
-        TextArea a = e.area();
-        uint8_t brought = static_cast<uint8_t>(n > 0 ? e.screen.lastTextRow + 1 - n : 0);
-        scrollTextRows(a, 0, n, lineOnRow(a, brought));
-    }
-}
-
-void drawChanged(Editor& e, Offset from, Offset to, bool linesMoved) {
-    const TextBuffer& t = e.text;
-    TextArea a = e.area();
-    unsigned last = e.screen.lastTextRow;
-    Offset first = t.lineStart(from);
-    Offset end = to > from ? static_cast<Offset>(to - 1) : from;  // the last byte changed
-    Offset s = e.view.top;
-    unsigned r = 0;
-    while (r <= last && s < first) {
-        Found next = t.nextLineStart(s);
-        if (!next.found || next.at > first) {
-            break;
-        }
-        s = next.at;
-        ++r;
-    }
-    for (; r <= last; ++r) {
-        Offset next = drawRow(a, s, static_cast<uint8_t>(r));
-        if (!linesMoved && (next > end || s == t.length)) {
-            return;
-        }
-        s = next;
-    }
-}
-
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
     bool journaled = e.text.journal != nullptr;
     if (journaled) {
@@ -251,13 +204,6 @@ void Abort(Editor& e, uint8_t scan) {
     setForm(e, newTextForm());
     resetView(e);
     drawStatus(e);
-}
-
-void AdaptToScreenSize(Editor& e, uint8_t) {
-    readGeometry(e.screen);
-    uint8_t row = e.view.row > e.screen.lastTextRow ? e.screen.lastTextRow : e.view.row;
-    place(e, e.view.cursor, row);
-    backToStatusLine(e);
 }
 
 void leaveScreen(Editor& e) {
