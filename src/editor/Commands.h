@@ -2,7 +2,10 @@
 // has the one Command signature; TypeChar, which no table reaches, also gets the character.
 #pragma once
 
+#include "editor/Abort.h"
 #include "editor/Editor.h"
+#include "editor/Leaving.h"
+#include "editor/Placement.h"
 #include "editor/Redraw.h"
 
 // ---- The key loop and the commands that abandon the text ----------------------------------
@@ -12,21 +15,9 @@
 [[noreturn]] void keyLoop(Editor& e, const Bindings& bindings);
 // Runs the command of one key as the loop decodes it.
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key);
-void Abort(Editor& e, uint8_t scan);  // F1 and Ctrl-F2 (NewFile): after "Lose Changes (Y/N)?"
-inline void NewFile(Editor& e, uint8_t scan) { Abort(e, scan); }
-// The screen as every way out leaves it: the status row cleared in the start-up colours, the
-// cursor at the start of the last text row, the text rows as they are.
-void leaveScreen(Editor& e);
-// leaveScreen, then the end of the process with exit code 0.
-[[noreturn]] void exitEditor(Editor& e);
 
 // ---- Shared helpers -----------------------------------------------------------------------
 
-inline void place(Editor& e, Offset p, uint8_t wantedRow) {
-    placeCursor(e.view, e.text, e.columns(), p, wantedRow);
-}
-// Cursor, top, scroll and columns to 0, and RedrawAll: the state start-up sets.
-void resetView(Editor& e);
 // Switches marking off: the block becomes empty, the anchor 0, RedrawAll.
 void markOff(Editor& e);
 
@@ -114,9 +105,6 @@ void startAt(Editor& e, uint32_t line, uint32_t column);
 // Shift-F1: every key and what it does, in the text area until the next key, which is only
 // taken; then the text is drawn again.
 void ShowKeys(Editor& e, uint8_t scan);
-// The row of the line starting at s if it is on the screen as the view stands, else
-// `otherwise`: where a command that moves the cursor far puts it.
-uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
 // Appends the decimal digits of `value` to `into` at `n` (room for ten more is the caller's).
 void appendNumber(uint8_t* into, uint16_t& n, uint32_t value);
 

@@ -3,8 +3,6 @@
 
 namespace {
 
-bool saidYes(uint8_t character) { return (character | 0x20) == 'y'; }
-
 // While marking, the block runs from the anchor to the cursor, and the rows it covers are
 // drawn again: the cursor's row, or the whole area once the cursor left its row or the view
 // moved under it (the row the cursor came from is then another one).
@@ -183,41 +181,4 @@ void keyLoop(Editor& e, const Bindings& bindings) {
         }
         dispatchKey(e, bindings, key);
     }
-}
-
-void Abort(Editor& e, uint8_t scan) {
-    writePrompt(e.screen, "Lose Changes (Y/N)?", e.screen.statusRow(), 0);
-    if (!saidYes(platform::readKey().character)) {
-        drawStatus(e);
-        return;
-    }
-    if (scan == platform::kScanF1) {
-        exitEditor(e);
-    }
-    e.mainName[0] = '\0';
-    e.diskName[0] = '\0';
-    e.diskStamp = platform::FileStamp{};
-    e.text.length = 0;
-    e.journal.clear();
-    e.text.replaced();
-    e.savedVersion = e.text.version;  // an empty new text is an unchanged one
-    setForm(e, newTextForm());
-    resetView(e);
-    drawStatus(e);
-}
-
-void leaveScreen(Editor& e) {
-    e.screen.normalAttribute = e.screen.startupAttribute;
-    setHardwareCursor(e.screen, e.screen.lastTextRow, 0);
-    clearToEndOfRow(e.screen, e.screen.statusRow(), 0);
-}
-
-void exitEditor(Editor& e) {
-    leaveScreen(e);
-    platform::endProcess(0);
-}
-
-void resetView(Editor& e) {
-    e.view = View{};
-    postRedrawAll(e);
 }

@@ -140,23 +140,6 @@ void appendNumber(uint8_t* into, uint16_t& n, uint32_t value) {
     }
 }
 
-uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise) {
-    const TextBuffer& t = e.text;
-    Offset top = e.view.top;
-    if (top > s || top > t.length || t.lineStart(top) != top) {
-        return otherwise;
-    }
-    uint8_t row = 0;
-    for (Offset q = top; q < s; ++row) {
-        Found next = t.nextLineStart(q);
-        if (!next.found || row == e.screen.lastTextRow) {
-            return otherwise;
-        }
-        q = next.at;
-    }
-    return row;
-}
-
 void ShowPosition(Editor& e, uint8_t) {
     uint32_t line = lineNumber(e, e.text.lineStart(e.view.cursor));
     uint32_t lines = lineTotal(e);

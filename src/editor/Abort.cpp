@@ -1,0 +1,31 @@
+// Abort (F1) and NewFile (Ctrl-F2): the text given up once the user says so.
+#include "editor/Abort.h"
+
+#include "editor/Commands.h"
+
+namespace {
+
+bool saidYes(uint8_t character) { return (character | 0x20) == 'y'; }
+
+}  // namespace
+
+void Abort(Editor& e, uint8_t scan) {
+    writePrompt(e.screen, "Lose Changes (Y/N)?", e.screen.statusRow(), 0);
+    if (!saidYes(platform::readKey().character)) {
+        drawStatus(e);
+        return;
+    }
+    if (scan == platform::kScanF1) {
+        exitEditor(e);
+    }
+    e.mainName[0] = '\0';
+    e.diskName[0] = '\0';
+    e.diskStamp = platform::FileStamp{};
+    e.text.length = 0;
+    e.journal.clear();
+    e.text.replaced();
+    e.savedVersion = e.text.version;  // an empty new text is an unchanged one
+    setForm(e, newTextForm());
+    resetView(e);
+    drawStatus(e);
+}

@@ -1,0 +1,14 @@
+// Where a command puts the cursor and the view: the cursor's line on a row, the row a line
+// already has on the screen, and the view start-up sets.
+#pragma once
+
+#include "editor/Editor.h"
+
+inline void place(Editor& e, Offset p, uint8_t wantedRow) {
+    placeCursor(e.view, e.text, e.columns(), p, wantedRow);
+}
+// Cursor, top, scroll and columns to 0, and RedrawAll: the state start-up sets.
+void resetView(Editor& e);
+// The row of the line starting at s if it is on the screen as the view stands, else
+// `otherwise`: where a command that moves the cursor far puts it.
+uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
