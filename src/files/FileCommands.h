@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/Editor.h"
+#include "files/Load.h"
 
 constexpr uint8_t kEsc = 0x1B;
 
@@ -34,11 +35,6 @@ inline bool derivedName(const char* name, const char* extension, char* into, uin
 void rememberName(Editor& e, const char* name);
 
 // ---- Loading, saving, opening, merging, rescuing ------------------------------------------
-
-// Reads `name` into the text at start-up. A name that does not exist leaves the text alone; a
-// file that exists but cannot be opened, a read failure or a file of 65,534 bytes or more ends
-// the process with a message.
-void loadFile(Editor& e, const char* name);
 
 void Exit(Editor& e, uint8_t scan);  // F7, and Ctrl-F7 (Save), Ctrl-F5 (CopyToFile)
 inline void Save(Editor& e, uint8_t scan) { Exit(e, scan); }

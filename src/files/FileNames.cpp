@@ -1,5 +1,5 @@
 // The names of files: comparing them, the names derived from a file's (its temporary file, its
-// backup, its rescues), and the name the text is on disk under.
+// backup, its rescues), and the name and stamp of the file the text is on disk as.
 #include "files/FileCommands.h"
 
 bool sameName(const char* a, const char* b) {
@@ -70,4 +70,9 @@ void rememberName(Editor& e, const char* name) {
         e.diskName[i] = name[i];
     }
     e.diskName[i] = '\0';
+}
+
+void textIsOnDisk(Editor& e, const platform::FileStamp& stamp) {
+    e.diskStamp = stamp;
+    e.savedVersion = e.text.version;
 }

@@ -91,11 +91,6 @@ bool keepBeside(const Editor& e, const char* base, const char* own, char* kept) 
 
 }  // namespace
 
-void textIsOnDisk(Editor& e, const platform::FileStamp& stamp) {
-    e.diskStamp = stamp;
-    e.savedVersion = e.text.version;
-}
-
 bool keepText(const Editor& e, char* kept) {
     // The name a prompt may be holding half typed is not the text's.
     const char* own = e.diskName;
