@@ -1,7 +1,9 @@
 // Abort (F1) and NewFile (Ctrl-F2): the text given up once the user says so.
 #include "editor/Abort.h"
 
-#include "editor/Commands.h"
+#include "editor/Leaving.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 // The editor's one loop: bring the screen up to date, wait for a key, run its command.
-#include "editor/Commands.h"
+#include "editor/KeyLoop.h"
+
+#include "editor/Redraw.h"
+#include "editor/TypedPaste.h"
+#include "editor/Typing.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The keys screen (Shift-F1): every key of the table in doc/keys.tsv with what it does, in
 // panes of 40 columns side by side, group by group, in pages where one screen does not hold
 // them all. PgDn and PgUp turn the pages; any other key goes back to the text.
+#include "editor/KeysScreen.h"
+
 #include "KeyTable.h"
-#include "editor/Commands.h"
+#include "editor/Redraw.h"
 
 namespace {
 

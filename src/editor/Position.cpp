@@ -1,5 +1,8 @@
 // Where the cursor is (Ctrl-F3) and going to a line by its number (Ctrl-F4).
-#include "editor/Commands.h"
+#include "editor/Position.h"
+
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 namespace {
 

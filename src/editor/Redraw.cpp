@@ -2,7 +2,7 @@
 // altered drawn at once; the area drawn again for a new screen size.
 #include "editor/Redraw.h"
 
-#include "editor/Commands.h"
+#include "editor/Placement.h"
 
 void postScroll(Editor& e, int n) {
     if (e.redraw.all) {

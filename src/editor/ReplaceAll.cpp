@@ -1,6 +1,11 @@
 // Replace all (Shift-F9): every occurrence from the cursor to the end of the text replaced in
 // one pass over it, as one change.
-#include "editor/Commands.h"
+#include "editor/ReplaceAll.h"
+
+#include "editor/Placement.h"
+#include "editor/Position.h"
+#include "editor/Redraw.h"
+#include "editor/Search.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 // Find, FindReplace and FindNext: one routine, told apart by the scan code.
-#include "editor/Commands.h"
+#include "editor/Search.h"
+
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
+#include "editor/Typing.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 // A bracketed paste: the text a terminal sends between the paste brackets, put in at the cursor
 // whole or not at all, as one change.
-#include "editor/Commands.h"
+#include "editor/TypedPaste.h"
+
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 #if defined(PCPAD_UNICODE)
 namespace {

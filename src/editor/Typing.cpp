@@ -1,5 +1,9 @@
 // Typing in insert and overwrite mode, splitting and joining lines, deleting characters.
-#include "editor/Commands.h"
+#include "editor/Typing.h"
+
+#include "editor/Movement.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 // Undo and redo: the journal's steps taken back and made again, the cursor where they were.
-#include "editor/Commands.h"
+#include "editor/Undo.h"
+
+#include "editor/Block.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The names of files: comparing them, the names derived from a file's (its temporary file, its
 // backup, its rescues), and the name and stamp of the file the text is on disk as.
-#include "files/FileCommands.h"
+#include "files/FileNames.h"
 
 bool sameName(const char* a, const char* b) {
     uint16_t i = 0;

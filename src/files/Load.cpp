@@ -2,7 +2,8 @@
 // loaded ends the start with.
 #include "files/Load.h"
 
-#include "files/FileCommands.h"
+#include "files/FileNames.h"
+#include "files/NamePrompt.h"
 #include "files/TextFile.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The file-name prompt: the current name shown after the prompt text and edited at its end.
+#include "files/NamePrompt.h"
+
 #include "charset/Cp437.h"
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
 
 namespace {
 constexpr uint8_t kNameColumn = 11;  // every prompt text is 11 characters long

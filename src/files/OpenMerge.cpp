@@ -1,7 +1,13 @@
 // Opening another file in place of the text, and merging one in at the cursor.
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
+#include "files/OpenMerge.h"
+
+#include "editor/Block.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
+#include "files/FileNames.h"
 #include "files/Load.h"
+#include "files/NamePrompt.h"
+#include "files/Rescue.h"
 #include "files/TextFile.h"
 
 namespace {

@@ -2,8 +2,11 @@
 // end, or another file is opened in its place.
 // Nothing is ever written over an existing file: an earlier rescue, another editor's, or a file
 // that only happens to have such a name stays as it is.
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
+#include "files/Rescue.h"
+
+#include "editor/Leaving.h"
+#include "files/FileNames.h"
+#include "files/NamePrompt.h"
 #include "files/TextFile.h"
 
 namespace {

@@ -1,7 +1,12 @@
 // Saving through a temporary file, keeping the previous version as the backup: Exit (F7),
 // Save (Ctrl-F7) and CopyToFile (Ctrl-F5) share one routine, told apart by the scan code.
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
+#include "files/Save.h"
+
+#include "editor/Block.h"
+#include "editor/Leaving.h"
+#include "editor/Redraw.h"
+#include "files/FileNames.h"
+#include "files/NamePrompt.h"
 #include "files/TextFile.h"
 
 namespace {
