@@ -3,12 +3,10 @@
 // is the writer's, in files/TextFile.cpp).
 #include "charset/Translation.h"
 
+#include "charset/Ascii.h"
 #include "charset/Cp437.h"
 
 namespace {
-
-constexpr uint8_t kCR = 0x0D;
-constexpr uint8_t kLF = 0x0A;
 
 // Eight bytes at a time: most stretches of a text hold no line end, and a word with none is
 // copied whole; in a word with some, each is found from a mask of the bytes that match.

@@ -1,6 +1,7 @@
 // Marking a block, cutting and copying it into the paste buffer, pasting, and printing it.
 #include "editor/Block.h"
 
+#include "charset/Ascii.h"
 #include "editor/Placement.h"
 #include "editor/Redraw.h"
 

@@ -1,6 +1,7 @@
 // Typing in insert and overwrite mode, splitting and joining lines, deleting characters.
 #include "editor/Typing.h"
 
+#include "charset/Ascii.h"
 #include "editor/Movement.h"
 #include "editor/Placement.h"
 #include "editor/Redraw.h"

@@ -2,6 +2,7 @@
 // TypeChar, which no table reaches, also gets the character.
 #pragma once
 
+#include "charset/Ascii.h"
 #include "editor/Editor.h"
 
 void TypeChar(Editor& e, uint8_t ch, uint8_t scan);

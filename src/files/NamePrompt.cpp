@@ -1,11 +1,11 @@
 // The file-name prompt: the current name shown after the prompt text and edited at its end.
 #include "files/NamePrompt.h"
 
+#include "charset/Ascii.h"
 #include "charset/Cp437.h"
 
 namespace {
 constexpr uint8_t kNameColumn = 11;  // every prompt text is 11 characters long
-constexpr uint8_t kBackspace = 0x08;
 
 // Applies one typed character to the NUL-terminated `name`: 08h erases the last character,
 // any other is appended while the name holds fewer than 56. False when nothing changed.

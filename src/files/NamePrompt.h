@@ -3,8 +3,6 @@
 
 #include "editor/Editor.h"
 
-constexpr uint8_t kEsc = 0x1B;
-
 // Edits the NUL-terminated `name` (kNameSize bytes) in place at the end of `prompt` on the
 // status row; returns the key that ended it, CR or Esc. At most 56 characters are typed; only
 // 08h erases. Where the system's names are UTF-8 the prompt shows the name's PC characters and

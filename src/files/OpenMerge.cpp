@@ -1,6 +1,7 @@
 // Opening another file in place of the text, and merging one in at the cursor.
 #include "files/OpenMerge.h"
 
+#include "charset/Ascii.h"
 #include "editor/Block.h"
 #include "editor/Placement.h"
 #include "editor/Redraw.h"

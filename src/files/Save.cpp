@@ -2,6 +2,7 @@
 // Save (Ctrl-F7) and CopyToFile (Ctrl-F5) share one routine, told apart by the scan code.
 #include "files/Save.h"
 
+#include "charset/Ascii.h"
 #include "editor/Block.h"
 #include "editor/Leaving.h"
 #include "editor/Redraw.h"

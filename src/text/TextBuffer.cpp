@@ -2,6 +2,7 @@
 // Nothing is cached: a scan of the whole 64 KiB is a few microseconds.
 #include "text/TextBuffer.h"
 
+#include "charset/Ascii.h"
 #include "text/Journal.h"
 
 bool TextBuffer::breakAt(Offset p) const {

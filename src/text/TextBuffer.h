@@ -4,15 +4,13 @@
 
 #include <stdint.h>
 
+#include "charset/Ascii.h"
 #include "charset/Characters.h"
 #include "platform/Services.h"
 
 using Offset = platform::Offset;
 
 constexpr uint16_t kMaxLength = 65535;
-constexpr uint8_t kCR = 0x0D;
-constexpr uint8_t kLF = 0x0A;
-constexpr uint8_t kTab = 0x09;
 
 class Journal;
 
