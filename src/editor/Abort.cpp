@@ -3,17 +3,11 @@
 
 #include "editor/Leaving.h"
 #include "editor/Placement.h"
+#include "editor/Question.h"
 #include "editor/Redraw.h"
 
-namespace {
-
-bool saidYes(uint8_t character) { return (character | 0x20) == 'y'; }
-
-}  // namespace
-
 void Abort(Editor& e, uint8_t scan) {
-    writePrompt(e.screen, "Lose Changes (Y/N)?", e.screen.statusRow(), 0);
-    if (!saidYes(platform::readKey().character)) {
+    if (!askYesNo(e, "Lose Changes (Y/N)?")) {
         drawStatus(e);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "editor/Placement.h"
 #include "editor/Position.h"
+#include "editor/Question.h"
 #include "editor/Redraw.h"
 #include "editor/Search.h"
 
@@ -94,8 +95,7 @@ void ReplaceAll(Editor& e, uint8_t) {
     askFor(e, "SEARCH STRING> ", s.searchText, s.searchLength);
     askFor(e, "REPLACE STRING> ", s.replaceText, s.replaceLength);
     s.findOnly = false;  // Ctrl-F8 goes on offering the replacement, as after Shift-F8
-    writePrompt(e.screen, "Replace all (Y/N)?", e.screen.statusRow(), 0);
-    if ((platform::readKey().character | 0x20) != 'y') {
+    if (!askYesNo(e, "Replace all (Y/N)?")) {
         drawStatus(e);
         return;
     }

@@ -2,6 +2,7 @@
 #include "editor/Search.h"
 
 #include "editor/Placement.h"
+#include "editor/Question.h"
 #include "editor/Redraw.h"
 #include "editor/Typing.h"
 
@@ -224,8 +225,7 @@ void offerReplacement(Editor& e, bool stayed) {
     }
     e.match.matchShown = false;
     View drawn = e.view;
-    writePrompt(e.screen, "REPLACE STRING (Y/N) ", e.screen.statusRow(), 0);
-    if ((platform::readKey().character | 0x20) == 'y') {
+    if (askYesNo(e, "REPLACE STRING (Y/N) ")) {
         const SearchState& s = e.search;
         Offset found = end - at;
         uint32_t after = static_cast<uint32_t>(e.text.length) - found + s.replaceLength;

@@ -5,6 +5,7 @@
 #include "charset/Ascii.h"
 #include "editor/Block.h"
 #include "editor/Leaving.h"
+#include "editor/Question.h"
 #include "editor/Redraw.h"
 #include "files/FileNames.h"
 #include "files/NamePrompt.h"
@@ -307,10 +308,7 @@ void stampOwnWrite(Editor& e, const char* typed, const Target& t,
 }
 
 // Asks whether to write over what another program wrote; only Y does.
-bool saveAnyway(Editor& e) {
-    writePrompt(e.screen, "File changed on disk. Save anyway (Y/N)?", e.screen.statusRow(), 0);
-    return (platform::readKey().character | 0x20) == 'y';
-}
+bool saveAnyway(Editor& e) { return askYesNo(e, "File changed on disk. Save anyway (Y/N)?"); }
 
 }  // namespace
 
