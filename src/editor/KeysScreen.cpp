@@ -4,6 +4,7 @@
 #include "editor/KeysScreen.h"
 
 #include "KeyTable.h"
+#include "charset/Ascii.h"
 #include "editor/Redraw.h"
 
 namespace {
@@ -192,26 +193,14 @@ void drawPage(const Editor& e, bool wholeGroups, uint16_t page, uint16_t pages) 
     }
     layOut(s, wholeGroups, true, page);
     if (pages > 1) {
-        uint8_t hint[24] = {'K', 'e', 'y', 's', ' '};
-        uint16_t n = 5;
-        const uint16_t numbers[] = {static_cast<uint16_t>(page + 1), pages};
-        for (uint16_t value : numbers) {
-            uint8_t digits[5];
-            uint8_t count = 0;
-            do {
-                digits[count++] = static_cast<uint8_t>('0' + value % 10);
-                value = static_cast<uint16_t>(value / 10);
-            } while (value != 0);
-            while (count > 0) {
-                hint[n++] = digits[--count];
-            }
-            hint[n++] = '/';
-        }
-        --n;  // no '/' after the second
-        for (const char* p = " PgDn PgUp"; *p != '\0'; ++p) {
-            hint[n++] = static_cast<uint8_t>(*p);
-        }
-        writePrompt(s, hint, n, s.statusRow(), 0);
+        char hint[32];
+        uint16_t n = 0;
+        appendText(hint, n, sizeof hint, "Keys ");
+        appendNumber(hint, n, sizeof hint, page + 1u);
+        appendText(hint, n, sizeof hint, "/");
+        appendNumber(hint, n, sizeof hint, pages);
+        appendText(hint, n, sizeof hint, " PgDn PgUp");
+        writePrompt(s, hint, s.statusRow(), 0);
     }
     setHardwareCursor(s, e.view.row, e.view.column);
 }

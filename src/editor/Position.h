@@ -17,5 +17,3 @@ void GoToLine(Editor& e, uint8_t scan);
 // takes to show it.
 void startAt(Editor& e, uint32_t line, uint32_t column);
 #endif
-// Appends the decimal digits of `value` to `into` at `n` (room for ten more is the caller's).
-void appendNumber(uint8_t* into, uint16_t& n, uint32_t value);

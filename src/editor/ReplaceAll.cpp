@@ -2,6 +2,7 @@
 // one pass over it, as one change.
 #include "editor/ReplaceAll.h"
 
+#include "charset/Ascii.h"
 #include "editor/Placement.h"
 #include "editor/Position.h"
 #include "editor/Question.h"
@@ -77,13 +78,11 @@ Offset replaceSurveyed(Editor& e, const Occurrences& o) {
 }
 
 void showCount(Editor& e, uint16_t count) {
-    uint8_t shown[20];
+    char shown[20];
     uint16_t length = 0;
-    appendNumber(shown, length, count);
-    for (const char* p = " replaced"; *p != '\0'; ++p) {
-        shown[length++] = static_cast<uint8_t>(*p);
-    }
-    writePrompt(e.screen, shown, length, e.screen.statusRow(), 0);
+    appendNumber(shown, length, sizeof shown, count);
+    appendText(shown, length, sizeof shown, " replaced");
+    writePrompt(e.screen, shown, e.screen.statusRow(), 0);
     e.messageShown = true;
 }
 

@@ -2,6 +2,7 @@
 // backup, its rescues), and the name and stamp of the file the text is on disk as.
 #include "files/FileNames.h"
 
+#include "charset/Ascii.h"
 bool sameName(const char* a, const char* b) {
     uint16_t i = 0;
     while (a[i] != '\0' && a[i] == b[i]) {

@@ -2,6 +2,7 @@
 // loaded ends the start with.
 #include "files/Load.h"
 
+#include "charset/Ascii.h"
 #include "files/FileNames.h"
 #include "files/NamePrompt.h"
 #include "files/TextFile.h"
@@ -38,25 +39,6 @@ const char* reasonOf(platform::DosError error) {
     platform::endProcess(1);
 }
 #else
-// `value` in decimal with a comma between each three digits: 65,533.
-void appendCount(char* into, uint16_t& at, uint16_t size, uint64_t value) {
-    char digits[32];
-    uint8_t n = 0;
-    do {
-        if (n % 4 == 3) {
-            digits[n++] = ',';
-        }
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    char text[32];
-    for (uint8_t i = 0; i < n; ++i) {
-        text[i] = digits[n - 1 - i];
-    }
-    text[n] = '\0';
-    appendText(into, at, size, text);
-}
-
 // A hosted system says, after the shell's screen is back, which file it was and what decided
 // it: the file's bytes, and those of the text it becomes where that differs.
 [[noreturn]] void tooBig(Editor& e, const char* name, const platform::FileStamp& stamp) {

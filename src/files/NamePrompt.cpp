@@ -102,14 +102,3 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
         editName(name, ch);
     }
 }
-
-bool appendText(char* into, uint16_t& at, uint16_t size, const char* text) {
-    for (uint16_t i = 0; text[i] != '\0'; ++i) {
-        if (at + 1 >= size) {
-            return false;
-        }
-        into[at++] = text[i];
-    }
-    into[at] = '\0';
-    return true;
-}

@@ -8,5 +8,3 @@
 // 08h erases. Where the system's names are UTF-8 the prompt shows the name's PC characters and
 // the name becomes their UTF-8 once edited; until then it keeps its bytes.
 uint8_t promptForName(Editor& e, const char* prompt, char* name);
-// Appends `text` at `at` in `into`; false when it does not fit in `size` bytes with its NUL.
-bool appendText(char* into, uint16_t& at, uint16_t size, const char* text);
