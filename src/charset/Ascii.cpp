@@ -24,14 +24,16 @@ uint16_t textLength(const char* text) {
 }
 
 bool appendText(char* into, uint16_t& at, uint16_t size, const char* text) {
+    bool fits = true;
     for (uint16_t i = 0; text[i] != '\0'; ++i) {
         if (at + 1 >= size) {
-            return false;
+            fits = false;  // a cut text ends with its NUL all the same: it is shown, or said
+            break;
         }
         into[at++] = text[i];
     }
     into[at] = '\0';
-    return true;
+    return fits;
 }
 
 bool appendNumber(char* into, uint16_t& at, uint16_t size, uint32_t number) {
