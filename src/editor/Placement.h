@@ -12,3 +12,6 @@ void resetView(Editor& e);
 // The row of the line starting at s if it is on the screen as the view stands, else
 // `otherwise`: where a command that moves the cursor far puts it.
 uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise);
+// The same for the line holding p, at or after the cursor, counted on from the cursor's row:
+// where a search puts what it found.
+uint8_t rowFromCursor(const Editor& e, Offset p, uint8_t otherwise);

@@ -185,20 +185,6 @@ Offset occurrenceEnd(const Editor& e, Offset at) {
 
 namespace {
 
-// The occurrence's row: where it already is on the screen, else the top row. The line breaks
-// from the cursor on are counted no further than the screen goes.
-uint8_t wantedRow(const Editor& e, Offset p) {
-    uint32_t row = e.view.row;
-    for (Offset q = e.view.cursor; row <= e.screen.lastTextRow; ++row) {
-        Found b = e.text.findBreak(q);
-        if (!b.found || b.at >= p) {
-            return static_cast<uint8_t>(row);
-        }
-        q = static_cast<Offset>(b.at + 2);
-    }
-    return 0;
-}
-
 // The line breaks that start in at-1 <= p < at+n: those that n bytes at `at` can make or
 // break.
 Offset breaksAround(const TextBuffer& t, Offset at, Offset n) {
@@ -270,7 +256,7 @@ void Find(Editor& e, uint8_t scan) {
     }
     e.match = Match{true, hit.at, occurrenceEnd(e, hit.at)};
     View drawn = e.view;
-    place(e, hit.at, wantedRow(e, hit.at));
+    place(e, hit.at, rowFromCursor(e, hit.at, 0));  // where it is on the screen, else at the top
     if (s.findOnly) {
         postRedrawAll(e);
         drawStatus(e);
