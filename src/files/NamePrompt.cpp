@@ -5,7 +5,6 @@
 #include "charset/Cp437.h"
 
 namespace {
-constexpr uint8_t kNameColumn = 11;  // every prompt text is 11 characters long
 
 // Applies one typed character to the NUL-terminated `name`: 08h erases the last character,
 // any other is appended while the name holds fewer than 56. False when nothing changed.
@@ -62,7 +61,7 @@ bool editUtf8Name(char* name, uint8_t ch, uint32_t typed) {
 
 }  // namespace
 
-uint8_t promptForName(Editor& e, const char* prompt, char* name) {
+uint8_t promptForName(Editor& e, PromptText prompt, char* name) {
     uint8_t row = e.screen.statusRow();
 #if defined(PCPAD_UNICODE)
     // Where names are UTF-8 on the file system, the name is edited as UTF-8 and shown as its
@@ -72,7 +71,7 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
     if (platform::utf8System()) {
         platform::typeCharactersAs(platform::Typing::Unicode);
         for (;;) {
-            writePrompt(e.screen, prompt, row, 0);
+            writePrompt(e.screen, prompt.text, row, 0);
             writeUtf8Prompt(e.screen, reinterpret_cast<const uint8_t*>(name), textLength(name), row,
                             kNameColumn);
             platform::KeyCode key = platform::readKey();
@@ -90,7 +89,7 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
     }
 #endif
     for (;;) {
-        writePrompt(e.screen, prompt, row, 0);
+        writePrompt(e.screen, prompt.text, row, 0);
         writePrompt(e.screen, name, row, kNameColumn);
         uint8_t ch = platform::readKey().character;
         if (ch == 0x00) {

@@ -14,7 +14,7 @@
 namespace {
 
 struct SaveMode {
-    const char* prompt;
+    PromptText prompt;
     bool block;  // the marked block, not the text
     bool exits;
 };
