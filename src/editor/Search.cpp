@@ -1,6 +1,7 @@
 // Find, FindReplace and FindNext: one routine, told apart by the scan code.
 #include "editor/Search.h"
 
+#include "charset/CaseTable.h"
 #include "editor/Placement.h"
 #include "editor/Question.h"
 #include "editor/Redraw.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/CaseTable.h"
 #include "charset/Characters.h"
 #include "support/Harness.h"
 
