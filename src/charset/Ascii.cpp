@@ -23,6 +23,14 @@ uint16_t textLength(const char* text) {
     return n;
 }
 
+bool sameText(const char* a, const char* b) {
+    uint16_t i = 0;
+    while (a[i] != '\0' && a[i] == b[i]) {
+        ++i;
+    }
+    return a[i] == b[i];
+}
+
 bool appendText(char* into, uint16_t& at, uint16_t size, const char* text) {
     bool fits = true;
     for (uint16_t i = 0; text[i] != '\0'; ++i) {

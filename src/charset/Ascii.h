@@ -16,6 +16,8 @@ constexpr uint8_t kDelete = 0x7F;
 
 // Length of a NUL-terminated byte string.
 uint16_t textLength(const char* text);
+// The two NUL-terminated texts are the same bytes.
+bool sameText(const char* a, const char* b);
 // Appends `text` at `at` in `into`; false when it does not fit in `size` bytes with its NUL
 // (what fits is appended all the same, and the NUL).
 bool appendText(char* into, uint16_t& at, uint16_t size, const char* text);

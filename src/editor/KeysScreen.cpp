@@ -15,25 +15,12 @@ constexpr uint8_t kBriefIndent = 3;  // where a short text goes on a line of its
 constexpr uint8_t kBright = 0x08;    // the keys stand out in the text's own colours
 constexpr uint16_t kKeyCount = sizeof kKeyRows / sizeof kKeyRows[0];
 
-bool sameText(const char* a, const char* b) {
-    uint16_t i = 0;
-    while (a[i] != '\0' && a[i] == b[i]) {
-        ++i;
-    }
-    return a[i] == b[i];
-}
-
 bool startsGroup(uint16_t i) {
     return i == 0 || !sameText(kKeyRows[i].group, kKeyRows[i - 1].group);
 }
 
-uint8_t lengthOf(const char* text) {
-    uint8_t n = 0;
-    while (text[n] != '\0') {
-        ++n;
-    }
-    return n;
-}
+// The texts of the table are short: each fits a pane.
+uint8_t lengthOf(const char* text) { return static_cast<uint8_t>(textLength(text)); }
 
 // The panes a screen holds: as many of 40 columns as fit, or one as wide as a narrower screen.
 struct Panes {

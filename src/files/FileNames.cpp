@@ -3,14 +3,6 @@
 #include "files/FileNames.h"
 
 #include "charset/Ascii.h"
-bool sameName(const char* a, const char* b) {
-    uint16_t i = 0;
-    while (a[i] != '\0' && a[i] == b[i]) {
-        ++i;
-    }
-    return a[i] == b[i];
-}
-
 namespace {
 
 // The first byte of a character: names on a hosted system are UTF-8, DOS's are PC bytes.

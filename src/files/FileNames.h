@@ -2,10 +2,11 @@
 // on disk as.
 #pragma once
 
+#include "charset/Ascii.h"
 #include "editor/Editor.h"
 
 // The two NUL-terminated names are the same bytes.
-bool sameName(const char* a, const char* b);
+inline bool sameName(const char* a, const char* b) { return sameText(a, b); }
 
 // `name` up to the first dot of its last part (the file's own name, leading dots skipped), then
 // `extension`: the derived file is in the same folder. Where that part would be longer than the
