@@ -186,17 +186,6 @@ Offset occurrenceEnd(const Editor& e, Offset at) {
 
 namespace {
 
-// The line breaks that start in at-1 <= p < at+n: those that n bytes at `at` can make or
-// break.
-Offset breaksAround(const TextBuffer& t, Offset at, Offset n) {
-    Offset count = 0;
-    Offset end = static_cast<Offset>(at + n);
-    for (Offset p = at > 0 ? static_cast<Offset>(at - 1) : at; p < end; ++p) {
-        count = static_cast<Offset>(count + (t.breakAt(p) ? 1 : 0));
-    }
-    return count;
-}
-
 // The match at the cursor shown, and the question asked. Where the view stayed as drawn only
 // the match's rows are drawn for it, else the whole area; after the answer, the rows the
 // replacement changed (or that lost the match's colours), all of them when it moved the view.
@@ -217,7 +206,7 @@ void offerReplacement(Editor& e, bool stayed) {
         Offset found = end - at;
         uint32_t after = static_cast<uint32_t>(e.text.length) - found + s.replaceLength;
         if (after <= kMaxLength) {
-            Offset breaks = breaksAround(e.text, at, found);
+            Offset breaks = e.text.breaksAround(at, found);
             e.journal.changingAt(e.view.cursor);
             e.text.removeBytes(e.view.cursor, found);
             insertBytes(e, s.replaceText, s.replaceLength);
@@ -227,7 +216,7 @@ void offerReplacement(Editor& e, bool stayed) {
             if (!viewAsDrawn(e, drawn) || e.block.markActive) {
                 postRedrawAll(e);
             } else {
-                drawChanged(e, at, end, breaksAround(e.text, at, s.replaceLength) != breaks);
+                drawChanged(e, at, end, e.text.breaksAround(at, s.replaceLength) != breaks);
             }
             statusLineBack(e);
             return;
