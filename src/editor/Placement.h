@@ -4,6 +4,7 @@
 
 #include "editor/Editor.h"
 
+// The cursor to p, its line on `wantedRow` or as low as the text allows (placeCursor).
 inline void place(Editor& e, Offset p, uint8_t wantedRow) {
     placeCursor(e.view, e.text, e.columns(), p, wantedRow);
 }
