@@ -46,7 +46,7 @@ def main():
       % unicodedata.unidata_version)
     w("// The simple case mapping of the code points above U+007F, in runs: `count` code points\n")
     w("// from `first`, `step` apart, each mapped `delta` away.\n")
-    w('#include "charset/Characters.h"\n\n')
+    w('#include "charset/CaseTable.h"\n\n')
     w("#if defined(PCPAD_UNICODE)\n")
     w("namespace characters {\nnamespace {\n\n")
     w("struct CaseRun {\n    uint32_t first;\n    uint16_t count;\n    uint8_t step;\n"

@@ -2,8 +2,20 @@
 // platform. manual/keys.tsv (the manual and --help) lists the same keys; a test holds them equal.
 #include "app/Bindings.h"
 
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
+#include "editor/Abort.h"
+#include "editor/Block.h"
+#include "editor/KeysScreen.h"
+#include "editor/LineDelete.h"
+#include "editor/Movement.h"
+#include "editor/Position.h"
+#include "editor/Redraw.h"
+#include "editor/ReplaceAll.h"
+#include "editor/Search.h"
+#include "editor/Typing.h"
+#include "editor/Undo.h"
+#include "files/OpenMerge.h"
+#include "files/Rescue.h"
+#include "files/Save.h"
 
 namespace {
 

@@ -3,8 +3,11 @@
 #include "app/Startup.h"
 
 #include "app/Bindings.h"
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
+#include "editor/KeyLoop.h"
+#include "editor/Placement.h"
+#include "editor/Position.h"
+#include "editor/Redraw.h"
+#include "files/Load.h"
 
 namespace {
 

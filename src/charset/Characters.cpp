@@ -2,14 +2,11 @@
 #include "charset/Characters.h"
 
 #if defined(PCPAD_UNICODE)
+#include "charset/Ascii.h"
 #include "charset/Utf8.h"
 
 namespace characters {
 namespace {
-
-constexpr uint8_t kTab = 0x09;
-constexpr uint8_t kLF = 0x0A;
-constexpr uint8_t kCR = 0x0D;
 
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 

@@ -1,7 +1,7 @@
 // A UTF-8 text a character at a time: where a character begins and ends, how many columns it
-// takes, and the simple case mapping its search uses. A character is a code point with the
-// zero-width ones after it (combining marks, joiners, variation selectors); a byte that begins
-// no valid sequence is a character of its own, of one column. Only the hosted platforms edit
+// takes (the simple case mapping its search uses is in CaseTable.h). A character is a code point
+// with the zero-width ones after it (combining marks, joiners, variation selectors); a byte that
+// begins no valid sequence is a character of its own, of one column. Only the hosted platforms edit
 // UTF-8 texts: DOS compiles none of this.
 #pragma once
 
@@ -82,12 +82,6 @@ uint32_t step(const uint8_t* text, uint32_t p, uint32_t end, uint32_t column, ui
 
 // The first offset in [from, to) holding a byte above 7Fh, or `to`.
 uint32_t firstHigh(const uint8_t* text, uint32_t from, uint32_t to);
-
-// The simple lower-case mapping of a code point (itself when it has none); ASCII as A..Z.
-uint32_t foldCase(uint32_t codePoint);
-// The code points whose foldCase is that of `codePoint`, itself among them: how many there are,
-// of which the first `room` are put in `into`.
-uint8_t caseVariants(uint32_t codePoint, uint32_t* into, uint8_t room);
 
 }  // namespace characters
 #endif

@@ -3,10 +3,9 @@
 // files/TextFile.cpp).
 #include "charset/Translation.h"
 
-namespace {
+#include "charset/Ascii.h"
 
-constexpr uint8_t kCR = 0x0D;
-constexpr uint8_t kLF = 0x0A;
+namespace {
 
 // Eight bytes at a time: most stretches of a text hold no line end, and a word with none is
 // copied whole; in a word with some, each is found from a mask of the bytes that match.

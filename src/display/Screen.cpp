@@ -2,6 +2,7 @@
 // and the prompt writer.
 #include "display/Screen.h"
 
+#include "charset/Ascii.h"
 #include "charset/Characters.h"
 
 namespace {
@@ -19,14 +20,6 @@ bool activeEga() {
 }
 
 }  // namespace
-
-uint16_t textLength(const char* text) {
-    uint16_t n = 0;
-    while (text[n] != '\0') {
-        ++n;
-    }
-    return n;
-}
 
 bool readGeometry(Screen& s) {
     bool ega = activeEga();

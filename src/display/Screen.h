@@ -60,6 +60,3 @@ uint8_t writeUtf8Prompt(const Screen& s, const uint8_t* text, uint16_t n, uint8_
 // The function-key labels and the insert ("I") or overwrite ("O") indicator.
 void drawStatusLine(const Screen& s, bool insertMode);
 void beep();
-
-// Length of a NUL-terminated byte string.
-uint16_t textLength(const char* text);

@@ -1,6 +1,8 @@
 // Drawing a line into the cells of one row.
 #include "display/TextArea.h"
 
+#include "charset/Ascii.h"
+
 namespace {
 
 #if defined(PCPAD_UNICODE)

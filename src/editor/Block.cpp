@@ -1,5 +1,9 @@
 // Marking a block, cutting and copying it into the paste buffer, pasting, and printing it.
-#include "editor/Commands.h"
+#include "editor/Block.h"
+
+#include "charset/Ascii.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 namespace {
 

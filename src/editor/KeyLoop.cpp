@@ -1,9 +1,11 @@
 // The editor's one loop: bring the screen up to date, wait for a key, run its command.
-#include "editor/Commands.h"
+#include "editor/KeyLoop.h"
+
+#include "editor/Redraw.h"
+#include "editor/TypedPaste.h"
+#include "editor/Typing.h"
 
 namespace {
-
-bool saidYes(uint8_t character) { return (character | 0x20) == 'y'; }
 
 // While marking, the block runs from the anchor to the cursor, and the rows it covers are
 // drawn again: the cursor's row, or the whole area once the cursor left its row or the view
@@ -131,61 +133,6 @@ void keepOffCharacters(Editor& e) {
 
 }  // namespace
 
-void postScroll(Editor& e, int n) {
-    if (e.redraw.all) {
-        return;  // every row is drawn anyway
-    }
-    int moved = e.redraw.scroll + n;
-    if (moved > e.screen.lastTextRow || moved < -e.screen.lastTextRow) {
-        postRedrawAll(e);  // no row of what is shown stays
-        return;
-    }
-    e.redraw.scroll = static_cast<int16_t>(moved);
-}
-
-void applyScroll(Editor& e) {
-    if (e.redraw.scroll != 0) {
-        int n = e.redraw.scroll;
-        e.redraw.scroll = 0;
-        TextArea a = e.area();
-        uint8_t brought = static_cast<uint8_t>(n > 0 ? e.screen.lastTextRow + 1 - n : 0);
-        scrollTextRows(a, 0, n, lineOnRow(a, brought));
-    }
-}
-
-void drawChanged(Editor& e, Offset from, Offset to, bool linesMoved) {
-    const TextBuffer& t = e.text;
-    TextArea a = e.area();
-    unsigned last = e.screen.lastTextRow;
-    Offset first = t.lineStart(from);
-    // The last byte whose row can show the change. The change can make or break a line break
-    // with the byte after it, which takes that byte and the next one to another line: their
-    // rows are drawn too (an undone join's lone LF starts a line again; redone, it ends one).
-    Offset end = to > from ? static_cast<Offset>(to - 1) : from;
-    if (to + 1u < t.length) {
-        end = static_cast<Offset>(to + 1);
-    } else if (to < t.length) {
-        end = to;
-    }
-    Offset s = e.view.top;
-    unsigned r = 0;
-    while (r <= last && s < first) {
-        Found next = t.nextLineStart(s);
-        if (!next.found || next.at > first) {
-            break;
-        }
-        s = next.at;
-        ++r;
-    }
-    for (; r <= last; ++r) {
-        Offset next = drawRow(a, s, static_cast<uint8_t>(r));
-        if (!linesMoved && (next > end || s == t.length)) {
-            return;
-        }
-        s = next;
-    }
-}
-
 void dispatchKey(Editor& e, const Bindings& bindings, platform::KeyCode key) {
     bool journaled = e.text.journal != nullptr;
     if (journaled) {
@@ -238,48 +185,4 @@ void keyLoop(Editor& e, const Bindings& bindings) {
         }
         dispatchKey(e, bindings, key);
     }
-}
-
-void Abort(Editor& e, uint8_t scan) {
-    writePrompt(e.screen, "Lose Changes (Y/N)?", e.screen.statusRow(), 0);
-    if (!saidYes(platform::readKey().character)) {
-        drawStatus(e);
-        return;
-    }
-    if (scan == platform::kScanF1) {
-        exitEditor(e);
-    }
-    e.mainName[0] = '\0';
-    e.diskName[0] = '\0';
-    e.diskStamp = platform::FileStamp{};
-    e.text.length = 0;
-    e.journal.clear();
-    e.text.replaced();
-    e.savedVersion = e.text.version;  // an empty new text is an unchanged one
-    setForm(e, newTextForm());
-    resetView(e);
-    drawStatus(e);
-}
-
-void AdaptToScreenSize(Editor& e, uint8_t) {
-    readGeometry(e.screen);
-    uint8_t row = e.view.row > e.screen.lastTextRow ? e.screen.lastTextRow : e.view.row;
-    place(e, e.view.cursor, row);
-    backToStatusLine(e);
-}
-
-void leaveScreen(Editor& e) {
-    e.screen.normalAttribute = e.screen.startupAttribute;
-    setHardwareCursor(e.screen, e.screen.lastTextRow, 0);
-    clearToEndOfRow(e.screen, e.screen.statusRow(), 0);
-}
-
-void exitEditor(Editor& e) {
-    leaveScreen(e);
-    platform::endProcess(0);
-}
-
-void resetView(Editor& e) {
-    e.view = View{};
-    postRedrawAll(e);
 }

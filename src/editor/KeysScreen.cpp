@@ -1,8 +1,11 @@
 // The keys screen (Shift-F1): every key of the table in manual/keys.tsv with what it does, in
 // panes of 40 columns side by side, group by group, in pages where one screen does not hold
 // them all. PgDn and PgUp turn the pages; any other key goes back to the text.
+#include "editor/KeysScreen.h"
+
 #include "KeyTable.h"
-#include "editor/Commands.h"
+#include "charset/Ascii.h"
+#include "editor/Redraw.h"
 
 namespace {
 
@@ -12,25 +15,12 @@ constexpr uint8_t kBriefIndent = 3;  // where a short text goes on a line of its
 constexpr uint8_t kBright = 0x08;    // the keys stand out in the text's own colours
 constexpr uint16_t kKeyCount = sizeof kKeyRows / sizeof kKeyRows[0];
 
-bool sameText(const char* a, const char* b) {
-    uint16_t i = 0;
-    while (a[i] != '\0' && a[i] == b[i]) {
-        ++i;
-    }
-    return a[i] == b[i];
-}
-
 bool startsGroup(uint16_t i) {
     return i == 0 || !sameText(kKeyRows[i].group, kKeyRows[i - 1].group);
 }
 
-uint8_t lengthOf(const char* text) {
-    uint8_t n = 0;
-    while (text[n] != '\0') {
-        ++n;
-    }
-    return n;
-}
+// The texts of the table are short: each fits a pane.
+uint8_t lengthOf(const char* text) { return static_cast<uint8_t>(textLength(text)); }
 
 // The panes a screen holds: as many of 40 columns as fit, or one as wide as a narrower screen.
 struct Panes {
@@ -190,26 +180,14 @@ void drawPage(const Editor& e, bool wholeGroups, uint16_t page, uint16_t pages) 
     }
     layOut(s, wholeGroups, true, page);
     if (pages > 1) {
-        uint8_t hint[24] = {'K', 'e', 'y', 's', ' '};
-        uint16_t n = 5;
-        const uint16_t numbers[] = {static_cast<uint16_t>(page + 1), pages};
-        for (uint16_t value : numbers) {
-            uint8_t digits[5];
-            uint8_t count = 0;
-            do {
-                digits[count++] = static_cast<uint8_t>('0' + value % 10);
-                value = static_cast<uint16_t>(value / 10);
-            } while (value != 0);
-            while (count > 0) {
-                hint[n++] = digits[--count];
-            }
-            hint[n++] = '/';
-        }
-        --n;  // no '/' after the second
-        for (const char* p = " PgDn PgUp"; *p != '\0'; ++p) {
-            hint[n++] = static_cast<uint8_t>(*p);
-        }
-        writePrompt(s, hint, n, s.statusRow(), 0);
+        char hint[32];
+        uint16_t n = 0;
+        appendText(hint, n, sizeof hint, "Keys ");
+        appendNumber(hint, n, sizeof hint, page + 1u);
+        appendText(hint, n, sizeof hint, "/");
+        appendNumber(hint, n, sizeof hint, pages);
+        appendText(hint, n, sizeof hint, " PgDn PgUp");
+        writePrompt(s, hint, s.statusRow(), 0);
     }
     setHardwareCursor(s, e.view.row, e.view.column);
 }

@@ -1,5 +1,10 @@
 // Deleting the cursor's whole line and putting it back, as often as wanted.
-#include "editor/Commands.h"
+#include "editor/LineDelete.h"
+
+#include "editor/Movement.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
+#include "editor/Typing.h"
 
 void DeleteLine(Editor& e, uint8_t) {
     TextBuffer& t = e.text;

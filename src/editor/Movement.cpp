@@ -1,6 +1,9 @@
 // Cursor movement and sideways scrolling. None of these change the text; at the top and bottom
 // rows the view scrolls by moving `top` one line, and the rows move on the screen by one.
-#include "editor/Commands.h"
+#include "editor/Movement.h"
+
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
 // Where the cursor is (Ctrl-F3) and going to a line by its number (Ctrl-F4).
-#include "editor/Commands.h"
+#include "editor/Position.h"
+
+#include "charset/Ascii.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 namespace {
 
-constexpr uint8_t kNumberRoom = 11;  // ten digits and the final CR
-constexpr uint16_t kPositionRoom = 256;
-
-void appendText(uint8_t* into, uint16_t& n, const char* text) {
-    for (uint16_t i = 0; text[i] != '\0' && n < kPositionRoom; ++i) {
-        into[n++] = static_cast<uint8_t>(text[i]);
-    }
-}
+constexpr uint8_t kNumberRoom = 11;      // ten digits and the final CR
+constexpr uint16_t kPositionRoom = 256;  // the widest row shows 255 characters
 
 // The line breaks lying wholly between the line starts a <= b.
 uint32_t breaksBetween(const TextBuffer& t, Offset a, Offset b) {
@@ -128,61 +126,32 @@ uint8_t scrollShowing(uint32_t at, uint32_t columns) {
 
 }  // namespace
 
-void appendNumber(uint8_t* into, uint16_t& n, uint32_t value) {
-    uint8_t digits[10];
-    uint8_t count = 0;
-    do {
-        digits[count++] = static_cast<uint8_t>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) {
-        into[n++] = digits[--count];
-    }
-}
-
-uint8_t rowOnScreen(const Editor& e, Offset s, uint8_t otherwise) {
-    const TextBuffer& t = e.text;
-    Offset top = e.view.top;
-    if (top > s || top > t.length || t.lineStart(top) != top) {
-        return otherwise;
-    }
-    uint8_t row = 0;
-    for (Offset q = top; q < s; ++row) {
-        Found next = t.nextLineStart(q);
-        if (!next.found || row == e.screen.lastTextRow) {
-            return otherwise;
-        }
-        q = next.at;
-    }
-    return row;
-}
-
 void ShowPosition(Editor& e, uint8_t) {
     uint32_t line = lineNumber(e, e.text.lineStart(e.view.cursor));
     uint32_t lines = lineTotal(e);
-    uint8_t shown[kPositionRoom + 10];
+    char shown[kPositionRoom];
     uint16_t n = 0;
-    appendText(shown, n, " Line ");
-    appendNumber(shown, n, line);
-    appendText(shown, n, " of ");
-    appendNumber(shown, n, lines);
-    appendText(shown, n, "  Col ");
-    appendNumber(shown, n, e.text.displayColumn(e.view.cursor) + 1);
+    appendText(shown, n, sizeof shown, " Line ");
+    appendNumber(shown, n, sizeof shown, line);
+    appendText(shown, n, sizeof shown, " of ");
+    appendNumber(shown, n, sizeof shown, lines);
+    appendText(shown, n, sizeof shown, "  Col ");
+    appendNumber(shown, n, sizeof shown, e.text.displayColumn(e.view.cursor) + 1);
     if (e.mainName[0] != '\0') {
-        appendText(shown, n, "  ");
+        appendText(shown, n, sizeof shown, "  ");
 #if defined(PCPAD_UNICODE)
         if (platform::utf8System()) {
             // The name as its characters, whatever bytes it has.
-            uint8_t column = writePrompt(e.screen, shown, n, e.screen.statusRow(), 0);
+            uint8_t column = writePrompt(e.screen, shown, e.screen.statusRow(), 0);
             writeUtf8Prompt(e.screen, reinterpret_cast<const uint8_t*>(e.mainName),
                             textLength(e.mainName), e.screen.statusRow(), column);
             e.messageShown = true;
             return;
         }
 #endif
-        appendText(shown, n, e.mainName);
+        appendText(shown, n, sizeof shown, e.mainName);
     }
-    writePrompt(e.screen, shown, n, e.screen.statusRow(), 0);
+    writePrompt(e.screen, shown, e.screen.statusRow(), 0);
     e.messageShown = true;
 }
 

@@ -1,6 +1,13 @@
 // Replace all (Shift-F9): every occurrence from the cursor to the end of the text replaced in
 // one pass over it, as one change.
-#include "editor/Commands.h"
+#include "editor/ReplaceAll.h"
+
+#include "charset/Ascii.h"
+#include "editor/Placement.h"
+#include "editor/Position.h"
+#include "editor/Question.h"
+#include "editor/Redraw.h"
+#include "editor/Search.h"
 
 namespace {
 
@@ -71,13 +78,11 @@ Offset replaceSurveyed(Editor& e, const Occurrences& o) {
 }
 
 void showCount(Editor& e, uint16_t count) {
-    uint8_t shown[20];
+    char shown[20];
     uint16_t length = 0;
-    appendNumber(shown, length, count);
-    for (const char* p = " replaced"; *p != '\0'; ++p) {
-        shown[length++] = static_cast<uint8_t>(*p);
-    }
-    writePrompt(e.screen, shown, length, e.screen.statusRow(), 0);
+    appendNumber(shown, length, sizeof shown, count);
+    appendText(shown, length, sizeof shown, " replaced");
+    writePrompt(e.screen, shown, e.screen.statusRow(), 0);
     e.messageShown = true;
 }
 
@@ -89,8 +94,7 @@ void ReplaceAll(Editor& e, uint8_t) {
     askFor(e, "SEARCH STRING> ", s.searchText, s.searchLength);
     askFor(e, "REPLACE STRING> ", s.replaceText, s.replaceLength);
     s.findOnly = false;  // Ctrl-F8 goes on offering the replacement, as after Shift-F8
-    writePrompt(e.screen, "Replace all (Y/N)?", e.screen.statusRow(), 0);
-    if ((platform::readKey().character | 0x20) != 'y') {
+    if (!askYesNo(e, "Replace all (Y/N)?")) {
         drawStatus(e);
         return;
     }

@@ -1,5 +1,11 @@
 // Find, FindReplace and FindNext: one routine, told apart by the scan code.
-#include "editor/Commands.h"
+#include "editor/Search.h"
+
+#include "charset/CaseTable.h"
+#include "editor/Placement.h"
+#include "editor/Question.h"
+#include "editor/Redraw.h"
+#include "editor/Typing.h"
 
 namespace {
 
@@ -180,31 +186,6 @@ Offset occurrenceEnd(const Editor& e, Offset at) {
 
 namespace {
 
-// The occurrence's row: where it already is on the screen, else the top row. The line breaks
-// from the cursor on are counted no further than the screen goes.
-uint8_t wantedRow(const Editor& e, Offset p) {
-    uint32_t row = e.view.row;
-    for (Offset q = e.view.cursor; row <= e.screen.lastTextRow; ++row) {
-        Found b = e.text.findBreak(q);
-        if (!b.found || b.at >= p) {
-            return static_cast<uint8_t>(row);
-        }
-        q = static_cast<Offset>(b.at + 2);
-    }
-    return 0;
-}
-
-// The line breaks that start in at-1 <= p < at+n: those that n bytes at `at` can make or
-// break.
-Offset breaksAround(const TextBuffer& t, Offset at, Offset n) {
-    Offset count = 0;
-    Offset end = static_cast<Offset>(at + n);
-    for (Offset p = at > 0 ? static_cast<Offset>(at - 1) : at; p < end; ++p) {
-        count = static_cast<Offset>(count + (t.breakAt(p) ? 1 : 0));
-    }
-    return count;
-}
-
 // The match at the cursor shown, and the question asked. Where the view stayed as drawn only
 // the match's rows are drawn for it, else the whole area; after the answer, the rows the
 // replacement changed (or that lost the match's colours), all of them when it moved the view.
@@ -220,13 +201,12 @@ void offerReplacement(Editor& e, bool stayed) {
     }
     e.match.matchShown = false;
     View drawn = e.view;
-    writePrompt(e.screen, "REPLACE STRING (Y/N) ", e.screen.statusRow(), 0);
-    if ((platform::readKey().character | 0x20) == 'y') {
+    if (askYesNo(e, "REPLACE STRING (Y/N) ")) {
         const SearchState& s = e.search;
         Offset found = end - at;
         uint32_t after = static_cast<uint32_t>(e.text.length) - found + s.replaceLength;
         if (after <= kMaxLength) {
-            Offset breaks = breaksAround(e.text, at, found);
+            Offset breaks = e.text.breaksAround(at, found);
             e.journal.changingAt(e.view.cursor);
             e.text.removeBytes(e.view.cursor, found);
             insertBytes(e, s.replaceText, s.replaceLength);
@@ -236,7 +216,7 @@ void offerReplacement(Editor& e, bool stayed) {
             if (!viewAsDrawn(e, drawn) || e.block.markActive) {
                 postRedrawAll(e);
             } else {
-                drawChanged(e, at, end, breaksAround(e.text, at, s.replaceLength) != breaks);
+                drawChanged(e, at, end, e.text.breaksAround(at, s.replaceLength) != breaks);
             }
             statusLineBack(e);
             return;
@@ -266,7 +246,7 @@ void Find(Editor& e, uint8_t scan) {
     }
     e.match = Match{true, hit.at, occurrenceEnd(e, hit.at)};
     View drawn = e.view;
-    place(e, hit.at, wantedRow(e, hit.at));
+    place(e, hit.at, rowFromCursor(e, hit.at, 0));  // where it is on the screen, else at the top
     if (s.findOnly) {
         postRedrawAll(e);
         drawStatus(e);

@@ -1,7 +1,11 @@
 // A bracketed paste: the text a terminal sends between the paste brackets, put in at the cursor
 // whole or not at all, as one change.
+#include "editor/TypedPaste.h"
+
+#include "charset/Ascii.h"
 #include "charset/Cp437.h"
-#include "editor/Commands.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 #if defined(PCPAD_UNICODE)
 namespace {
@@ -28,16 +32,16 @@ struct PasteReader {
         switch (escape) {
             case Begun: escape = b == '[' ? Control : b == ']' ? String : None; return true;
             case Control: escape = b >= 0x40 && b <= 0x7E ? None : Control; return true;
-            case String: escape = b == 0x07 ? None : b == 0x1B ? StringEsc : String; return true;
+            case String: escape = b == kBell ? None : b == kEsc ? StringEsc : String; return true;
             case StringEsc: escape = None; return true;
             case None: break;
         }
-        if (b == 0x1B) {
+        if (b == kEsc) {
             escape = Begun;
             heldCr = false;
             return true;
         }
-        return (b < 0x20 && b != kTab && b != kCR && b != kLF) || b == 0x7F;
+        return (b < 0x20 && b != kTab && b != kCR && b != kLF) || b == kDelete;
     }
 
     template <typename Put>

@@ -1,5 +1,10 @@
 // Typing in insert and overwrite mode, splitting and joining lines, deleting characters.
-#include "editor/Commands.h"
+#include "editor/Typing.h"
+
+#include "charset/Ascii.h"
+#include "editor/Movement.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 // Undo and redo: the journal's steps taken back and made again, the cursor where they were.
-#include "editor/Commands.h"
+#include "editor/Undo.h"
+
+#include "editor/Block.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
 
 namespace {
 
@@ -21,22 +25,18 @@ void showChange(Editor& e, Offset cursor) {
     drawChanged(e, change.from, change.to, change.linesMoved);
 }
 
+// Takes one step of the journal, back or forward; a beep where there is none to take.
+void takeStep(Editor& e, bool (Journal::*step)(TextBuffer&, Offset&)) {
+    Offset cursor = e.view.cursor;
+    if (e.text.journal == nullptr || !(e.journal.*step)(e.text, cursor)) {
+        beep();
+        return;
+    }
+    showChange(e, cursor);
+}
+
 }  // namespace
 
-void Undo(Editor& e, uint8_t) {
-    Offset cursor = e.view.cursor;
-    if (e.text.journal == nullptr || !e.journal.undo(e.text, cursor)) {
-        beep();
-        return;
-    }
-    showChange(e, cursor);
-}
+void Undo(Editor& e, uint8_t) { takeStep(e, &Journal::undo); }
 
-void Redo(Editor& e, uint8_t) {
-    Offset cursor = e.view.cursor;
-    if (e.text.journal == nullptr || !e.journal.redo(e.text, cursor)) {
-        beep();
-        return;
-    }
-    showChange(e, cursor);
-}
+void Redo(Editor& e, uint8_t) { takeStep(e, &Journal::redo); }

@@ -1,15 +1,8 @@
 // The names of files: comparing them, the names derived from a file's (its temporary file, its
-// backup, its rescues), and the name the text is on disk under.
-#include "files/FileCommands.h"
+// backup, its rescues), and the name and stamp of the file the text is on disk as.
+#include "files/FileNames.h"
 
-bool sameName(const char* a, const char* b) {
-    uint16_t i = 0;
-    while (a[i] != '\0' && a[i] == b[i]) {
-        ++i;
-    }
-    return a[i] == b[i];
-}
-
+#include "charset/Ascii.h"
 namespace {
 
 // The first byte of a character: names on a hosted system are UTF-8, DOS's are PC bytes.
@@ -70,4 +63,9 @@ void rememberName(Editor& e, const char* name) {
         e.diskName[i] = name[i];
     }
     e.diskName[i] = '\0';
+}
+
+void textIsOnDisk(Editor& e, const platform::FileStamp& stamp) {
+    e.diskStamp = stamp;
+    e.savedVersion = e.text.version;
 }

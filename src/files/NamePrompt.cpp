@@ -1,11 +1,10 @@
 // The file-name prompt: the current name shown after the prompt text and edited at its end.
+#include "files/NamePrompt.h"
+
+#include "charset/Ascii.h"
 #include "charset/Cp437.h"
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
 
 namespace {
-constexpr uint8_t kNameColumn = 11;  // every prompt text is 11 characters long
-constexpr uint8_t kBackspace = 0x08;
 
 // Applies one typed character to the NUL-terminated `name`: 08h erases the last character,
 // any other is appended while the name holds fewer than 56. False when nothing changed.
@@ -78,7 +77,7 @@ void writePromptText(const Screen& s, const char* prompt, uint8_t row) {
 
 }  // namespace
 
-uint8_t promptForName(Editor& e, const char* prompt, char* name) {
+uint8_t promptForName(Editor& e, PromptText prompt, char* name) {
     uint8_t row = e.screen.statusRow();
 #if defined(PCPAD_UNICODE)
     // The prompt takes the place of the labels: the next frame paints the row as it is.
@@ -90,7 +89,7 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
     if (platform::utf8System()) {
         platform::typeCharactersAs(platform::Typing::Unicode);
         for (;;) {
-            writePromptText(e.screen, prompt, row);
+            writePromptText(e.screen, prompt.text, row);
             writeUtf8Prompt(e.screen, reinterpret_cast<const uint8_t*>(name), textLength(name), row,
                             kNameColumn);
             platform::KeyCode key = platform::readKey();
@@ -108,7 +107,7 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
     }
 #endif
     for (;;) {
-        writePromptText(e.screen, prompt, row);
+        writePromptText(e.screen, prompt.text, row);
         writePrompt(e.screen, name, row, kNameColumn);
         uint8_t ch = platform::readKey().character;
         if (ch == 0x00) {
@@ -119,15 +118,4 @@ uint8_t promptForName(Editor& e, const char* prompt, char* name) {
         }
         editName(name, ch);
     }
-}
-
-bool appendText(char* into, uint16_t& at, uint16_t size, const char* text) {
-    for (uint16_t i = 0; text[i] != '\0'; ++i) {
-        if (at + 1 >= size) {
-            return false;
-        }
-        into[at++] = text[i];
-    }
-    into[at] = '\0';
-    return true;
 }

@@ -1,6 +1,14 @@
-// Loading a file, opening another one in place of the text, and merging one in at the cursor.
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
+// Opening another file in place of the text, and merging one in at the cursor.
+#include "files/OpenMerge.h"
+
+#include "charset/Ascii.h"
+#include "editor/Block.h"
+#include "editor/Placement.h"
+#include "editor/Redraw.h"
+#include "files/FileNames.h"
+#include "files/Load.h"
+#include "files/NamePrompt.h"
+#include "files/Rescue.h"
 #include "files/TextFile.h"
 
 namespace {
@@ -11,130 +19,6 @@ void copyName(char* to, const char* from) {
         to[i] = from[i];
     } while (from[i++] != '\0');
 }
-
-// The system's answer to an open or a read of a file that is there, in its own words.
-const char* reasonOf(platform::DosError error) {
-    if (error == platform::kTooManyOpenFiles) {
-        return "Too many open files";
-    }
-    if (error == platform::kReadFault) {
-        return "Input/output error";
-    }
-    return error == platform::kAccessDenied ? "Permission denied" : "Cannot be read";
-}
-
-// Whether a file that could not be opened (the open answered `opened`) is there all the same,
-// and why it could not be read: null when there is no file of that name.
-const char* whyUnreadable(const char* name, platform::DosError opened) {
-    uint16_t attributes = 0;
-    platform::DosError error = platform::fileAttributes(name, attributes);
-    if (error == platform::kFileNotFound || error == platform::kPathNotFound) {
-        return nullptr;
-    }
-    if (error == platform::kOk && (attributes & platform::kDirectory) != 0) {
-        return "Is a directory";
-    }
-    if (error == platform::kOk && (attributes & platform::kNotAFile) != 0) {
-        return "Not a regular file";
-    }
-    return reasonOf(error == platform::kOk ? opened : error);
-}
-
-// Ends the start with "Read error" and, for the user to read after the end, why.
-[[noreturn]] void failReading(const char* name, const char* why) {
-    char line[kNameSize + 24];
-    uint16_t at = 0;
-    appendText(line, at, sizeof line, name);
-    appendText(line, at, sizeof line, ": ");
-    appendText(line, at, sizeof line, why);
-    // The PC's message first, then the reason, as the user reads them after the end.
-    platform::writeString("Read error$");
-    platform::sayAtEnd(line);
-    platform::endProcess(1);
-}
-
-// The text comes from `block` now; it is the file's as it was when `stamp` was taken.
-void takeText(Editor& e, Offset length, FileForm form, const platform::FileStamp& stamp) {
-    e.text.length = length;
-    e.text.replaced();
-    setForm(e, form);
-    textIsOnDisk(e, stamp);
-}
-
-#if defined(PCPAD_DOS16)
-[[noreturn]] void tooBig(Editor&, const char*, const platform::FileStamp&) {
-    platform::writeString("File too big$");
-    platform::endProcess(1);
-}
-#else
-// `value` in decimal with a comma between each three digits: 65,533.
-void appendCount(char* into, uint16_t& at, uint16_t size, uint64_t value) {
-    char digits[32];
-    uint8_t n = 0;
-    do {
-        if (n % 4 == 3) {
-            digits[n++] = ',';
-        }
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    char text[32];
-    for (uint8_t i = 0; i < n; ++i) {
-        text[i] = digits[n - 1 - i];
-    }
-    text[n] = '\0';
-    appendText(into, at, size, text);
-}
-
-// A hosted system says, after the shell's screen is back, which file it was and what decided
-// it: the file's bytes, and those of the text it becomes where that differs.
-[[noreturn]] void tooBig(Editor& e, const char* name, const platform::FileStamp& stamp) {
-    FileSize size = measureFile(name, e.text.block, stamp.present ? stamp.size : 0);
-    char line[kNameSize + 24];
-    uint16_t at = 0;
-    appendText(line, at, sizeof line, name);
-    appendText(line, at, sizeof line, ": File too big");
-    platform::sayAtEnd(line);
-    at = 0;
-    appendCount(line, at, sizeof line, size.fileBytes);
-    appendText(line, at, sizeof line, " bytes");
-    if (size.textBytes != 0 && size.textBytes != size.fileBytes) {
-        appendText(line, at, sizeof line, ", ");
-        appendCount(line, at, sizeof line, size.textBytes);
-        appendText(line, at, sizeof line, " as CR LF lines");
-    }
-    appendText(line, at, sizeof line, "; at most ");
-    appendCount(line, at, sizeof line, kLoadLimit - 1u);
-    appendText(line, at, sizeof line, " fit");
-    platform::sayAtEnd(line);
-    platform::endProcess(1);
-}
-#endif
-
-}  // namespace
-
-void loadFile(Editor& e, const char* name) {
-    rememberName(e, name);
-    // Taken before the read: a change made while the file is read shows at the next save.
-    platform::FileStamp stamp;
-    (void)platform::fileStamp(name, stamp);  // a failure leaves it not present
-    Offset length = 0;
-    FileForm form;
-    platform::DosError answer = platform::kOk;
-    switch (readTextFile(name, e.text.block, length, form, answer)) {
-        case FileRead::NotOpened: break;
-        case FileRead::Failed: failReading(name, reasonOf(answer));
-        case FileRead::TooBig: tooBig(e, name, stamp);
-        case FileRead::Read: takeText(e, length, form, stamp); return;
-    }
-    // A file that is there but cannot be read must not look like an empty one.
-    if (const char* why = whyUnreadable(name, answer)) {
-        failReading(name, why);
-    }
-    textIsOnDisk(e, stamp);
-}
-
-namespace {
 
 // Reads the file named by mainName into the spare block; the outcome as the text file gives it,
 // Failed when there is no memory for it, and Failed for a file that is there but cannot be read.

@@ -2,8 +2,12 @@
 // end, or another file is opened in its place.
 // Nothing is ever written over an existing file: an earlier rescue, another editor's, or a file
 // that only happens to have such a name stays as it is.
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
+#include "files/Rescue.h"
+
+#include "charset/Ascii.h"
+#include "editor/Leaving.h"
+#include "files/FileNames.h"
+#include "files/NamePrompt.h"
 #include "files/TextFile.h"
 
 namespace {
@@ -11,21 +15,6 @@ namespace {
 constexpr uint8_t kNumbered = 9;        // NAME.SA1 .. NAME.SA9 after NAME.SAV
 constexpr uint8_t kSeriesLength = 11;   // and NAME-N.SAV last
 constexpr uint8_t kFallbackPlaces = 4;  // asked of the platform until it has none
-
-bool appendNumber(char* into, uint16_t& at, uint16_t size, uint32_t number) {
-    char digits[11];
-    uint8_t n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    char reversed[11];
-    for (uint8_t i = 0; i < n; ++i) {
-        reversed[i] = digits[n - 1 - i];
-    }
-    reversed[n] = '\0';
-    return appendText(into, at, size, reversed);
-}
 
 // The n-th name of the series for `base`: NAME.SAV, NAME.SA1 .. NAME.SA9, NAME-N.SAV. False
 // when it does not fit, or for the last one where the platform has no process number.
@@ -90,11 +79,6 @@ bool keepBeside(const Editor& e, const char* base, const char* own, char* kept) 
 }
 
 }  // namespace
-
-void textIsOnDisk(Editor& e, const platform::FileStamp& stamp) {
-    e.diskStamp = stamp;
-    e.savedVersion = e.text.version;
-}
 
 bool keepText(const Editor& e, char* kept) {
     // The name a prompt may be holding half typed is not the text's.

@@ -1,13 +1,20 @@
 // Saving through a temporary file, keeping the previous version as the backup: Exit (F7),
 // Save (Ctrl-F7) and CopyToFile (Ctrl-F5) share one routine, told apart by the scan code.
-#include "editor/Commands.h"
-#include "files/FileCommands.h"
+#include "files/Save.h"
+
+#include "charset/Ascii.h"
+#include "editor/Block.h"
+#include "editor/Leaving.h"
+#include "editor/Question.h"
+#include "editor/Redraw.h"
+#include "files/FileNames.h"
+#include "files/NamePrompt.h"
 #include "files/TextFile.h"
 
 namespace {
 
 struct SaveMode {
-    const char* prompt;
+    PromptText prompt;
     bool block;  // the marked block, not the text
     bool exits;
 };
@@ -379,10 +386,7 @@ void statusRowBack(Editor& e) {
 }
 
 // Asks whether to write over what another program wrote; only Y does.
-bool saveAnyway(Editor& e) {
-    writePrompt(e.screen, "File changed on disk. Save anyway (Y/N)?", e.screen.statusRow(), 0);
-    return (platform::readKey().character | 0x20) == 'y';
-}
+bool saveAnyway(Editor& e) { return askYesNo(e, "File changed on disk. Save anyway (Y/N)?"); }
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // the translation works on runs copied into near memory and back.
 #include "files/TextFile.h"
 
+#include "charset/Ascii.h"
+
 namespace {
 
 // Bytes translated at a time. The runs and their translations are locals: on DOS, which never

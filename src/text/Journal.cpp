@@ -40,17 +40,6 @@ void putRecordHead(uint32_t at, Journal::Kind kind, Offset textAt, uint16_t n) {
 
 uint32_t bodyLength(uint8_t kind, uint16_t n) { return kind == Journal::Replace ? 2u * n : n; }
 
-// The line breaks that start in at-1 <= p < at+n: the only ones that n bytes put in or taken
-// out at `at` can make or break (one starting at at+n is made of the bytes after them).
-int16_t breaksAround(const TextBuffer& t, Offset at, Offset n) {
-    int16_t count = 0;
-    Offset end = static_cast<Offset>(at + n);
-    for (Offset p = at > 0 ? static_cast<Offset>(at - 1) : at; p < end; ++p) {
-        count = static_cast<int16_t>(count + (t.breakAt(p) ? 1 : 0));
-    }
-    return count;
-}
-
 // What a step has changed so far, `removed` bytes at `at` having become `inserted` ones; the
 // line breaks they made or broke in `lines`. Every offset is within the text: 16 bits.
 struct Span {
@@ -120,11 +109,11 @@ bool applyRecord(TextBuffer& t, uint8_t kind, Offset at, uint16_t n, uint32_t by
     bool removes = kind == Journal::Replace || !inserts;
     Offset removed = removes ? n : 0;
     Offset inserted = inserts ? n : 0;
-    int16_t before = breaksAround(t, at, removed);
+    auto before = static_cast<int16_t>(t.breaksAround(at, removed));
     if (!applyRecordTo(t, kind, at, n, bytes, back)) {
         return false;
     }
-    span.lines = static_cast<int16_t>(span.lines + breaksAround(t, at, inserted) - before);
+    span.lines = static_cast<int16_t>(span.lines + t.breaksAround(at, inserted) - before);
     span.add(at, removed, inserted);
     return true;
 }

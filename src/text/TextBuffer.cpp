@@ -2,6 +2,7 @@
 // Nothing is cached: a scan of the whole 64 KiB is a few microseconds.
 #include "text/TextBuffer.h"
 
+#include "charset/Ascii.h"
 #include "text/Journal.h"
 
 bool TextBuffer::breakAt(Offset p) const {
@@ -143,6 +144,15 @@ Found TextBuffer::findBreak(Offset p) const {
 }
 
 Offset TextBuffer::skipBreak(Offset p) const { return breakAt(p) ? static_cast<Offset>(p + 2) : p; }
+
+Offset TextBuffer::breaksAround(Offset at, Offset n) const {
+    Offset count = 0;
+    Offset end = static_cast<Offset>(at + n);
+    for (Offset p = at > 0 ? static_cast<Offset>(at - 1) : at; p < end; ++p) {
+        count = static_cast<Offset>(count + (breakAt(p) ? 1 : 0));
+    }
+    return count;
+}
 
 Found TextBuffer::nextLineStart(Offset p) const {
     Found b = findBreak(p);

@@ -4,15 +4,13 @@
 
 #include <stdint.h>
 
+#include "charset/Ascii.h"
 #include "charset/Characters.h"
 #include "platform/Services.h"
 
 using Offset = platform::Offset;
 
 constexpr uint16_t kMaxLength = 65535;
-constexpr uint8_t kCR = 0x0D;
-constexpr uint8_t kLF = 0x0A;
-constexpr uint8_t kTab = 0x09;
 
 class Journal;
 
@@ -124,6 +122,9 @@ struct TextBuffer {
     Found findBreak(Offset p) const;
     // p + 2 when a line break starts at p, otherwise p.
     Offset skipBreak(Offset p) const;
+    // The line breaks that start in at-1 <= p < at+n: the only ones that n bytes put in or taken
+    // out at `at` can make or break (one starting at at+n is made of the bytes after them).
+    Offset breaksAround(Offset at, Offset n) const;
     // findBreak(p) + 2; not found gives `length`.
     Found nextLineStart(Offset p) const;
     // For a line start s: the start of the line before it; 0 on the first line.

@@ -2,6 +2,8 @@
 // sticky column of a line.
 #include "text/View.h"
 
+#include "charset/Ascii.h"
+
 void computeColumn(View& v, const TextBuffer& t, uint8_t screenColumns) {
     uint32_t display = t.displayColumn(v.cursor);
     uint32_t column = display > v.horizontalOffset ? display - v.horizontalOffset : 0;

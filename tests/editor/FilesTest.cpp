@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "files/FileCommands.h"
+#include "files/FileNames.h"
 #include "support/Harness.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/FileCommands.h"
+#include "files/FileNames.h"
 #include "support/Harness.h"
 #include "support/ScratchDisk.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/Commands.h"
+#include "editor/Search.h"
 #include "support/Harness.h"
 
 namespace {

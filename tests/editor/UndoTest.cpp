@@ -223,6 +223,14 @@ TEST(Position, ShownUntilTheNextKeyWhichActs) {
     EXPECT_EQ(next.textWithCursor(), "l1\r\nl2\tq|x\r\nl3\r\n");
     harness::Run unnamed = harness::start(scripted::Machine{}, "<C-F3>");
     EXPECT_EQ(unnamed.trimmedRow(24), " Line 1 of 1  Col 1");
+    // A name longer than the widest row is cut where the line has no more room.
+    std::string longName;
+    for (int i = 0; i < 6; ++i) {
+        longName += std::string(40, static_cast<char>('a' + i)) + "/";
+    }
+    longName += "LONG.TXT";
+    harness::Run cut = harness::start(harness::machineOn(longName), "<C-F3>");
+    EXPECT_EQ(cut.trimmedRow(24), " Line 1 of 1  Col 1  " + longName.substr(0, 59));
 }
 
 // The line count kept between presses of Ctrl-F3 and Ctrl-F4 is checked against a full count

@@ -4,13 +4,13 @@
 
 #include <string.h>
 
+#include "charset/Ascii.h"
 #include "charset/Utf8.h"
 #include "platform/terminal/PcKeys.h"
 
 namespace keys {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kMaxParams = 8;
 constexpr size_t kMaxSequence = 64;  // longer is not a key: dropped
 constexpr uint32_t kMaxParamValue = 0xFFFFFF;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/CaseTable.h"
 #include "charset/Characters.h"
 #include "support/Harness.h"
 
