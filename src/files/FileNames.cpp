@@ -17,23 +17,30 @@ bool startsCharacter(char c) {
 
 }  // namespace
 
+NameParts namePartsOf(const char* name) {
+    NameParts parts;
+    for (uint16_t i = 0; name[i] != '\0'; ++i) {
+        if (platform::separatesPath(name[i])) {
+            parts.own = static_cast<uint16_t>(i + 1);
+        }
+    }
+    parts.stemEnd = parts.own;
+    while (name[parts.stemEnd] == '.') {
+        ++parts.stemEnd;
+    }
+    while (name[parts.stemEnd] != '\0' && name[parts.stemEnd] != '.') {
+        ++parts.stemEnd;
+    }
+    return parts;
+}
+
 bool derivedName(const char* name, const char* extension, char* into, uint16_t size,
                  uint16_t longest) {
     // Only the file's own name counts: a dot in a folder's name, or the leading dots of a
     // hidden file's name, would put the derived file elsewhere or share it between files.
-    uint16_t part = 0;
-    for (uint16_t i = 0; name[i] != '\0'; ++i) {
-        if (platform::separatesPath(name[i])) {
-            part = static_cast<uint16_t>(i + 1);
-        }
-    }
-    uint16_t n = part;
-    while (name[n] == '.') {
-        ++n;
-    }
-    while (name[n] != '\0' && name[n] != '.') {
-        ++n;
-    }
+    NameParts parts = namePartsOf(name);
+    uint16_t part = parts.own;
+    uint16_t n = parts.stemEnd;
     uint16_t extensionLength = textLength(extension);
     into[0] = '\0';
     if (static_cast<uint32_t>(n - part) + extensionLength > longest) {

@@ -8,6 +8,14 @@
 // The two NUL-terminated names are the same bytes.
 inline bool sameName(const char* a, const char* b) { return sameText(a, b); }
 
+// Where the file's own name (the last part of a path) begins, and where its stem ends: after
+// its leading dots, at the first dot after them or at the end.
+struct NameParts {
+    uint16_t own = 0;
+    uint16_t stemEnd = 0;
+};
+NameParts namePartsOf(const char* name);
+
 // `name` up to the first dot of its last part (the file's own name, leading dots skipped), then
 // `extension`: the derived file is in the same folder. Where that part would be longer than the
 // folder takes, its own name is cut (at the start of a character) so that it fits. False, with

@@ -256,23 +256,10 @@ bool rewriteKeepingBackup(const Target& t, const char* temporary, const char* ba
 // and an extension of four bytes, is no longer; 0 where one may be. The folder holds the file
 // under that name, so it takes names that long.
 uint16_t ownNameRoom(const char* name) {
-    uint16_t part = 0;
-    uint16_t end = 0;
-    for (; name[end] != '\0'; ++end) {
-        if (platform::separatesPath(name[end])) {
-            part = static_cast<uint16_t>(end + 1);
-        }
-    }
-    uint16_t stem = part;
-    while (name[stem] == '.') {
-        ++stem;
-    }
-    while (name[stem] != '\0' && name[stem] != '.') {
-        ++stem;
-    }
+    NameParts parts = namePartsOf(name);
     constexpr uint16_t kExtension = 4;  // ".$$$", ".BAK", ".$$B"
-    auto own = static_cast<uint16_t>(end - part);
-    return static_cast<uint32_t>(stem - part) + kExtension <= own ? own : 0;
+    auto own = static_cast<uint16_t>(textLength(name) - parts.own);
+    return static_cast<uint32_t>(parts.stemEnd - parts.own) + kExtension <= own ? own : 0;
 }
 #endif
 
