@@ -164,7 +164,6 @@ Found TextBuffer::nextLineStart(Offset p) const {
 
 Offset TextBuffer::previousLineStart(Offset s) const { return lineStart(previousBreak(s)); }
 
-#if defined(PCPAD_UNICODE)
 uint32_t TextBuffer::asciiColumns(Offset from, Offset to, uint32_t column) const {
     for (Offset q = from; q < to;) {
         Offset tab = findByteForward(q, to, kTab);
@@ -177,6 +176,8 @@ uint32_t TextBuffer::asciiColumns(Offset from, Offset to, uint32_t column) const
     }
     return column;
 }
+
+#if defined(PCPAD_UNICODE)
 
 namespace {
 
@@ -244,16 +245,7 @@ uint32_t TextBuffer::displayColumn(Offset p) const {
         return characterColumns(s, p);
     }
 #endif
-    uint32_t column = 0;
-    for (Offset q = s; q < p;) {
-        Offset tab = findByteForward(q, p, kTab);
-        column += static_cast<uint32_t>(tab - q);
-        if (tab == p) {
-            break;
-        }
-        column += 8 - (column & 7);
-        q = static_cast<Offset>(tab + 1);
-    }
+    uint32_t column = asciiColumns(s, p, 0);
     if (p > s && breakAt(static_cast<Offset>(p - 1))) {
         --column;
     }

@@ -137,9 +137,9 @@ struct TextBuffer {
 private:
     void changed() { version = ++newestVersion; }
     Journal* rewriting_ = nullptr;  // the journal, put aside for the rewrite under way
-#if defined(PCPAD_UNICODE)
     // The column after from..to-1 shown from `column`, counting every byte but a TAB as one.
     uint32_t asciiColumns(Offset from, Offset to, uint32_t column) const;
+#if defined(PCPAD_UNICODE)
     // displayColumn(p) of a UTF-8 text, whose line starts at s.
     uint32_t characterColumns(Offset s, Offset p) const;
 #endif
