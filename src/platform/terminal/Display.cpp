@@ -11,7 +11,7 @@
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
-namespace display {
+namespace video {
 namespace {
 
 // The core's limits, and a status row below at least one text row.
@@ -421,18 +421,18 @@ void eraseEchoed(uint16_t from, uint16_t to) {
     placeEchoCursor(s.echoStart + from);
 }
 
-}  // namespace display
+}  // namespace video
 }  // namespace terminal
 
 namespace platform {
 
-using terminal::display::d;
+using terminal::video::d;
 
 void setVideoMode(uint8_t) {
     // Mode 3 clears the screen: blank video memory, the terminal cleared at the next flush.
     d().cursorRow = 0;
     d().cursorColumn = 0;
-    terminal::display::sizeVideoMemory();
+    terminal::video::sizeVideoMemory();
 }
 
 bool egaInformationAnswered() { return true; }
@@ -459,7 +459,7 @@ uint16_t biosDataWord(uint16_t offset) {
 uint8_t attributeUnderCursor() { return 0x07; }
 
 void setCursorPosition(uint8_t row, uint8_t column) {
-    terminal::display::Display& s = d();
+    terminal::video::Display& s = d();
     s.cursorRow = row < s.video.rows ? row : static_cast<uint16_t>(s.video.rows - 1);
     s.cursorColumn = column < s.video.columns ? column : static_cast<uint16_t>(s.video.columns - 1);
 }
@@ -474,12 +474,12 @@ uint8_t readPort(uint16_t) { return 0x09; }  // always in retrace: nothing ever 
 
 void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attribute) {
     // Every cell of every drawn row comes here: as few instructions as can be.
-    if (cellIndex < terminal::display::gVideoCellCount) {
-        screen::Cell& cell = terminal::display::gVideoCells[cellIndex];
+    if (cellIndex < terminal::video::gVideoCellCount) {
+        screen::Cell& cell = terminal::video::gVideoCells[cellIndex];
         cell.character = character;
         cell.attribute = attribute;
         cell.glyph = 0;
-        terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
+        terminal::video::gStoredBlocks[cellIndex / terminal::video::kCellsABlock] = 1;
     }
 }
 
@@ -492,14 +492,14 @@ uint8_t characterWidth(uint32_t codePoint) {
 }
 
 void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
-    terminal::display::Display& s = d();
+    terminal::video::Display& s = d();
     if (cellIndex < s.video.cells.size()) {
         // Most glyphs are a character above U+007F: their cell made here.
         screen::Cell cell = screen::isCharacterGlyph(glyph)
                                 ? screen::characterGlyphCell(glyph, attribute)
                                 : screen::glyphCell(glyph, attribute);
         s.video.cells[cellIndex] = cell;
-        terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
+        terminal::video::gStoredBlocks[cellIndex / terminal::video::kCellsABlock] = 1;
         if (cell.glyph != 0) {
             s.glyphRows[cellIndex / s.video.columns] = 1;
         }
@@ -509,21 +509,21 @@ void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute)
 void repaintChangedRows() { d().repaint = true; }
 
 void addToGlyphCell(Segment, uint16_t cellIndex, uint32_t codePoint) {
-    terminal::display::Display& s = d();
+    terminal::video::Display& s = d();
     if (cellIndex < s.video.cells.size()) {
-        terminal::display::markCell(s.video.cells[cellIndex], codePoint);
-        terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
+        terminal::video::markCell(s.video.cells[cellIndex], codePoint);
+        terminal::video::gStoredBlocks[cellIndex / terminal::video::kCellsABlock] = 1;
         s.glyphRows[cellIndex / s.video.columns] = 1;
     }
 }
 
 void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_t attribute) {
-    terminal::display::Display& s = d();
+    terminal::video::Display& s = d();
     if (rows == 0 || bottom >= s.video.rows || top > bottom) {
         return;
     }
-    terminal::display::moveVideoRows(top, bottom, columns, rows, attribute);
-    terminal::display::noteMove(top, bottom, rows);
+    terminal::video::moveVideoRows(top, bottom, columns, rows, attribute);
+    terminal::video::noteMove(top, bottom, rows);
 }
 
 // DOS string output, which the editor uses only for the message it ends with ("File too

@@ -8,7 +8,7 @@
 #include "platform/terminal/ScreenWriter.h"
 
 namespace terminal {
-namespace display {
+namespace video {
 
 // Takes the terminal's size and the way cells are shown; the video memory is blank.
 void start(screen::Style style);
@@ -45,5 +45,5 @@ void echoMarkAt(uint16_t index, uint32_t codePoint);
 // compositions when they are full.
 void markCell(screen::Cell& cell, uint32_t codePoint);
 
-}  // namespace display
+}  // namespace video
 }  // namespace terminal

@@ -112,11 +112,11 @@ void gather(int timeoutMs) {
 // Signals that change what the terminal shows: a stop and continue, a new size.
 void serviceSignals() {
     if (tty::takeStopAndContinue()) {
-        display::repaintAll();
+        video::repaintAll();
         keyboard().resizeForCore = true;  // the size may have changed while stopped
     }
     if (tty::takeResize()) {
-        display::terminalResized();
+        video::terminalResized();
         keyboard().resizeForCore = true;
     }
 }
@@ -134,7 +134,7 @@ bool keyBeforeWaiting() {
         return true;
     }
     flushPrinter();
-    display::flush();
+    video::flush();
     return false;
 }
 
@@ -239,7 +239,7 @@ platform::KeyCode nextKey(Want want) {
             }
             if (want == Want::Extended && k.resizeForCore) {
                 k.resizeForCore = false;
-                display::takeNewGeometry();
+                video::takeNewGeometry();
                 k.raised = platform::kResizeScan;
                 return {0, platform::kResizeScan};
             }
@@ -359,8 +359,8 @@ void bufferedInput(uint8_t* buffer) {
             key = terminal::nextKey(terminal::Want::Line);
             return !tty::hungUp();
         },
-        terminal::display::echoAt, terminal::display::eraseEchoed, [] { tty::send("\a"); }};
-    terminal::display::startEcho();
+        terminal::video::echoAt, terminal::video::eraseEchoed, [] { tty::send("\a"); }};
+    terminal::video::startEcho();
     hosted::lineInput(buffer, kSides);
 }
 

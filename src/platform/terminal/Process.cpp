@@ -62,7 +62,7 @@ bool start(const TerminalKind& kind, const std::string& fileName) {
     process().tail = fileName;
     process().utf8 = kind.style.utf8;
     startKeyboard(kind.family, kind.escapeDelayMs);
-    display::start(kind.style);
+    video::start(kind.style);
     return true;
 }
 
@@ -119,7 +119,7 @@ bool startPosition(uint32_t& line, uint32_t& column) {
 void endProcess(uint8_t exitCode) {
     try {
         terminal::flushPrinter();
-        terminal::display::flush();
+        terminal::video::flush();
         terminal::awaitTerminalReplies();
         terminal::finishPaste();
     } catch (const std::bad_alloc&) {
