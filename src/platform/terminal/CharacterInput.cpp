@@ -1,8 +1,8 @@
 // A line of characters typed at a prompt of a UTF-8 text, echoed where the cursor stood.
 #include "charset/Characters.h"
 #include "platform/hosted/LineInput.h"
-#include "platform/terminal/Display.h"
 #include "platform/terminal/Tty.h"
+#include "platform/terminal/VideoMemory.h"
 
 namespace terminal {
 platform::KeyCode nextLineKey();  // Keyboard.cpp

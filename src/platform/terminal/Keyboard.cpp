@@ -11,11 +11,11 @@
 
 #include "platform/Services.h"
 #include "platform/hosted/LineInput.h"
-#include "platform/terminal/Display.h"
 #include "platform/terminal/Glyphs.h"
 #include "platform/terminal/Printer.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
+#include "platform/terminal/VideoMemory.h"
 
 namespace terminal {
 namespace {

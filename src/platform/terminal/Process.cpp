@@ -9,12 +9,12 @@
 
 #include "platform/Services.h"
 #include "platform/hosted/HostedMemory.h"
-#include "platform/terminal/Display.h"
 #include "platform/terminal/Keyboard.h"
 #include "platform/terminal/Printer.h"
 #include "platform/terminal/ShownSafely.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
+#include "platform/terminal/VideoMemory.h"
 
 namespace terminal {
 namespace {

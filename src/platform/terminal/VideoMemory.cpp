@@ -1,5 +1,5 @@
 // Video memory, the shown grid and the video services of the BIOS on a terminal.
-#include "platform/terminal/Display.h"
+#include "platform/terminal/VideoMemory.h"
 
 #include <string.h>
 
