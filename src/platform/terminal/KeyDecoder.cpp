@@ -7,6 +7,7 @@
 #include "charset/Utf8.h"
 #include "platform/terminal/PcKeys.h"
 
+namespace terminal {
 namespace keys {
 namespace {
 
@@ -401,3 +402,4 @@ size_t pastedKey(const uint8_t* text, size_t left, Event& event) {
 }
 
 }  // namespace keys
+}  // namespace terminal

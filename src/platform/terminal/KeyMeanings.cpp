@@ -5,6 +5,7 @@
 
 #include "platform/terminal/PcKeys.h"
 
+namespace terminal {
 namespace keys {
 namespace {
 
@@ -293,3 +294,4 @@ Event consoleFunctionKey(uint8_t final) {
 }
 
 }  // namespace keys
+}  // namespace terminal
