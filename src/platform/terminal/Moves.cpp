@@ -6,7 +6,6 @@
 #include "platform/terminal/WriterParts.h"
 
 namespace screen {
-namespace writer {
 namespace {
 
 // The bytes of one way to move, weighed against the others before any is sent: kept on the
@@ -271,5 +270,4 @@ void moveTo(Painter& p, uint16_t row, uint16_t column) {
     state.column = column;
 }
 
-}  // namespace writer
 }  // namespace screen

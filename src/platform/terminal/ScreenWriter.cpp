@@ -8,7 +8,6 @@
 #include "platform/terminal/WriterParts.h"
 
 namespace screen {
-namespace writer {
 
 bool sameLook(Cell a, Cell b, Style style) {
     uint8_t ca = a.character == 0x00 && a.glyph == 0 ? uint8_t{0x20} : a.character;
@@ -565,7 +564,6 @@ void clearScreen(Painter& p) {
 }
 
 }  // namespace
-}  // namespace writer
 
 void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
     // The cells first: when memory runs out, the grid stays whole at its old size.
@@ -590,11 +588,10 @@ struct Span {
 
 // Marks which of the rows of `rows` are not the same bytes on both sides: most frames change a
 // row or two, and the others are found with one compare each.
-void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged,
-                 const uint8_t* mayDiffer) {
+void compareRows(const Painter& p, Span rows, uint8_t* rowChanged, const uint8_t* mayDiffer) {
     for (uint16_t r = rows.from; r < rows.to; ++r) {
         bool changed = p.columns > 0 && (mayDiffer == nullptr || mayDiffer[r] != 0) &&
-                       !writer::sameBytes(p.wanted, r, p.shown, r, p.columns);
+                       !sameBytes(p.wanted, r, p.shown, r, p.columns);
         rowChanged[r] = changed ? 1 : 0;
     }
 }
@@ -602,7 +599,7 @@ void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged,
 // The frame's scrolling region scrolled where that costs less than painting it. Only the rows
 // from the first changed one to the last take part: a line split or joined moves the rows
 // below it, and the rows above stay where they are.
-void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChanged) {
+void scrollChangedRows(Painter& p, const Frame& frame, uint8_t* rowChanged) {
     uint16_t top = frame.scrollTop;
     uint16_t end = static_cast<uint16_t>(frame.scrollTop + frame.scrollRows);
     if (end <= p.rows) {
@@ -615,7 +612,7 @@ void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChang
     }
     if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= p.rows &&
         p.columns == p.shown.columns && p.columns > 0 && end - top >= 2 &&
-        writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged)) {
+        scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged)) {
         compareRows(p, Span{top, end}, rowChanged, nullptr);
         p.moves = 0;  // the scroll's own moves are all in one write
     }
@@ -624,7 +621,7 @@ void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChang
 // Every changed row painted, shifted first where that helps (not on a cleared screen, nor
 // with `plain`); the
 // number of rows that took any bytes.
-unsigned paintChangedRows(writer::Painter& p, bool plain, const uint8_t* rowChanged) {
+unsigned paintChangedRows(Painter& p, bool plain, const uint8_t* rowChanged) {
     unsigned paintedRows = 0;
     for (uint16_t r = 0; r < p.rows; ++r) {
         if (rowChanged[r] == 0) {
@@ -632,9 +629,9 @@ unsigned paintChangedRows(writer::Painter& p, bool plain, const uint8_t* rowChan
         }
         size_t before = p.out.size();
         if (!plain) {
-            writer::shiftRow(p, r);
+            shiftRow(p, r);
         }
-        writer::paintRow(p, r);
+        paintRow(p, r);
         paintedRows += p.out.size() > before ? 1u : 0u;
     }
     return paintedRows;
@@ -642,7 +639,7 @@ unsigned paintChangedRows(writer::Painter& p, bool plain, const uint8_t* rowChan
 
 // The program said which rows moved: that scroll is weighed, and no other looked for; the
 // moved rows are compared once, after it.
-void compareMovedRows(writer::Painter& p, const Frame& frame, Span changed, uint8_t* rowChanged) {
+void compareMovedRows(Painter& p, const Frame& frame, Span changed, uint8_t* rowChanged) {
     uint16_t rows = p.rows;
     uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
     uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
@@ -650,7 +647,7 @@ void compareMovedRows(writer::Painter& p, const Frame& frame, Span changed, uint
     compareRows(p, changed.within(0, top), rowChanged, frame.mayDiffer);
     compareRows(p, changed.within(end, rows), rowChanged, frame.mayDiffer);
     bool scrolled = end > top && p.columns == p.shown.columns && p.columns > 0 &&
-                    writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy);
+                    scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy);
     if (scrolled) {
         p.moves = 0;  // the scroll's own moves are all in one write
     }
@@ -676,14 +673,14 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
     // Painted straight into `out`; the cursor hidden around it afterwards where it must be.
     const size_t start = out.size();
-    writer::Painter p{out, shown, wanted, style, state, rows, columns, 0, {}};
+    Painter p{out, shown, wanted, style, state, rows, columns, 0, {}};
     std::vector<uint8_t>& rowChanged = state.rowChanged;
     rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
     // The rows that may have changed since the last frame; the others stay unchanged.
     Span changed{frame.changedTop < rows ? frame.changedTop : rows,
                  frame.changedEnd < rows ? frame.changedEnd : rows};
     if (frame.clearFirst) {
-        writer::clearScreen(p);
+        clearScreen(p);
     } else if (frame.movedBy != 0) {
         compareMovedRows(p, frame, changed, rowChanged.data());
     } else {
@@ -695,9 +692,9 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     // Blank runs pay over four changed rows at the least: none where fewer may have changed.
     if (!frame.clearFirst && frame.scrollRows >= 2 &&
         (frame.movedBy != 0 || changed.to - changed.from >= 4)) {
-        writer::eraseBlankRows(p, frame.scrollTop,
-                               static_cast<uint16_t>(frame.scrollTop + frame.scrollRows),
-                               rowChanged.data());
+        eraseBlankRows(p, frame.scrollTop,
+                       static_cast<uint16_t>(frame.scrollTop + frame.scrollRows),
+                       rowChanged.data());
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
     unsigned paintedRows =
@@ -712,7 +709,7 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     if (rows > 0 && columns > 0) {
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);
-        writer::moveTo(p, row, column);
+        moveTo(p, row, column);
     }
     if (hide && out.size() > start) {
         out.insert(start, "\x1b[?25l");

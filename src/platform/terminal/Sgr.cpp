@@ -13,7 +13,7 @@ void addPart(std::string& parts, unsigned value) {
     if (!parts.empty()) {
         parts += ';';
     }
-    writer::appendNumber(parts, value);
+    appendNumber(parts, value);
 }
 
 bool bright(uint8_t attribute) { return (attribute & 0x08) != 0; }
@@ -86,9 +86,9 @@ std::string sgrFor(uint8_t attribute, Style style) {
         sgr += ";1";
     }
     sgr += ';';
-    writer::appendNumber(sgr, foregroundCode(attribute, style));
+    appendNumber(sgr, foregroundCode(attribute, style));
     sgr += ';';
-    writer::appendNumber(sgr, backgroundCode(attribute));
+    appendNumber(sgr, backgroundCode(attribute));
     if (blinking(attribute)) {
         sgr += ";5";
     }

@@ -9,7 +9,6 @@
 #include "platform/terminal/WriterParts.h"
 
 namespace screen {
-namespace writer {
 namespace {
 
 // Row hashes only find the shifts worth pricing; the prices compare the cells themselves, so a
@@ -599,5 +598,4 @@ void shiftRow(Painter& p, uint16_t row) {
     }
 }
 
-}  // namespace writer
 }  // namespace screen

@@ -11,7 +11,6 @@
 #include "platform/terminal/Style.h"
 
 namespace screen {
-namespace writer {
 
 struct Painter {
     std::string& out;
@@ -143,5 +142,4 @@ void setAttribute(Painter& p, uint8_t attribute);
 // The cursor to (row, column) the shortest way; the scrolling region must be the whole screen.
 void moveTo(Painter& p, uint16_t row, uint16_t column);
 
-}  // namespace writer
 }  // namespace screen
