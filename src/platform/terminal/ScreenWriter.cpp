@@ -7,7 +7,8 @@
 #include "platform/terminal/Shifts.h"
 #include "platform/terminal/WriterParts.h"
 
-namespace screen {
+namespace terminal {
+namespace writer {
 
 bool sameLook(Cell a, Cell b, Style style) {
     uint8_t ca = a.character == 0x00 && a.glyph == 0 ? uint8_t{0x20} : a.character;
@@ -117,7 +118,7 @@ bool gapLooksLike(const Painter& p, uint16_t row, uint16_t column, uint8_t attri
 // What a wanted cell puts on the terminal: its bytes, the attribute they are written in (a
 // cell shown apart is reversed) and the columns they take.
 struct CellBytes {
-    char text[kMostCellBytes];
+    char text[cells::kMostCellBytes];
     size_t length;
     uint8_t attribute;
     uint16_t columns;
@@ -126,26 +127,26 @@ struct CellBytes {
 // For a cell of a glyph; a PC character's bytes are its glyph's, made where they are needed.
 void bytesOf(const Painter& p, Cell cell, CellBytes& b) {
     bool apart = false;
-    b.length = cellText(cell, p.style.utf8, b.text, apart);
-    b.attribute = apart ? reversedAttribute(cell.attribute) : cell.attribute;
-    b.columns = p.style.utf8 && isWide(cell) ? 2 : 1;
+    b.length = cells::cellText(cell, p.style.utf8, b.text, apart);
+    b.attribute = apart ? cells::reversedAttribute(cell.attribute) : cell.attribute;
+    b.columns = p.style.utf8 && cells::isWide(cell) ? 2 : 1;
 }
 
-constexpr Cell kUnknownCell{0, 0, kCellUnknown};
+constexpr Cell kUnknownCell{0, 0, cells::kCellUnknown};
 
 // `want` was written over `columns` cells from `column`: the shown row takes it, and a wide
 // character it overwrote half of is no longer known (the terminal blanks the other half).
 void wrote(Painter& p, uint16_t row, uint16_t column, Cell want, uint16_t columns) {
     Cell* have = &p.shown.at(row, 0);
-    if (have[column].glyph == kCellWideRight && column > 0) {
+    if (have[column].glyph == cells::kCellWideRight && column > 0) {
         have[column - 1] = kUnknownCell;
     }
     have[column] = want;
     if (columns == 2) {
-        have[column + 1] = Cell{0, want.attribute, kCellWideRight};
+        have[column + 1] = Cell{0, want.attribute, cells::kCellWideRight};
     }
     unsigned after = column + columns;
-    if (after < p.shown.columns && have[after].glyph == kCellWideRight) {
+    if (after < p.shown.columns && have[after].glyph == cells::kCellWideRight) {
         have[after] = kUnknownCell;
     }
 }
@@ -158,12 +159,13 @@ uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
         b.attribute = want.attribute;
         b.columns = 1;
     } else {
-        if (want.glyph == kCellWideRight) {
-            want = Cell{0, want.attribute, kCellCutWide};  // a half with no character to show
+        if (want.glyph == cells::kCellWideRight) {
+            want =
+                Cell{0, want.attribute, cells::kCellCutWide};  // a half with no character to show
         }
         bytesOf(p, want, b);
         if (b.columns == 2 && column + 1u >= p.columns) {
-            want = Cell{0, want.attribute, kCellCutWide};  // the visible part ends inside it
+            want = Cell{0, want.attribute, cells::kCellCutWide};  // the visible part ends inside it
             bytesOf(p, want, b);
         }
     }
@@ -271,11 +273,11 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t& column) {
         p.out += sequence(span, 'X');
     }
     Cell* have = &p.shown.at(row, 0);
-    if (have[column].glyph == kCellWideRight && column > 0) {
+    if (have[column].glyph == cells::kCellWideRight && column > 0) {
         have[column - 1] = kUnknownCell;
     }
     fillCells(have + column, stop - column, erased);
-    if (stop < p.shown.columns && have[stop].glyph == kCellWideRight) {
+    if (stop < p.shown.columns && have[stop].glyph == cells::kCellWideRight) {
         have[stop] = kUnknownCell;
     }
     column = stop;
@@ -287,7 +289,7 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t& column) {
 __attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t c,
                                               uint8_t attribute, char* text, size_t& n) {
     Cell want = p.wanted.at(row, c);
-    if (isBlank(want) || want.glyph == kCellWideRight ||
+    if (isBlank(want) || want.glyph == cells::kCellWideRight ||
         sameOnScreen(want, p.shown.at(row, c), p.style)) {
         return 0;
     }
@@ -476,7 +478,7 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const uint8_t attribute = p.state.attribute;
     const Cell* end = want + (p.columns > 0 ? p.columns - 1 : 0);
     const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
-    char text[kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
+    char text[cells::kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
     char* out = text;
     uint16_t writtenBlanks = 0;
     const Cell* w = want + column;
@@ -521,8 +523,8 @@ void paintRow(Painter& p, uint16_t row) {
         } else {
             // The right column of a wide character is painted with its left.
             uint16_t at = column;
-            if (want[column].glyph == kCellWideRight && column > 0 && p.style.utf8 &&
-                isWide(want[column - 1])) {
+            if (want[column].glyph == cells::kCellWideRight && column > 0 && p.style.utf8 &&
+                cells::isWide(want[column - 1])) {
                 at = static_cast<uint16_t>(column - 1);
             }
             column = putCell(p, row, at, want[at]);
@@ -717,4 +719,5 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     }
 }
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal

@@ -3,7 +3,8 @@
 
 #include "platform/terminal/WriterParts.h"
 
-namespace screen {
+namespace terminal {
+namespace writer {
 namespace {
 
 // The PC's colour order (blue is 1, red 4) in ANSI's (red is 1, blue 4).
@@ -109,4 +110,5 @@ std::string sgrChange(uint8_t from, uint8_t to, Style style) {
     return "\x1b[" + parts + "m";
 }
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal

@@ -7,7 +7,8 @@
 
 #include "platform/terminal/WriterParts.h"
 
-namespace screen {
+namespace terminal {
+namespace writer {
 
 // When the text rows of [top, top + count) moved by whole rows, scrolls them as a region
 // (and `shown` with them) where that is cheaper than painting; true when it did.
@@ -24,4 +25,5 @@ void eraseBlankRows(Painter& p, uint16_t top, uint16_t end, uint8_t* rowChanged)
 // where that is cheaper than painting them again.
 void shiftRow(Painter& p, uint16_t row);
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal

@@ -10,7 +10,8 @@
 #include "platform/terminal/Grid.h"
 #include "platform/terminal/Style.h"
 
-namespace screen {
+namespace terminal {
+namespace writer {
 
 struct Painter {
     std::string& out;
@@ -142,4 +143,5 @@ void setAttribute(Painter& p, uint8_t attribute);
 // The cursor to (row, column) the shortest way; the scrolling region must be the whole screen.
 void moveTo(Painter& p, uint16_t row, uint16_t column);
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal
