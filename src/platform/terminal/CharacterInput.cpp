@@ -78,9 +78,10 @@ namespace platform {
 uint16_t characterInput(uint8_t* into, uint16_t characters) {
     static constexpr hosted::CharacterInputSides kSides = {[](KeyCode& key) {
                                                                key = terminal::nextLineKey();
-                                                               return !tty::hungUp();
+                                                               return !terminal::tty::hungUp();
                                                            },
-                                                           showLine, [] { tty::send("\a"); }};
+                                                           showLine,
+                                                           [] { terminal::tty::send("\a"); }};
     terminal::video::startEcho();
     shownColumns = 0;
     return hosted::characterInput(into, characters, kSides);

@@ -336,7 +336,7 @@ bool keyWaiting() {
     terminal::Keyboard& k = terminal::keyboard();
     try {
         terminal::serviceSignals();
-        if (tty::hungUp() || k.resizeForCore) {
+        if (terminal::tty::hungUp() || k.resizeForCore) {
             return true;
         }
         // Keys typed ahead are answered from the queue without a system call; an empty queue
@@ -357,9 +357,9 @@ void bufferedInput(uint8_t* buffer) {
     static constexpr hosted::LineInputSides kSides = {
         [](KeyCode& key) {
             key = terminal::nextKey(terminal::Want::Line);
-            return !tty::hungUp();
+            return !terminal::tty::hungUp();
         },
-        terminal::video::echoAt, terminal::video::eraseEchoed, [] { tty::send("\a"); }};
+        terminal::video::echoAt, terminal::video::eraseEchoed, [] { terminal::tty::send("\a"); }};
     terminal::video::startEcho();
     hosted::lineInput(buffer, kSides);
 }

@@ -14,6 +14,7 @@
 
 #include "platform/Services.h"
 
+namespace terminal {
 namespace tty {
 namespace {
 
@@ -453,3 +454,4 @@ bool takeStopAndContinue() {
 }
 
 }  // namespace tty
+}  // namespace terminal

@@ -467,7 +467,7 @@ void setCursorPosition(uint8_t row, uint8_t column) {
 
 void teletypeOutput(uint8_t character) {
     if (character == kBeep) {
-        tty::send("\a");
+        terminal::tty::send("\a");
     }
 }
 
