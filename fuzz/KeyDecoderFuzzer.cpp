@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kLongQuietMs = 100000;  // past every delay the decoder waits for
 
 struct Decoded {
-    keys::Event::Kind kind;
+    terminal::keys::Event::Kind kind;
     uint8_t character;
     uint8_t scan;
     std::string paste;  // a paste's text
@@ -30,22 +30,22 @@ struct Decoded {
 }
 
 // Takes every event the bytes held so far give without waiting.
-void drain(keys::KeyDecoder& d, uint32_t quietMs, std::vector<Decoded>& out) {
+void drain(terminal::keys::KeyDecoder& d, uint32_t quietMs, std::vector<Decoded>& out) {
     for (size_t guard = 0;; ++guard) {
-        if (guard > keys::KeyDecoder::kCapacity + 8) {
+        if (guard > terminal::keys::KeyDecoder::kCapacity + 8) {
             broken("events without end", guard, 0);
         }
-        keys::Event e = d.next(quietMs);
-        if (e.kind == keys::Event::None) {
+        terminal::keys::Event e = d.next(quietMs);
+        if (e.kind == terminal::keys::Event::None) {
             return;
         }
-        if (e.kind > keys::Event::Paste) {
+        if (e.kind > terminal::keys::Event::Paste) {
             broken("an event of no kind", e.kind, 0);
         }
         std::string paste;
-        if (e.kind == keys::Event::Paste) {
+        if (e.kind == terminal::keys::Event::Paste) {
             d.takePaste(paste);
-            if (paste.size() > keys::KeyDecoder::kPasteLimit) {
+            if (paste.size() > terminal::keys::KeyDecoder::kPasteLimit) {
                 broken("a paste past its limit", paste.size(), 0);
             }
         }
@@ -54,18 +54,19 @@ void drain(keys::KeyDecoder& d, uint32_t quietMs, std::vector<Decoded>& out) {
 }
 
 // After a long quiet nothing may stay undecided.
-void finish(keys::KeyDecoder& d, std::vector<Decoded>& out) {
+void finish(terminal::keys::KeyDecoder& d, std::vector<Decoded>& out) {
     drain(d, kLongQuietMs, out);
     if (!d.empty()) {
-        broken("bytes held after a long quiet", keys::KeyDecoder::kCapacity - d.room(), 0);
+        broken("bytes held after a long quiet", terminal::keys::KeyDecoder::kCapacity - d.room(),
+               0);
     }
 }
 
 // Pushes `bytes` in pieces of the given sizes (cycled), taking the events after each piece as
 // a program does when a read returns; no time passes between reads.
-std::vector<Decoded> decode(keys::Family family, uint32_t escapeDelay, const uint8_t* bytes,
-                            size_t n, const std::vector<size_t>& pieces) {
-    keys::KeyDecoder d(family, escapeDelay);
+std::vector<Decoded> decode(terminal::keys::Family family, uint32_t escapeDelay,
+                            const uint8_t* bytes, size_t n, const std::vector<size_t>& pieces) {
+    terminal::keys::KeyDecoder d(family, escapeDelay);
     std::vector<Decoded> out;
     size_t at = 0;
     for (size_t k = 0; at < n; ++k) {
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) {
         return 0;
     }
-    keys::Family family = static_cast<keys::Family>(data[0] % 4);
+    terminal::keys::Family family = static_cast<terminal::keys::Family>(data[0] % 4);
     // With no wait at all (ESCDELAY=0) an Esc that ends a read is decided at once, so the
     // reads' pieces do matter then; the comparisons use a delay, the timed run may not.
     uint32_t escapeDelay = (data[0] & 0x80) != 0 ? 1 : 50;
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t n = size - 2;
 
     std::vector<Decoded> whole =
-        decode(family, escapeDelay, bytes, n, {keys::KeyDecoder::kCapacity});
+        decode(family, escapeDelay, bytes, n, {terminal::keys::KeyDecoder::kCapacity});
     std::vector<Decoded> oneByOne = decode(family, escapeDelay, bytes, n, {1});
     std::vector<size_t> pieces;
     for (unsigned x = seed | 1u, k = 0; k < 7; ++k) {
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Time passing between the pieces: only no crash and nothing held at the end.
-    keys::KeyDecoder timed(family, timedDelay);
+    terminal::keys::KeyDecoder timed(family, timedDelay);
     std::vector<Decoded> ignored;
     for (size_t at = 0; at < n;) {
         size_t take = 1 + bytes[at] % 5;

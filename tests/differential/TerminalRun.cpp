@@ -33,7 +33,7 @@ std::vector<std::string> terminalPieces(const std::string& keys) {
                    std::strtoul(t.name.c_str() + 1, nullptr, 16) >= 0x80) {
             char glyph[4];
             uint8_t b = static_cast<uint8_t>(std::strtoul(t.name.c_str() + 1, nullptr, 16));
-            bytes.assign(glyph, glyphs::encodeGlyph(b, true, glyph));
+            bytes.assign(glyph, terminal::glyphs::encodeGlyph(b, true, glyph));
         } else {
             bytes = e2e::keyBytes("<" + t.name + ">", e2e::Encoding::Xterm).front();
         }
@@ -61,7 +61,7 @@ std::string glyphRow(const PcScreen& s, unsigned r) {
     std::string out;
     for (unsigned c = 0; c < kColumns; ++c) {
         char bytes[3];
-        out.append(bytes, glyphs::encodeGlyph(s.at(r, c).character, true, bytes));
+        out.append(bytes, terminal::glyphs::encodeGlyph(s.at(r, c).character, true, bytes));
     }
     return out;
 }

@@ -24,9 +24,9 @@ Editor editor;
     if (hadReserve && editor.text.block != 0) {
         keyBindings().hangUp(editor, platform::kHangUpScan);  // keeps the text and ends
     }
-    tty::leave();
+    terminal::tty::leave();
     const char message[] = "pcpad: Not enough memory\n";
-    tty::sayOnStandardError(message, sizeof message - 1);
+    terminal::tty::sayOnStandardError(message, sizeof message - 1);
     _exit(1);
 }
 

@@ -11,7 +11,8 @@
 #include "charset/Utf8.h"
 #include "platform/terminal/Glyphs.h"
 
-namespace screen {
+namespace terminal {
+namespace cells {
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
@@ -19,10 +20,10 @@ constexpr uint32_t kCutWideShown = 0x2592;    // a medium shade: something is th
 constexpr uint8_t kByteOrderMarkByte = 0xFE;  // the PC's small square
 
 // What a composition's base is, kept apart from the attribute: the cell's glyph and character.
-uint32_t identityOf(Cell cell) { return uint32_t{cell.glyph} << 8 | cell.character; }
-Cell cellOfIdentity(uint32_t identity, uint8_t attribute) {
-    return Cell{static_cast<uint8_t>(identity & 0xFF), attribute,
-                static_cast<uint16_t>(identity >> 8)};
+uint32_t identityOf(writer::Cell cell) { return uint32_t{cell.glyph} << 8 | cell.character; }
+writer::Cell cellOfIdentity(uint32_t identity, uint8_t attribute) {
+    return writer::Cell{static_cast<uint8_t>(identity & 0xFF), attribute,
+                        static_cast<uint16_t>(identity >> 8)};
 }
 
 // The compositions, interned: a cell names one by its index, so that equal compositions in two
@@ -98,7 +99,7 @@ bool intern(uint32_t base, const uint32_t* marks, uint8_t count, size_t& index) 
     return true;
 }
 
-const Composition& compositionOf(Cell cell) {
+const Composition& compositionOf(writer::Cell cell) {
     size_t index = static_cast<size_t>(cell.glyph & 0x3FFF) << 8 | cell.character;
     return gCompositions.entries[index < kMostCompositions ? index : 0];
 }
@@ -184,26 +185,26 @@ void takeLocale(bool utf8) {
     }
 }
 
-Cell glyphCell(platform::Glyph glyph, uint8_t attribute) {
+writer::Cell glyphCell(platform::Glyph glyph, uint8_t attribute) {
     uint32_t value = glyph & ~platform::kGlyphTagMask;
     switch (glyph & platform::kGlyphTagMask) {
         case platform::kUnicodeGlyph:
             if (value < 0x80) {
-                return Cell{static_cast<uint8_t>(value), attribute, 0};
+                return writer::Cell{static_cast<uint8_t>(value), attribute, 0};
             }
             value = value > 0x10FFFF ? kReplacement : value;
-            return Cell{static_cast<uint8_t>(value & 0xFF), attribute,
-                        static_cast<uint16_t>(kCellUnicode | value >> 8)};
+            return writer::Cell{static_cast<uint8_t>(value & 0xFF), attribute,
+                                static_cast<uint16_t>(kCellUnicode | value >> 8)};
         case platform::kStrayByteGlyph:
-            return Cell{static_cast<uint8_t>(value & 0xFF), attribute, kCellStrayByte};
-        case platform::kWideRightGlyph: return Cell{0, attribute, kCellWideRight};
-        case platform::kCutWideGlyph: return Cell{0, attribute, kCellCutWide};
-        case platform::kByteOrderMarkGlyph: return Cell{0, attribute, kCellByteOrderMark};
-        default: return Cell{static_cast<uint8_t>(value & 0xFF), attribute, 0};
+            return writer::Cell{static_cast<uint8_t>(value & 0xFF), attribute, kCellStrayByte};
+        case platform::kWideRightGlyph: return writer::Cell{0, attribute, kCellWideRight};
+        case platform::kCutWideGlyph: return writer::Cell{0, attribute, kCellCutWide};
+        case platform::kByteOrderMarkGlyph: return writer::Cell{0, attribute, kCellByteOrderMark};
+        default: return writer::Cell{static_cast<uint8_t>(value & 0xFF), attribute, 0};
     }
 }
 
-uint32_t baseCodePoint(Cell cell) {
+uint32_t baseCodePoint(writer::Cell cell) {
     if ((cell.glyph & kCellComposed) != 0 && (cell.glyph & kCellUnicode) == 0) {
         cell = cellOfIdentity(compositionOf(cell).base, cell.attribute);
     }
@@ -213,7 +214,7 @@ uint32_t baseCodePoint(Cell cell) {
     return cell.glyph == 0 || cell.glyph == kCellStrayByte ? cell.character : 0;
 }
 
-bool isWide(Cell cell) {
+bool isWide(writer::Cell cell) {
     if ((cell.glyph & kCellUnicode) != 0) {
         uint32_t codePoint = uint32_t{cell.glyph & 0x7FFFu} << 8 | cell.character;
         return codePoint >= 0x300 && columnsOf(codePoint) == 2;  // none is wide below U+0300
@@ -221,7 +222,7 @@ bool isWide(Cell cell) {
     return (cell.glyph & kCellComposed) != 0 && columnsOf(baseCodePoint(cell)) == 2;
 }
 
-bool addMark(Cell& cell, uint32_t codePoint) {
+bool addMark(writer::Cell& cell, uint32_t codePoint) {
     if (codePoint < 0x80 || columnsOf(codePoint) != 0) {
         return true;  // no mark: dropped
     }
@@ -249,11 +250,11 @@ bool addMark(Cell& cell, uint32_t codePoint) {
     return true;
 }
 
-void forgetCompositions(const Grid* const* grids, size_t count) {
+void forgetCompositions(const writer::Grid* const* grids, size_t count) {
     Compositions& t = gCompositions;
     bool used[kMostCompositions] = {};
     for (size_t g = 0; g < count; ++g) {
-        for (const Cell& cell : grids[g]->cells) {
+        for (const writer::Cell& cell : grids[g]->cells) {
             if ((cell.glyph & kCellComposed) != 0 && (cell.glyph & kCellUnicode) == 0) {
                 size_t index = static_cast<size_t>(cell.glyph & 0x3FFF) << 8 | cell.character;
                 used[index < kMostCompositions ? index : 0] = true;
@@ -276,8 +277,9 @@ size_t compositionsHeld() { return gCompositions.held; }
 namespace {
 
 // The first column from c on whose cell holds a glyph, or `columns`.
-uint16_t nextGlyph(const Cell* cells, uint16_t c, uint16_t columns) {
-    static_assert(sizeof(Cell) == 4 && offsetof(Cell, glyph) == 2, "glyphs in the high halves");
+uint16_t nextGlyph(const writer::Cell* cells, uint16_t c, uint16_t columns) {
+    static_assert(sizeof(writer::Cell) == 4 && offsetof(writer::Cell, glyph) == 2,
+                  "glyphs in the high halves");
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     // Most cells are PC characters, glyph 0: skipped four at a time, and from four with a
     // glyph straight to the first of them.
@@ -303,19 +305,19 @@ uint16_t nextGlyph(const Cell* cells, uint16_t c, uint16_t columns) {
 
 // The wide character at c whole with the right column after it, else cut; gives the column
 // of the last cell it took.
-uint16_t resolveWide(Cell* cells, uint16_t c, uint16_t columns) {
-    Cell& cell = cells[c];
+uint16_t resolveWide(writer::Cell* cells, uint16_t c, uint16_t columns) {
+    writer::Cell& cell = cells[c];
     if (c + 1u < columns && cells[c + 1].glyph == kCellWideRight) {
-        cells[c + 1] = Cell{0, cell.attribute, kCellWideRight};
+        cells[c + 1] = writer::Cell{0, cell.attribute, kCellWideRight};
         return static_cast<uint16_t>(c + 1);
     }
-    cell = Cell{0, cell.attribute, kCellCutWide};
+    cell = writer::Cell{0, cell.attribute, kCellCutWide};
     return c;
 }
 
 // The cell at c, which holds a glyph; gives the column of the last cell it took.
-uint16_t resolveCell(Cell* cells, uint16_t c, uint16_t columns, bool utf8) {
-    Cell& cell = cells[c];
+uint16_t resolveCell(writer::Cell* cells, uint16_t c, uint16_t columns, bool utf8) {
+    writer::Cell& cell = cells[c];
     if ((cell.glyph & kCellUnicode) != 0) {
         // A character: only a wide one has anything to resolve, and none is below U+0300.
         uint32_t codePoint = uint32_t{cell.glyph & 0x7FFFu} << 8 | cell.character;
@@ -325,7 +327,7 @@ uint16_t resolveCell(Cell* cells, uint16_t c, uint16_t columns, bool utf8) {
     if (cell.glyph == kCellUnknown) {
         cell = glyphCell(platform::kUnicodeGlyph | kReplacement, cell.attribute);
     } else if (cell.glyph == kCellWideRight) {
-        cell = Cell{0, cell.attribute, kCellCutWide};  // no wide character before it
+        cell = writer::Cell{0, cell.attribute, kCellCutWide};  // no wide character before it
     } else if (utf8 && isWide(cell)) {
         return resolveWide(cells, c, columns);
     } else if (cell.glyph == kCellCutWide || cell.glyph == kCellByteOrderMark) {
@@ -336,7 +338,7 @@ uint16_t resolveCell(Cell* cells, uint16_t c, uint16_t columns, bool utf8) {
 
 }  // namespace
 
-bool resolveRow(Cell* cells, uint16_t columns, bool utf8) {
+bool resolveRow(writer::Cell* cells, uint16_t columns, bool utf8) {
     bool any = false;
     for (uint16_t c = nextGlyph(cells, 0, columns); c < columns;
          c = nextGlyph(cells, static_cast<uint16_t>(c + 1), columns)) {
@@ -346,7 +348,7 @@ bool resolveRow(Cell* cells, uint16_t columns, bool utf8) {
     return any;
 }
 
-size_t cellText(Cell cell, bool utf8, char* out, bool& apart) {
+size_t cellText(writer::Cell cell, bool utf8, char* out, bool& apart) {
     apart = false;
     if (cell.glyph == 0) {
         return glyphs::encodeGlyph(cell.character, utf8, out);
@@ -379,4 +381,5 @@ size_t cellText(Cell cell, bool utf8, char* out, bool& apart) {
     }
 }
 
-}  // namespace screen
+}  // namespace cells
+}  // namespace terminal

@@ -9,7 +9,8 @@
 #include "platform/Services.h"
 #include "platform/terminal/Grid.h"
 
-namespace screen {
+namespace terminal {
+namespace cells {
 
 // A cell's `glyph`: 0 for the PC character `character`; otherwise one of these, `character`
 // holding the low byte of what it names.
@@ -36,31 +37,31 @@ void takeLocale(bool utf8);
 
 // The cell of a platform glyph: a code point below U+0080 is that PC character, one beyond
 // Unicode U+FFFD; an unknown tag is the PC character of its low byte.
-Cell glyphCell(platform::Glyph glyph, uint8_t attribute);
+writer::Cell glyphCell(platform::Glyph glyph, uint8_t attribute);
 // The same inline for the glyph of most cells of a UTF-8 text's characters: a code point of
 // Unicode from U+0080 on (glyphCell for the others).
 inline bool isCharacterGlyph(platform::Glyph glyph) {
     return glyph - (platform::kUnicodeGlyph | 0x80u) <= 0x10FFFFu - 0x80u;
 }
-inline Cell characterGlyphCell(platform::Glyph glyph, uint8_t attribute) {
-    return Cell{static_cast<uint8_t>(glyph & 0xFF), attribute,
-                static_cast<uint16_t>(kCellUnicode | (glyph & 0x1FFFFFu) >> 8)};
+inline writer::Cell characterGlyphCell(platform::Glyph glyph, uint8_t attribute) {
+    return writer::Cell{static_cast<uint8_t>(glyph & 0xFF), attribute,
+                        static_cast<uint16_t>(kCellUnicode | (glyph & 0x1FFFFFu) >> 8)};
 }
 
 // What the cell shows as one code point: the character, the base of a composition, or for
 // the others their PC byte (stray byte, PC character) or 0.
-uint32_t baseCodePoint(Cell cell);
+uint32_t baseCodePoint(writer::Cell cell);
 
 // The left column of a wide character: a character (or a composition's base) of two columns.
-bool isWide(Cell cell);
+bool isWide(writer::Cell cell);
 
 // Adds a zero-width character to what `cell` shows, kept as an interned composition so that
 // equal cells stay equal bytes. A character of any other width, a fourth mark, a mark on a
 // cell of no character (blank halves, marks) are dropped. False when the compositions are full:
 // forgetCompositions, then try again.
-bool addMark(Cell& cell, uint32_t codePoint);
+bool addMark(writer::Cell& cell, uint32_t codePoint);
 // Every composition the given grids do not use is forgotten, so that its room can be taken.
-void forgetCompositions(const Grid* const* grids, size_t count);
+void forgetCompositions(const writer::Grid* const* grids, size_t count);
 // How many compositions are held (for the tests).
 size_t compositionsHeld();
 
@@ -69,13 +70,13 @@ size_t compositionsHeld();
 // kCellWideRight after no wide character; a right column takes its left column's attribute,
 // and kCellUnknown, which only a shown grid holds, becomes U+FFFD. Without UTF-8 no character
 // is wide. True when the row holds anything beyond PC characters.
-bool resolveRow(Cell* cells, uint16_t columns, bool utf8);
+bool resolveRow(writer::Cell* cells, uint16_t columns, bool utf8);
 
 // The bytes that show `cell` on the terminal (room for kMostCellBytes) and whether they are
 // shown apart (reversed): a stray byte, a cut wide character, a byte-order mark, a character
 // the locale cannot print. For a resolved row; the right column of a wide character has no
 // bytes of its own (0). Without UTF-8, ASCII stand-ins.
-size_t cellText(Cell cell, bool utf8, char* out, bool& apart);
+size_t cellText(writer::Cell cell, bool utf8, char* out, bool& apart);
 
 // The attribute that shows reversed what `attribute` shows: its colours swapped.
 inline uint8_t reversedAttribute(uint8_t attribute) {
@@ -83,4 +84,5 @@ inline uint8_t reversedAttribute(uint8_t attribute) {
                                 (attribute >> 4 & 0x07));
 }
 
-}  // namespace screen
+}  // namespace cells
+}  // namespace terminal

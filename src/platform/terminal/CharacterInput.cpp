@@ -1,8 +1,8 @@
 // A line of characters typed at a prompt of a UTF-8 text, echoed where the cursor stood.
 #include "charset/Characters.h"
 #include "platform/hosted/LineInput.h"
-#include "platform/terminal/Display.h"
 #include "platform/terminal/Tty.h"
+#include "platform/terminal/VideoMemory.h"
 
 namespace terminal {
 platform::KeyCode nextLineKey();  // Keyboard.cpp
@@ -35,7 +35,7 @@ bool nextShown(const uint8_t* line, uint16_t count, uint16_t& i, Shown& shown) {
 // The line from its start, each character as itself, the columns it no longer takes blanked;
 // a line wider than the row shows its end, cut at the left with a mark.
 void showLine(const uint8_t* line, uint16_t count) {
-    uint16_t room = terminal::display::echoRoom();
+    uint16_t room = terminal::video::echoRoom();
     uint32_t total = 0;
     Shown c{};
     for (uint16_t i = 0; nextShown(line, count, i, c);) {
@@ -44,7 +44,7 @@ void showLine(const uint8_t* line, uint16_t count) {
     uint16_t i = 0;
     uint16_t column = 0;
     if (room > 1 && total > room) {
-        terminal::display::echoAt(column++, kCutMarker);
+        terminal::video::echoAt(column++, kCutMarker);
         for (uint32_t skipped = 0; total - skipped + 1 > room && nextShown(line, count, i, c);) {
             skipped += c.width;
         }
@@ -52,21 +52,21 @@ void showLine(const uint8_t* line, uint16_t count) {
     while (nextShown(line, count, i, c)) {
         if (c.width == 0) {
             if (column > 0) {
-                terminal::display::echoMarkAt(static_cast<uint16_t>(column - 1), c.codePoint);
+                terminal::video::echoMarkAt(static_cast<uint16_t>(column - 1), c.codePoint);
             }
             continue;
         }
         if (c.codePoint < 0x80) {
-            terminal::display::echoAt(column++, static_cast<uint8_t>(c.codePoint));
+            terminal::video::echoAt(column++, static_cast<uint8_t>(c.codePoint));
             continue;
         }
-        terminal::display::echoGlyphAt(column++, platform::kUnicodeGlyph | c.codePoint);
+        terminal::video::echoGlyphAt(column++, platform::kUnicodeGlyph | c.codePoint);
         if (c.width == 2) {
-            terminal::display::echoGlyphAt(column++, platform::kWideRightGlyph);
+            terminal::video::echoGlyphAt(column++, platform::kWideRightGlyph);
         }
     }
     if (column < shownColumns) {
-        terminal::display::eraseEchoed(column, shownColumns);
+        terminal::video::eraseEchoed(column, shownColumns);
     }
     shownColumns = column;
 }
@@ -78,10 +78,11 @@ namespace platform {
 uint16_t characterInput(uint8_t* into, uint16_t characters) {
     static constexpr hosted::CharacterInputSides kSides = {[](KeyCode& key) {
                                                                key = terminal::nextLineKey();
-                                                               return !tty::hungUp();
+                                                               return !terminal::tty::hungUp();
                                                            },
-                                                           showLine, [] { tty::send("\a"); }};
-    terminal::display::startEcho();
+                                                           showLine,
+                                                           [] { terminal::tty::send("\a"); }};
+    terminal::video::startEcho();
     shownColumns = 0;
     return hosted::characterInput(into, characters, kSides);
 }

@@ -3,6 +3,7 @@
 
 #include "charset/Cp437.h"
 
+namespace terminal {
 namespace glyphs {
 namespace {
 
@@ -81,3 +82,4 @@ bool typedByte(uint32_t codePoint, platform::Typing typing, uint8_t& byte) {
 }
 
 }  // namespace glyphs
+}  // namespace terminal

@@ -8,6 +8,7 @@
 
 #include "platform/Services.h"
 
+namespace terminal {
 namespace glyphs {
 
 // Writes the glyph of `byte` into `out` (room for 3 bytes): as UTF-8, or, when `utf8` is
@@ -39,3 +40,4 @@ inline size_t appendGlyph(uint8_t byte, bool utf8, char* out) {
 bool typedByte(uint32_t codePoint, platform::Typing typing, uint8_t& byte);
 
 }  // namespace glyphs
+}  // namespace terminal

@@ -9,7 +9,8 @@
 
 #include <vector>
 
-namespace screen {
+namespace terminal {
+namespace writer {
 
 // A cell: a PC character in an attribute, or what Cells.h names in `glyph` (a character of any
 // code point, a half of a wide one, a mark). Cells that show alike are the same bytes, so that
@@ -73,4 +74,5 @@ struct TerminalState {
     }
 };
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal

@@ -8,6 +8,7 @@
 #include "charset/Utf8.h"
 #include "platform/terminal/PcKeys.h"
 
+namespace terminal {
 namespace keys {
 namespace {
 
@@ -178,11 +179,11 @@ KeyDecoder::Parse KeyDecoder::parse() const {
     if (first >= 0x80) {
         return parseUtf8();
     }
-    return {Parse::Complete, 1, keyEvent(pckeys::byteKey(first)), 0};
+    return {Parse::Complete, 1, keyEvent(byteKey(first)), 0};
 }
 
 KeyDecoder::Parse KeyDecoder::parseEscape() const {
-    Event esc = keyEvent(pckeys::byteKey(kEsc));
+    Event esc = keyEvent(byteKey(kEsc));
     if (count_ == 1) {
         // A lone Esc, or the first byte of a sequence whose rest is on its way.
         return {Parse::Incomplete, 1, esc, escapeDelay_};
@@ -203,7 +204,7 @@ KeyDecoder::Parse KeyDecoder::parseEscape() const {
 
 KeyDecoder::Parse KeyDecoder::parseCsi() const {
     if (count_ == 2) {
-        return {Parse::Incomplete, 1, keyEvent(pckeys::byteKey(kEsc)), kSequenceTimeoutMs};
+        return {Parse::Incomplete, 1, keyEvent(byteKey(kEsc)), kSequenceTimeoutMs};
     }
     if (held()[2] == '[') {
         return parseConsoleFunctionKey();
@@ -262,7 +263,7 @@ KeyDecoder::Parse KeyDecoder::csiMeaning(size_t length, uint8_t prefix, const ui
 
 KeyDecoder::Parse KeyDecoder::parseSs3() const {
     if (count_ == 2) {
-        return {Parse::Incomplete, 1, keyEvent(pckeys::byteKey(kEsc)), kSequenceTimeoutMs};
+        return {Parse::Incomplete, 1, keyEvent(byteKey(kEsc)), kSequenceTimeoutMs};
     }
     uint32_t value = 0;
     bool hasValue = false;
@@ -362,8 +363,8 @@ KeyDecoder::Parse KeyDecoder::parseUtf8() const {
         if (step == Utf8Decoder::Complete) {
             uint32_t code = decoder.codePoint;
             platform::KeyCode pc{0, 0};
-            Event event = pckeys::characterKey(code, 0, pc) ? Event{Event::Key, pc, code}
-                                                            : Event{Event::Refused, {0, 0}, code};
+            Event event = characterKey(code, 0, pc) ? Event{Event::Key, pc, code}
+                                                    : Event{Event::Refused, {0, 0}, code};
             return {Parse::Complete, k + 1, event, 0};
         }
     }
@@ -373,12 +374,12 @@ KeyDecoder::Parse KeyDecoder::parseUtf8() const {
 size_t pastedKey(const uint8_t* text, size_t left, Event& event) {
     uint8_t first = text[0];
     if (first == '\r' || first == '\n') {
-        event = keyEvent(pckeys::byteKey('\r'));
+        event = keyEvent(byteKey('\r'));
         return first == '\r' && left > 1 && text[1] == '\n' ? 2 : 1;
     }
     if (first < 0x80) {
-        event = first == '\t' || (first >= 0x20 && first < 0x7F) ? keyEvent(pckeys::byteKey(first))
-                                                                 : kNothing;
+        event =
+            first == '\t' || (first >= 0x20 && first < 0x7F) ? keyEvent(byteKey(first)) : kNothing;
         return 1;
     }
     Utf8Decoder decoder;
@@ -391,8 +392,8 @@ size_t pastedKey(const uint8_t* text, size_t left, Event& event) {
         if (step == Utf8Decoder::Complete) {
             uint32_t code = decoder.codePoint;
             platform::KeyCode pc{0, 0};
-            event = pckeys::characterKey(code, 0, pc) ? Event{Event::Key, pc, code}
-                                                      : Event{Event::Refused, {0, 0}, code};
+            event = characterKey(code, 0, pc) ? Event{Event::Key, pc, code}
+                                              : Event{Event::Refused, {0, 0}, code};
             return k + 1;
         }
     }
@@ -401,3 +402,4 @@ size_t pastedKey(const uint8_t* text, size_t left, Event& event) {
 }
 
 }  // namespace keys
+}  // namespace terminal

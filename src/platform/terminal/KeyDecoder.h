@@ -9,6 +9,7 @@
 
 #include "platform/terminal/KeyMeanings.h"
 
+namespace terminal {
 namespace keys {
 
 class KeyDecoder {
@@ -102,3 +103,4 @@ private:
 size_t pastedKey(const uint8_t* text, size_t left, Event& event);
 
 }  // namespace keys
+}  // namespace terminal

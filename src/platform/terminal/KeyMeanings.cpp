@@ -5,12 +5,11 @@
 
 #include "platform/terminal/PcKeys.h"
 
+namespace terminal {
 namespace keys {
 namespace {
 
-using pckeys::Named;
-
-Event named(Named key, uint8_t modifiers) { return keyEvent(pckeys::namedKey(key, modifiers)); }
+Event named(Named key, uint8_t modifiers) { return keyEvent(namedKey(key, modifiers)); }
 
 // A modifier parameter: 1 + the Shift/Alt/Ctrl bits; empty or 0 means none.
 uint8_t modifiersOf(uint32_t parameter) {
@@ -41,7 +40,7 @@ bool tildeKey(uint32_t number, Family family, Named& key, uint8_t& modifiers) {
         // rxvt numbers Shift-F1 and Shift-F2 as F11 and F12 and sends them the same: the
         // editor binds Shift-F1 and no F11.
         key = number == 23 ? Named::F1 : Named::F2;
-        modifiers |= pckeys::kShift;
+        modifiers |= kShift;
         return true;
     }
     if (number >= 11 && number <= 24 && number != 16 && number != 22) {
@@ -57,7 +56,7 @@ bool tildeKey(uint32_t number, Family family, Named& key, uint8_t& modifiers) {
         // has the unbound Shift-F6 and Shift-F7.
         key = number == 32 ? Named::F8 : Named::F9;
     }
-    modifiers |= pckeys::kShift;
+    modifiers |= kShift;
     return true;
 }
 
@@ -103,16 +102,18 @@ bool stEditingKey(const uint32_t* params, size_t paramCount, uint8_t final, Name
         Named key;
         uint8_t modifiers;
     };
+    // clang-format off
     static constexpr Entry kEntries[] = {
         {'P', 0, Named::Del, 0},
         {'h', 4, Named::Ins, 0},
-        {'M', 0, Named::Del, pckeys::kCtrl},
-        {'L', 0, Named::Ins, pckeys::kCtrl},
-        {'K', 2, Named::Del, pckeys::kShift},
-        {'K', 0, Named::End, pckeys::kShift},
-        {'J', 0, Named::End, pckeys::kCtrl},
-        {'J', 2, Named::Home, pckeys::kShift},
+        {'M', 0, Named::Del, kCtrl},
+        {'L', 0, Named::Ins, kCtrl},
+        {'K', 2, Named::Del, kShift},
+        {'K', 0, Named::End, kShift},
+        {'J', 0, Named::End, kCtrl},
+        {'J', 2, Named::Home, kShift},
     };
+    // clang-format on
     for (const Entry& e : kEntries) {
         if (e.final == final && e.number == number) {
             key = e.key;
@@ -133,13 +134,13 @@ constexpr FinalKey kKeypadEditingKeys[] = {
 // kitty's number for a keypad operator (Enter, =, * + , - /) after SS3; 0 for another final.
 uint32_t keypadOperator(uint8_t final) {
     switch (final) {
-        case 'M': return pckeys::kKittyKeypadEnter;
-        case 'X': return pckeys::kKittyKeypadEqual;
-        case 'j': return pckeys::kKittyKeypadMultiply;
-        case 'k': return pckeys::kKittyKeypadAdd;
-        case 'l': return pckeys::kKittyKeypadSeparator;
-        case 'm': return pckeys::kKittyKeypadSubtract;
-        case 'o': return pckeys::kKittyKeypadDivide;
+        case 'M': return kKittyKeypadEnter;
+        case 'X': return kKittyKeypadEqual;
+        case 'j': return kKittyKeypadMultiply;
+        case 'k': return kKittyKeypadAdd;
+        case 'l': return kKittyKeypadSeparator;
+        case 'm': return kKittyKeypadSubtract;
+        case 'o': return kKittyKeypadDivide;
         default: return 0;
     }
 }
@@ -155,7 +156,7 @@ void keypadKey(uint8_t final, uint8_t modifiers, Event& event) {
     }
     uint32_t code = keypadOperator(final);
     platform::KeyCode pc{0, 0};
-    if (code != 0 && pckeys::characterKey(code, modifiers, pc)) {
+    if (code != 0 && characterKey(code, modifiers, pc)) {
         event = keyEvent(pc);
     }
 }
@@ -163,16 +164,16 @@ void keypadKey(uint8_t final, uint8_t modifiers, Event& event) {
 // The Linux console's keypad in application mode (left so by another program) sends \EOP for
 // NumLock and \EOQ, \EOR, \EOS for / * -: not F1..F4, which the console sends as \E[[A...
 bool consoleKeypadKey(uint8_t final, Event& event) {
-    uint32_t code = final == 'Q'   ? pckeys::kKittyKeypadDivide
-                    : final == 'R' ? pckeys::kKittyKeypadMultiply
-                    : final == 'S' ? pckeys::kKittyKeypadSubtract
+    uint32_t code = final == 'Q'   ? kKittyKeypadDivide
+                    : final == 'R' ? kKittyKeypadMultiply
+                    : final == 'S' ? kKittyKeypadSubtract
                                    : 0;
     if (final == 'P') {
         event = kNothing;
         return true;
     }
     platform::KeyCode pc{0, 0};
-    if (code != 0 && pckeys::characterKey(code, 0, pc)) {
+    if (code != 0 && characterKey(code, 0, pc)) {
         event = keyEvent(pc);
         return true;
     }
@@ -187,9 +188,8 @@ bool privateUse(uint32_t code) { return code >= 0xE000 && code <= 0xF8FF; }
 Event codeKey(uint32_t code, uint8_t modifiers) {
     platform::KeyCode pc{0, 0};
     // kitty's keypad keys are numbered in the private-use area: keys, not characters.
-    bool typed =
-        code >= 0x80 && !privateUse(code) && (modifiers & (pckeys::kAlt | pckeys::kCtrl)) == 0;
-    if (pckeys::characterKey(code, modifiers, pc)) {
+    bool typed = code >= 0x80 && !privateUse(code) && (modifiers & (kAlt | kCtrl)) == 0;
+    if (characterKey(code, modifiers, pc)) {
         return Event{Event::Key, pc, typed ? code : 0};
     }
     if (privateUse(code)) {
@@ -204,10 +204,10 @@ bool vt220Key(uint8_t final, uint32_t number, Family family, Named& key, uint8_t
         return false;
     }
     if (final == '^' || final == '@') {
-        modifiers |= pckeys::kCtrl;
+        modifiers |= kCtrl;
     }
     if (final == '$' || final == '@') {
-        modifiers |= pckeys::kShift;
+        modifiers |= kShift;
     }
     return tildeKey(number, family, key, modifiers);
 }
@@ -244,7 +244,7 @@ Event csiKey(const uint32_t* params, size_t paramCount, uint8_t final, Family fa
         return named(key, modifiers);
     }
     if (finalKey(kRxvtArrows, final, key)) {
-        return named(key, pckeys::kShift);
+        return named(key, kShift);
     }
     if (final == 'u') {
         return codeKey(params[0], modifiers);  // CSI code ; modifiers u (kitty)
@@ -279,7 +279,7 @@ Event ss3Key(uint8_t final, bool hasValue, uint32_t value, Family family) {
         return named(key, modifiers);
     }
     if (finalKey(kRxvtArrows, final, key)) {
-        return named(key, pckeys::kCtrl);
+        return named(key, kCtrl);
     }
     keypadKey(final, modifiers, event);
     return event;
@@ -293,3 +293,4 @@ Event consoleFunctionKey(uint8_t final) {
 }
 
 }  // namespace keys
+}  // namespace terminal

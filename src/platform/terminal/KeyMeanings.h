@@ -9,6 +9,7 @@
 
 #include "platform/Services.h"
 
+namespace terminal {
 namespace keys {
 
 // Which terminal family settles the few sequences that families send for different keys.
@@ -55,3 +56,4 @@ Event ss3Key(uint8_t final, bool hasValue, uint32_t value, Family family);
 Event consoleFunctionKey(uint8_t final);
 
 }  // namespace keys
+}  // namespace terminal

@@ -11,11 +11,11 @@
 
 #include "platform/Services.h"
 #include "platform/hosted/LineInput.h"
-#include "platform/terminal/Display.h"
 #include "platform/terminal/Glyphs.h"
 #include "platform/terminal/Printer.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
+#include "platform/terminal/VideoMemory.h"
 
 namespace terminal {
 namespace {
@@ -112,11 +112,11 @@ void gather(int timeoutMs) {
 // Signals that change what the terminal shows: a stop and continue, a new size.
 void serviceSignals() {
     if (tty::takeStopAndContinue()) {
-        display::repaintAll();
+        video::repaintAll();
         keyboard().resizeForCore = true;  // the size may have changed while stopped
     }
     if (tty::takeResize()) {
-        display::terminalResized();
+        video::terminalResized();
         keyboard().resizeForCore = true;
     }
 }
@@ -134,7 +134,7 @@ bool keyBeforeWaiting() {
         return true;
     }
     flushPrinter();
-    display::flush();
+    video::flush();
     return false;
 }
 
@@ -239,7 +239,7 @@ platform::KeyCode nextKey(Want want) {
             }
             if (want == Want::Extended && k.resizeForCore) {
                 k.resizeForCore = false;
-                display::takeNewGeometry();
+                video::takeNewGeometry();
                 k.raised = platform::kResizeScan;
                 return {0, platform::kResizeScan};
             }
@@ -336,7 +336,7 @@ bool keyWaiting() {
     terminal::Keyboard& k = terminal::keyboard();
     try {
         terminal::serviceSignals();
-        if (tty::hungUp() || k.resizeForCore) {
+        if (terminal::tty::hungUp() || k.resizeForCore) {
             return true;
         }
         // Keys typed ahead are answered from the queue without a system call; an empty queue
@@ -357,10 +357,10 @@ void bufferedInput(uint8_t* buffer) {
     static constexpr hosted::LineInputSides kSides = {
         [](KeyCode& key) {
             key = terminal::nextKey(terminal::Want::Line);
-            return !tty::hungUp();
+            return !terminal::tty::hungUp();
         },
-        terminal::display::echoAt, terminal::display::eraseEchoed, [] { tty::send("\a"); }};
-    terminal::display::startEcho();
+        terminal::video::echoAt, terminal::video::eraseEchoed, [] { terminal::tty::send("\a"); }};
+    terminal::video::startEcho();
     hosted::lineInput(buffer, kSides);
 }
 

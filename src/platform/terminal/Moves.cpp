@@ -5,7 +5,7 @@
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
 
-namespace screen {
+namespace terminal {
 namespace writer {
 namespace {
 
@@ -88,11 +88,11 @@ bool rewriteGap(const Painter& p, uint16_t row, uint16_t from, uint16_t to, size
         // A character of one column is written again as it shows; not a wide one, a mark
         // shown apart (in another attribute) or a cell not known.
         bool apart = false;
-        if (cell.glyph == kCellUnknown || cell.glyph == kCellWideRight ||
-            (p.style.utf8 && isWide(cell))) {
+        if (cell.glyph == cells::kCellUnknown || cell.glyph == cells::kCellWideRight ||
+            (p.style.utf8 && cells::isWide(cell))) {
             return false;
         }
-        text.size += cellText(cell, p.style.utf8, text.text + text.size, apart);
+        text.size += cells::cellText(cell, p.style.utf8, text.text + text.size, apart);
         if (apart) {
             return false;
         }
@@ -272,4 +272,4 @@ void moveTo(Painter& p, uint16_t row, uint16_t column) {
 }
 
 }  // namespace writer
-}  // namespace screen
+}  // namespace terminal

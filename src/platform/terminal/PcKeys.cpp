@@ -4,7 +4,8 @@
 
 #include "charset/Cp437.h"
 
-namespace pckeys {
+namespace terminal {
+namespace keys {
 namespace {
 
 using namespace platform;  // the names of the keys
@@ -240,4 +241,5 @@ KeyCode byteKey(uint8_t b) {
     return {b, scanOf(b)};
 }
 
-}  // namespace pckeys
+}  // namespace keys
+}  // namespace terminal

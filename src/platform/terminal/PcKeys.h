@@ -6,7 +6,8 @@
 
 #include "platform/Services.h"
 
-namespace pckeys {
+namespace terminal {
+namespace keys {
 
 using platform::KeyCode;
 
@@ -51,4 +52,5 @@ bool characterKey(uint32_t codePoint, uint8_t modifiers, KeyCode& key);
 // Not for ESC (1Bh) as the start of a sequence, nor for bytes of 80h and above.
 KeyCode byteKey(uint8_t byte);
 
-}  // namespace pckeys
+}  // namespace keys
+}  // namespace terminal

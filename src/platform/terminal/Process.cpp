@@ -9,12 +9,12 @@
 
 #include "platform/Services.h"
 #include "platform/hosted/HostedMemory.h"
-#include "platform/terminal/Display.h"
 #include "platform/terminal/Keyboard.h"
 #include "platform/terminal/Printer.h"
 #include "platform/terminal/ShownSafely.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/terminal/Tty.h"
+#include "platform/terminal/VideoMemory.h"
 
 namespace terminal {
 namespace {
@@ -62,7 +62,7 @@ bool start(const TerminalKind& kind, const std::string& fileName) {
     process().tail = fileName;
     process().utf8 = kind.style.utf8;
     startKeyboard(kind.family, kind.escapeDelayMs);
-    display::start(kind.style);
+    video::start(kind.style);
     return true;
 }
 
@@ -100,7 +100,7 @@ void setVector(uint8_t, Hook hook, FarAddress) {
     }
 }
 
-bool takeHookRedraw() { return tty::takeBreak() && process().breakHook; }
+bool takeHookRedraw() { return terminal::tty::takeBreak() && process().breakHook; }
 
 const uint8_t* commandTail(uint16_t& count) {
     const std::string& tail = process().tail;
@@ -119,26 +119,26 @@ bool startPosition(uint32_t& line, uint32_t& column) {
 void endProcess(uint8_t exitCode) {
     try {
         terminal::flushPrinter();
-        terminal::display::flush();
+        terminal::video::flush();
         terminal::awaitTerminalReplies();
         terminal::finishPaste();
     } catch (const std::bad_alloc&) {
         terminal::memoryRanOut();  // the screen is not brought up to date; the end goes on
     }
-    tty::leave();
-    tty::sayOnStandardError(process().saidAtEnd, process().said);
+    terminal::tty::leave();
+    terminal::tty::sayOnStandardError(process().saidAtEnd, process().said);
     exit(exitCode);
 }
 
 // Only where the build makes the checks: the shell's screen back first, so that the line stays
 // to be read, then the abort, which the fatal-signal handling lets through.
 void assertionFailed(const char* condition, const char* file, int line) {
-    tty::leave();
+    terminal::tty::leave();
     char said[1024];
     int n =
         snprintf(said, sizeof said, "pcpad: assertion failed: %s (%s:%d)\n", condition, file, line);
     if (n > 0) {
-        tty::sayOnStandardError(
+        terminal::tty::sayOnStandardError(
             said, static_cast<size_t>(n) < sizeof said ? static_cast<size_t>(n) : sizeof said - 1);
     }
     abort();

@@ -7,7 +7,7 @@
 #include "platform/terminal/Shifts.h"
 #include "platform/terminal/WriterParts.h"
 
-namespace screen {
+namespace terminal {
 namespace writer {
 
 bool sameLook(Cell a, Cell b, Style style) {
@@ -118,7 +118,7 @@ bool gapLooksLike(const Painter& p, uint16_t row, uint16_t column, uint8_t attri
 // What a wanted cell puts on the terminal: its bytes, the attribute they are written in (a
 // cell shown apart is reversed) and the columns they take.
 struct CellBytes {
-    char text[kMostCellBytes];
+    char text[cells::kMostCellBytes];
     size_t length;
     uint8_t attribute;
     uint16_t columns;
@@ -127,26 +127,26 @@ struct CellBytes {
 // For a cell of a glyph; a PC character's bytes are its glyph's, made where they are needed.
 void bytesOf(const Painter& p, Cell cell, CellBytes& b) {
     bool apart = false;
-    b.length = cellText(cell, p.style.utf8, b.text, apart);
-    b.attribute = apart ? reversedAttribute(cell.attribute) : cell.attribute;
-    b.columns = p.style.utf8 && isWide(cell) ? 2 : 1;
+    b.length = cells::cellText(cell, p.style.utf8, b.text, apart);
+    b.attribute = apart ? cells::reversedAttribute(cell.attribute) : cell.attribute;
+    b.columns = p.style.utf8 && cells::isWide(cell) ? 2 : 1;
 }
 
-constexpr Cell kUnknownCell{0, 0, kCellUnknown};
+constexpr Cell kUnknownCell{0, 0, cells::kCellUnknown};
 
 // `want` was written over `columns` cells from `column`: the shown row takes it, and a wide
 // character it overwrote half of is no longer known (the terminal blanks the other half).
 void wrote(Painter& p, uint16_t row, uint16_t column, Cell want, uint16_t columns) {
     Cell* have = &p.shown.at(row, 0);
-    if (have[column].glyph == kCellWideRight && column > 0) {
+    if (have[column].glyph == cells::kCellWideRight && column > 0) {
         have[column - 1] = kUnknownCell;
     }
     have[column] = want;
     if (columns == 2) {
-        have[column + 1] = Cell{0, want.attribute, kCellWideRight};
+        have[column + 1] = Cell{0, want.attribute, cells::kCellWideRight};
     }
     unsigned after = column + columns;
-    if (after < p.shown.columns && have[after].glyph == kCellWideRight) {
+    if (after < p.shown.columns && have[after].glyph == cells::kCellWideRight) {
         have[after] = kUnknownCell;
     }
 }
@@ -159,12 +159,13 @@ uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
         b.attribute = want.attribute;
         b.columns = 1;
     } else {
-        if (want.glyph == kCellWideRight) {
-            want = Cell{0, want.attribute, kCellCutWide};  // a half with no character to show
+        if (want.glyph == cells::kCellWideRight) {
+            want =
+                Cell{0, want.attribute, cells::kCellCutWide};  // a half with no character to show
         }
         bytesOf(p, want, b);
         if (b.columns == 2 && column + 1u >= p.columns) {
-            want = Cell{0, want.attribute, kCellCutWide};  // the visible part ends inside it
+            want = Cell{0, want.attribute, cells::kCellCutWide};  // the visible part ends inside it
             bytesOf(p, want, b);
         }
     }
@@ -272,11 +273,11 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t& column) {
         p.out += sequence(span, 'X');
     }
     Cell* have = &p.shown.at(row, 0);
-    if (have[column].glyph == kCellWideRight && column > 0) {
+    if (have[column].glyph == cells::kCellWideRight && column > 0) {
         have[column - 1] = kUnknownCell;
     }
     fillCells(have + column, stop - column, erased);
-    if (stop < p.shown.columns && have[stop].glyph == kCellWideRight) {
+    if (stop < p.shown.columns && have[stop].glyph == cells::kCellWideRight) {
         have[stop] = kUnknownCell;
     }
     column = stop;
@@ -288,7 +289,7 @@ bool eraseRun(Painter& p, uint16_t row, uint16_t& column) {
 __attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t c,
                                               uint8_t attribute, char* text, size_t& n) {
     Cell want = p.wanted.at(row, c);
-    if (isBlank(want) || want.glyph == kCellWideRight ||
+    if (isBlank(want) || want.glyph == cells::kCellWideRight ||
         sameOnScreen(want, p.shown.at(row, c), p.style)) {
         return 0;
     }
@@ -477,7 +478,7 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const uint8_t attribute = p.state.attribute;
     const Cell* end = want + (p.columns > 0 ? p.columns - 1 : 0);
     const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
-    char text[kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
+    char text[cells::kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
     char* out = text;
     uint16_t writtenBlanks = 0;
     const Cell* w = want + column;
@@ -522,8 +523,8 @@ void paintRow(Painter& p, uint16_t row) {
         } else {
             // The right column of a wide character is painted with its left.
             uint16_t at = column;
-            if (want[column].glyph == kCellWideRight && column > 0 && p.style.utf8 &&
-                isWide(want[column - 1])) {
+            if (want[column].glyph == cells::kCellWideRight && column > 0 && p.style.utf8 &&
+                cells::isWide(want[column - 1])) {
                 at = static_cast<uint16_t>(column - 1);
             }
             column = putCell(p, row, at, want[at]);
@@ -565,7 +566,6 @@ void clearScreen(Painter& p) {
 }
 
 }  // namespace
-}  // namespace writer
 
 void Grid::resize(uint16_t newRows, uint16_t newColumns, Cell fill) {
     // The cells first: when memory runs out, the grid stays whole at its old size.
@@ -590,11 +590,10 @@ struct Span {
 
 // Marks which of the rows of `rows` are not the same bytes on both sides: most frames change a
 // row or two, and the others are found with one compare each.
-void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged,
-                 const uint8_t* mayDiffer) {
+void compareRows(const Painter& p, Span rows, uint8_t* rowChanged, const uint8_t* mayDiffer) {
     for (uint16_t r = rows.from; r < rows.to; ++r) {
         bool changed = p.columns > 0 && (mayDiffer == nullptr || mayDiffer[r] != 0) &&
-                       !writer::sameBytes(p.wanted, r, p.shown, r, p.columns);
+                       !sameBytes(p.wanted, r, p.shown, r, p.columns);
         rowChanged[r] = changed ? 1 : 0;
     }
 }
@@ -602,7 +601,7 @@ void compareRows(const writer::Painter& p, Span rows, uint8_t* rowChanged,
 // The frame's scrolling region scrolled where that costs less than painting it. Only the rows
 // from the first changed one to the last take part: a line split or joined moves the rows
 // below it, and the rows above stay where they are.
-void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChanged) {
+void scrollChangedRows(Painter& p, const Frame& frame, uint8_t* rowChanged) {
     uint16_t top = frame.scrollTop;
     uint16_t end = static_cast<uint16_t>(frame.scrollTop + frame.scrollRows);
     if (end <= p.rows) {
@@ -615,7 +614,7 @@ void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChang
     }
     if (frame.scrollRows >= 2 && frame.scrollTop + frame.scrollRows <= p.rows &&
         p.columns == p.shown.columns && p.columns > 0 && end - top >= 2 &&
-        writer::scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged)) {
+        scrollRows(p, top, static_cast<uint16_t>(end - top), rowChanged)) {
         compareRows(p, Span{top, end}, rowChanged, nullptr);
         p.moves = 0;  // the scroll's own moves are all in one write
     }
@@ -624,7 +623,7 @@ void scrollChangedRows(writer::Painter& p, const Frame& frame, uint8_t* rowChang
 // Every changed row painted, shifted first where that helps (not on a cleared screen, nor
 // with `plain`); the
 // number of rows that took any bytes.
-unsigned paintChangedRows(writer::Painter& p, bool plain, const uint8_t* rowChanged) {
+unsigned paintChangedRows(Painter& p, bool plain, const uint8_t* rowChanged) {
     unsigned paintedRows = 0;
     for (uint16_t r = 0; r < p.rows; ++r) {
         if (rowChanged[r] == 0) {
@@ -632,9 +631,9 @@ unsigned paintChangedRows(writer::Painter& p, bool plain, const uint8_t* rowChan
         }
         size_t before = p.out.size();
         if (!plain) {
-            writer::shiftRow(p, r);
+            shiftRow(p, r);
         }
-        writer::paintRow(p, r);
+        paintRow(p, r);
         paintedRows += p.out.size() > before ? 1u : 0u;
     }
     return paintedRows;
@@ -642,7 +641,7 @@ unsigned paintChangedRows(writer::Painter& p, bool plain, const uint8_t* rowChan
 
 // The program said which rows moved: that scroll is weighed, and no other looked for; the
 // moved rows are compared once, after it.
-void compareMovedRows(writer::Painter& p, const Frame& frame, Span changed, uint8_t* rowChanged) {
+void compareMovedRows(Painter& p, const Frame& frame, Span changed, uint8_t* rowChanged) {
     uint16_t rows = p.rows;
     uint16_t movedEnd = static_cast<uint16_t>(frame.movedTop + frame.movedRows);
     uint16_t top = movedEnd <= rows ? frame.movedTop : rows;
@@ -650,7 +649,7 @@ void compareMovedRows(writer::Painter& p, const Frame& frame, Span changed, uint
     compareRows(p, changed.within(0, top), rowChanged, frame.mayDiffer);
     compareRows(p, changed.within(end, rows), rowChanged, frame.mayDiffer);
     bool scrolled = end > top && p.columns == p.shown.columns && p.columns > 0 &&
-                    writer::scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy);
+                    scrollAsMoved(p, top, static_cast<uint16_t>(end - top), frame.movedBy);
     if (scrolled) {
         p.moves = 0;  // the scroll's own moves are all in one write
     }
@@ -676,14 +675,14 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
         wanted.columns < frame.visibleColumns ? wanted.columns : frame.visibleColumns;
     // Painted straight into `out`; the cursor hidden around it afterwards where it must be.
     const size_t start = out.size();
-    writer::Painter p{out, shown, wanted, style, state, rows, columns, 0, {}};
+    Painter p{out, shown, wanted, style, state, rows, columns, 0, {}};
     std::vector<uint8_t>& rowChanged = state.rowChanged;
     rowChanged.assign(rows, frame.clearFirst ? 1 : 0);
     // The rows that may have changed since the last frame; the others stay unchanged.
     Span changed{frame.changedTop < rows ? frame.changedTop : rows,
                  frame.changedEnd < rows ? frame.changedEnd : rows};
     if (frame.clearFirst) {
-        writer::clearScreen(p);
+        clearScreen(p);
     } else if (frame.movedBy != 0) {
         compareMovedRows(p, frame, changed, rowChanged.data());
     } else {
@@ -695,9 +694,9 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     // Blank runs pay over four changed rows at the least: none where fewer may have changed.
     if (!frame.clearFirst && frame.scrollRows >= 2 &&
         (frame.movedBy != 0 || changed.to - changed.from >= 4)) {
-        writer::eraseBlankRows(p, frame.scrollTop,
-                               static_cast<uint16_t>(frame.scrollTop + frame.scrollRows),
-                               rowChanged.data());
+        eraseBlankRows(p, frame.scrollTop,
+                       static_cast<uint16_t>(frame.scrollTop + frame.scrollRows),
+                       rowChanged.data());
     }
     uint16_t row = frame.cursorRow < rows ? frame.cursorRow : static_cast<uint16_t>(rows - 1);
     unsigned paintedRows =
@@ -712,7 +711,7 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     if (rows > 0 && columns > 0) {
         uint16_t column =
             frame.cursorColumn < columns ? frame.cursorColumn : static_cast<uint16_t>(columns - 1);
-        writer::moveTo(p, row, column);
+        moveTo(p, row, column);
     }
     if (hide && out.size() > start) {
         out.insert(start, "\x1b[?25l");
@@ -720,4 +719,5 @@ void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& 
     }
 }
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal

@@ -19,7 +19,8 @@
 #include "platform/terminal/Grid.h"
 #include "platform/terminal/Style.h"
 
-namespace screen {
+namespace terminal {
+namespace writer {
 
 struct Frame {
     uint16_t cursorRow = 0;  // where the hardware cursor is to be shown
@@ -58,4 +59,5 @@ struct Frame {
 void writeFrame(std::string& out, Grid& shown, const Grid& wanted, const Frame& frame, Style style,
                 TerminalState& state);
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal

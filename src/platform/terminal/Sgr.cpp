@@ -3,7 +3,8 @@
 
 #include "platform/terminal/WriterParts.h"
 
-namespace screen {
+namespace terminal {
+namespace writer {
 namespace {
 
 // The PC's colour order (blue is 1, red 4) in ANSI's (red is 1, blue 4).
@@ -13,7 +14,7 @@ void addPart(std::string& parts, unsigned value) {
     if (!parts.empty()) {
         parts += ';';
     }
-    writer::appendNumber(parts, value);
+    appendNumber(parts, value);
 }
 
 bool bright(uint8_t attribute) { return (attribute & 0x08) != 0; }
@@ -86,9 +87,9 @@ std::string sgrFor(uint8_t attribute, Style style) {
         sgr += ";1";
     }
     sgr += ';';
-    writer::appendNumber(sgr, foregroundCode(attribute, style));
+    appendNumber(sgr, foregroundCode(attribute, style));
     sgr += ';';
-    writer::appendNumber(sgr, backgroundCode(attribute));
+    appendNumber(sgr, backgroundCode(attribute));
     if (blinking(attribute)) {
         sgr += ";5";
     }
@@ -109,4 +110,5 @@ std::string sgrChange(uint8_t from, uint8_t to, Style style) {
     return "\x1b[" + parts + "m";
 }
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal

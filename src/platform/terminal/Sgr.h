@@ -8,7 +8,8 @@
 
 #include "platform/terminal/Style.h"
 
-namespace screen {
+namespace terminal {
+namespace writer {
 
 // The parts of a look on a monochrome terminal.
 constexpr uint8_t kReverse = 1;
@@ -45,4 +46,5 @@ std::string sgrFor(uint8_t attribute, Style style);
 // alike.
 std::string sgrChange(uint8_t from, uint8_t to, Style style);
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal

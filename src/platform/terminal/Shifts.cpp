@@ -8,7 +8,7 @@
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
 
-namespace screen {
+namespace terminal {
 namespace writer {
 namespace {
 
@@ -452,11 +452,11 @@ bool blanksFrom(const Painter& p, uint16_t row, uint16_t first) {
 // pushed half past the row's end.
 bool splitsWide(const Painter& p, uint16_t row, uint16_t first, int shift) {
     const Cell* have = &p.shown.at(row, 0);
-    if (have[first].glyph == kCellWideRight) {
+    if (have[first].glyph == cells::kCellWideRight) {
         return true;
     }
     int edge = shift < 0 ? first - shift : p.columns - shift;
-    return edge < p.columns && have[edge].glyph == kCellWideRight;
+    return edge < p.columns && have[edge].glyph == cells::kCellWideRight;
 }
 
 // The price of painting the row from `first` on as it is, counted only as far as a question
@@ -600,4 +600,4 @@ void shiftRow(Painter& p, uint16_t row) {
 }
 
 }  // namespace writer
-}  // namespace screen
+}  // namespace terminal

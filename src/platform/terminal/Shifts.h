@@ -7,7 +7,7 @@
 
 #include "platform/terminal/WriterParts.h"
 
-namespace screen {
+namespace terminal {
 namespace writer {
 
 // When the text rows of [top, top + count) moved by whole rows, scrolls them as a region
@@ -26,4 +26,4 @@ void eraseBlankRows(Painter& p, uint16_t top, uint16_t end, uint8_t* rowChanged)
 void shiftRow(Painter& p, uint16_t row);
 
 }  // namespace writer
-}  // namespace screen
+}  // namespace terminal

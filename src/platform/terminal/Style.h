@@ -4,7 +4,8 @@
 
 #include <stdint.h>
 
-namespace screen {
+namespace terminal {
+namespace writer {
 
 enum class Colours : uint8_t {
     Sixteen,        // SGR 30-37/40-47, 90-97 for bright foregrounds
@@ -20,4 +21,5 @@ struct Style {
     bool scrollsByCount = false;      // CSI n S and CSI n T scroll the region (indn, rin)
 };
 
-}  // namespace screen
+}  // namespace writer
+}  // namespace terminal

@@ -118,9 +118,9 @@ bool terminalKind(const char* term, const char* noColor, const char* escapeDelay
         kind.family = keys::Family::St;
     }
     if ((noColor != nullptr && *noColor != '\0') || monochromeTerm(term)) {
-        kind.style.colours = screen::Colours::Monochrome;
+        kind.style.colours = writer::Colours::Monochrome;
     } else if (kind.family == keys::Family::Linux) {
-        kind.style.colours = screen::Colours::EightWithBold;
+        kind.style.colours = writer::Colours::EightWithBold;
     }
     kind.style.erasesInBackground = erasesInBackground(term);
     kind.style.editsCharacters = knowsCharacterEditing(term);

@@ -12,7 +12,7 @@ namespace terminal {
 constexpr uint32_t kDefaultEscapeDelayMs = 50;
 
 struct TerminalKind {
-    screen::Style style;
+    writer::Style style;
     keys::Family family = keys::Family::Xterm;
     uint32_t escapeDelayMs = kDefaultEscapeDelayMs;
     // The terminal has an alternate screen (?1049): the shell's screen comes back at the end.

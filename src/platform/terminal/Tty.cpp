@@ -16,6 +16,7 @@
 
 #include "platform/Services.h"
 
+namespace terminal {
 namespace tty {
 namespace {
 
@@ -529,3 +530,4 @@ bool takeStopAndContinue() {
 }
 
 }  // namespace tty
+}  // namespace terminal

@@ -7,6 +7,7 @@
 
 #include <string>
 
+namespace terminal {
 namespace tty {
 
 // Saves the terminal's modes, puts it in raw mode (no echo, no line editing, no signals from
@@ -58,3 +59,4 @@ bool takeBreak();   // SIGINT
 bool takeStopAndContinue();
 
 }  // namespace tty
+}  // namespace terminal

@@ -10,7 +10,7 @@
 #include "platform/terminal/Grid.h"
 #include "platform/terminal/Style.h"
 
-namespace screen {
+namespace terminal {
 namespace writer {
 
 struct Painter {
@@ -144,4 +144,4 @@ void setAttribute(Painter& p, uint8_t attribute);
 void moveTo(Painter& p, uint16_t row, uint16_t column);
 
 }  // namespace writer
-}  // namespace screen
+}  // namespace terminal

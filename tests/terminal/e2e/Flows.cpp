@@ -48,7 +48,8 @@ std::string glyphRow(unsigned r) {
     std::string out;
     for (unsigned c = 0; c < scripted::screenColumns(); ++c) {
         char bytes[3];
-        out.append(bytes, glyphs::encodeGlyph(scripted::cell(r, c).character, true, bytes));
+        out.append(bytes,
+                   terminal::glyphs::encodeGlyph(scripted::cell(r, c).character, true, bytes));
     }
     return out;
 }

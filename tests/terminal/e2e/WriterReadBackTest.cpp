@@ -17,10 +17,10 @@
 
 namespace {
 
-using screen::Cell;
-using screen::Colours;
-using screen::Grid;
-using screen::Style;
+using terminal::writer::Cell;
+using terminal::writer::Colours;
+using terminal::writer::Grid;
+using terminal::writer::Style;
 
 constexpr int kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -237,7 +237,8 @@ constexpr uint8_t kAttributes[] = {0x17, 0x70, 0xF4, 0x07, 0x1F, 0x63, 0x87};
 // some rows, with the rows that come in blank or written; a row's cells shifted sideways from
 // a column on; then a few cells changed, or many, or none. `moved` tells the scroll made, as
 // the program tells the writer (movedBy 0: none).
-void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows, screen::Frame& moved) {
+void nextWanted(std::mt19937& random, Grid& wanted, uint16_t textRows,
+                terminal::writer::Frame& moved) {
     auto blankRowOrText = [&](uint16_t row) {
         bool text = random() % 2 == 0;
         for (uint16_t c = 0; c < wanted.columns; ++c) {
@@ -319,12 +320,13 @@ void addCharacters(std::mt19937& random, Grid& wanted) {
         size_t at = random() % wanted.cells.size();
         Cell& c = wanted.cells[at];
         uint8_t attribute = kAttributes[random() % sizeof kAttributes];
-        c = screen::glyphCell(kGlyphs[random() % (sizeof kGlyphs / sizeof kGlyphs[0])], attribute);
-        if (screen::isWide(c) && random() % 5 != 0 && (at + 1) % wanted.columns != 0) {
-            wanted.cells[at + 1] = screen::glyphCell(platform::kWideRightGlyph, attribute);
+        c = terminal::cells::glyphCell(kGlyphs[random() % (sizeof kGlyphs / sizeof kGlyphs[0])],
+                                       attribute);
+        if (terminal::cells::isWide(c) && random() % 5 != 0 && (at + 1) % wanted.columns != 0) {
+            wanted.cells[at + 1] = terminal::cells::glyphCell(platform::kWideRightGlyph, attribute);
         }
         if (random() % 5 == 0) {
-            screen::addMark(c, 0x0301);
+            terminal::cells::addMark(c, 0x0301);
         }
     }
 }
@@ -332,10 +334,10 @@ void addCharacters(std::mt19937& random, Grid& wanted) {
 // What the emulator must show for a cell of a resolved row: the code point, its mark, and the
 // attribute it is shown in.
 uint32_t expectedGlyph(Cell want, uint32_t& mark, uint8_t& attribute) {
-    char text[screen::kMostCellBytes];
+    char text[terminal::cells::kMostCellBytes];
     bool apart = false;
-    size_t n = screen::cellText(want, true, text, apart);
-    attribute = apart ? screen::reversedAttribute(want.attribute) : want.attribute;
+    size_t n = terminal::cells::cellText(want, true, text, apart);
+    attribute = apart ? terminal::cells::reversedAttribute(want.attribute) : want.attribute;
     uint32_t points[2] = {0, 0};
     size_t count = 0;
     Utf8Decoder decoder;
@@ -353,7 +355,7 @@ void expectRow(const Emulator& emulator, const Grid& wanted, Style style, int r)
     for (int c = 0; c < wanted.columns; ++c) {
         Cell want = wanted.at(static_cast<uint16_t>(r), static_cast<uint16_t>(c));
         Shown k = emulator.cell(r, c);
-        if (want.glyph == screen::kCellWideRight) {
+        if (want.glyph == terminal::cells::kCellWideRight) {
             continue;  // the wide character's left column said it
         }
         uint32_t mark = 0;
@@ -370,14 +372,15 @@ void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, u
                        bool characters = false) {
     std::mt19937 random(seed);
     Grid shown;
-    shown.resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns), screen::kBlank);
-    screen::TerminalState state;
+    shown.resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns),
+                 terminal::writer::kBlank);
+    terminal::writer::TerminalState state;
     Grid wanted = shown;
     // Whether the writer is told of the scroll, and now and then told a wrong one: its own
     // draw on a separate sequence, so that the frames stay those of the seed.
     std::mt19937 telling(seed + 1);
     for (int frame = 0; frame < 400; ++frame) {
-        screen::Frame f;
+        terminal::writer::Frame f;
         nextWanted(random, wanted, static_cast<uint16_t>(rows - 1), f);
         if (characters) {
             addCharacters(random, wanted);
@@ -385,7 +388,7 @@ void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, u
         // As the display gives it: every row as the terminal can show it.
         Grid resolved = wanted;
         for (uint16_t r = 0; r < resolved.rows; ++r) {
-            screen::resolveRow(&resolved.at(r, 0), resolved.columns, style.utf8);
+            terminal::cells::resolveRow(&resolved.at(r, 0), resolved.columns, style.utf8);
         }
         unsigned told = telling() % 8;
         if (told < 3) {
@@ -417,7 +420,7 @@ void checkRandomFrames(Emulator& emulator, Style style, int rows, int columns, u
             f.mayDiffer = mayDiffer.data();
         }
         std::string out;
-        screen::writeFrame(out, shown, resolved, f, style, state);
+        terminal::writer::writeFrame(out, shown, resolved, f, style, state);
         emulator.feed(out);
         SCOPED_TRACE(frame);
         for (int r = 0; r < rows; ++r) {
@@ -456,7 +459,7 @@ TEST(WriterReadBack, RandomFramesShowAsWanted) {
 // Rows of characters of several bytes, of two columns and with marks: every fast path, shift and
 // scroll still gives the wanted screen, and no wide character is left half overwritten.
 TEST(WriterReadBack, RowsOfCharactersBeyondThePcShowAsWanted) {
-    screen::takeLocale(true);
+    terminal::cells::takeLocale(true);
     for (bool bce : {true, false}) {
         SCOPED_TRACE(bce ? "bce" : "no bce");
         for (unsigned seed : {3u, 4u, 5u}) {

@@ -9,14 +9,14 @@
 namespace {
 
 using platform::Glyph;
-using screen::Cell;
+using terminal::writer::Cell;
 
 constexpr Glyph kU = platform::kUnicodeGlyph;
 constexpr Glyph kRight = platform::kWideRightGlyph;
 constexpr Glyph kCut = platform::kCutWideGlyph;
 
 TEST(Cells, WidthsAreTheLocales) {
-    screen::takeLocale(true);
+    terminal::cells::takeLocale(true);
     const struct {
         uint32_t code;
         int columns;
@@ -25,25 +25,28 @@ TEST(Cells, WidthsAreTheLocales) {
         {0x0301, 0}, {0x200D, 0}, {0xFE0F, 0}, {0x85, -1},  {0x110000, -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(screen::columnsOf(c.code), c.columns) << std::hex << c.code;
+        EXPECT_EQ(terminal::cells::columnsOf(c.code), c.columns) << std::hex << c.code;
     }
 }
 
 // The cell of each glyph, and back: ASCII is the PC character, beyond Unicode is U+FFFD.
 TEST(Cells, GlyphsBecomeCells) {
-    EXPECT_EQ(screen::glyphCell(kU | 'A', 0x17).glyph, 0);
-    EXPECT_EQ(screen::glyphCell(kU | 'A', 0x17).character, 'A');
-    EXPECT_EQ(screen::glyphCell(0x41, 0x17).glyph, 0);
-    EXPECT_EQ(screen::baseCodePoint(screen::glyphCell(kU | 0x10FFFF, 0x17)), 0x10FFFFu);
-    EXPECT_EQ(screen::baseCodePoint(screen::glyphCell(kU | 0x7FFFFF, 0x17)), 0xFFFDu);
-    EXPECT_EQ(screen::baseCodePoint(screen::glyphCell(kU | 0x20AC, 0x17)), 0x20ACu);
-    EXPECT_EQ(screen::glyphCell(platform::kStrayByteGlyph | 0xE9, 0x17).glyph,
-              screen::kCellStrayByte);
+    EXPECT_EQ(terminal::cells::glyphCell(kU | 'A', 0x17).glyph, 0);
+    EXPECT_EQ(terminal::cells::glyphCell(kU | 'A', 0x17).character, 'A');
+    EXPECT_EQ(terminal::cells::glyphCell(0x41, 0x17).glyph, 0);
+    EXPECT_EQ(terminal::cells::baseCodePoint(terminal::cells::glyphCell(kU | 0x10FFFF, 0x17)),
+              0x10FFFFu);
+    EXPECT_EQ(terminal::cells::baseCodePoint(terminal::cells::glyphCell(kU | 0x7FFFFF, 0x17)),
+              0xFFFDu);
+    EXPECT_EQ(terminal::cells::baseCodePoint(terminal::cells::glyphCell(kU | 0x20AC, 0x17)),
+              0x20ACu);
+    EXPECT_EQ(terminal::cells::glyphCell(platform::kStrayByteGlyph | 0xE9, 0x17).glyph,
+              terminal::cells::kCellStrayByte);
 }
 
 // A wide character shows whole only with its right column after it, inside the row.
 TEST(Cells, RowsAreResolvedAsTheTerminalCanShowThem) {
-    screen::takeLocale(true);
+    terminal::cells::takeLocale(true);
     const struct {
         const char* name;
         Glyph in[4];
@@ -51,60 +54,63 @@ TEST(Cells, RowsAreResolvedAsTheTerminalCanShowThem) {
     } cases[] = {
         {"a pair stays",
          {kU | 0x65E5, kRight, 'a', 'b'},
-         {screen::kCellUnicode | 0x65, screen::kCellWideRight, 0, 0}},
-        {"no right column", {kU | 0x65E5, 'a', 'b', 'c'}, {screen::kCellCutWide, 0, 0, 0}},
-        {"a lone right column", {'a', kRight, 'b', 'c'}, {0, screen::kCellCutWide, 0, 0}},
-        {"at the row's end", {'a', 'b', 'c', kU | 0x65E5}, {0, 0, 0, screen::kCellCutWide}},
+         {terminal::cells::kCellUnicode | 0x65, terminal::cells::kCellWideRight, 0, 0}},
+        {"no right column", {kU | 0x65E5, 'a', 'b', 'c'}, {terminal::cells::kCellCutWide, 0, 0, 0}},
+        {"a lone right column", {'a', kRight, 'b', 'c'}, {0, terminal::cells::kCellCutWide, 0, 0}},
+        {"at the row's end",
+         {'a', 'b', 'c', kU | 0x65E5},
+         {0, 0, 0, terminal::cells::kCellCutWide}},
         {"two right columns",
          {kU | 0x65E5, kRight, kRight, kCut},
-         {screen::kCellUnicode | 0x65, screen::kCellWideRight, screen::kCellCutWide,
-          screen::kCellCutWide}},
+         {terminal::cells::kCellUnicode | 0x65, terminal::cells::kCellWideRight,
+          terminal::cells::kCellCutWide, terminal::cells::kCellCutWide}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Cell row[4];
         for (int i = 0; i < 4; ++i) {
-            row[i] = screen::glyphCell(c.in[i], static_cast<uint8_t>(0x17 + i));
+            row[i] = terminal::cells::glyphCell(c.in[i], static_cast<uint8_t>(0x17 + i));
         }
-        EXPECT_TRUE(screen::resolveRow(row, 4, true));
+        EXPECT_TRUE(terminal::cells::resolveRow(row, 4, true));
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(row[i].glyph, c.out[i]) << i;
         }
     }
     // The right column shows in its character's colours.
-    Cell pair[2] = {screen::glyphCell(kU | 0x65E5, 0x17), screen::glyphCell(kRight, 0x70)};
-    screen::resolveRow(pair, 2, true);
+    Cell pair[2] = {terminal::cells::glyphCell(kU | 0x65E5, 0x17),
+                    terminal::cells::glyphCell(kRight, 0x70)};
+    terminal::cells::resolveRow(pair, 2, true);
     EXPECT_EQ(pair[1].attribute, 0x17);
     Cell plain[2] = {Cell{'a', 0x17}, Cell{'b', 0x17}};
-    EXPECT_FALSE(screen::resolveRow(plain, 2, true));
+    EXPECT_FALSE(terminal::cells::resolveRow(plain, 2, true));
 }
 
 // The same across a wider row, where the cells are looked at four at a time: glyphs at the
 // start, the middle and the end of a four, a pair across two of them, Latin letters (never
 // wide) and the row's last column.
 TEST(Cells, WideRowsAreResolvedCellByCell) {
-    screen::takeLocale(true);
+    terminal::cells::takeLocale(true);
     constexpr uint16_t kCells = 13;
     const Glyph in[kCells] = {'a', 'b',         'c', kU | 0x65E5, kRight, kU | 0xE9,  kRight,
                               'd', kU | 0x20AC, 'e', 'f',         'g',    kU | 0xFF21};
     const uint16_t out[kCells] = {0,
                                   0,
                                   0,
-                                  screen::kCellUnicode | 0x65,
-                                  screen::kCellWideRight,
-                                  screen::kCellUnicode,
-                                  screen::kCellCutWide,
+                                  terminal::cells::kCellUnicode | 0x65,
+                                  terminal::cells::kCellWideRight,
+                                  terminal::cells::kCellUnicode,
+                                  terminal::cells::kCellCutWide,
                                   0,
-                                  screen::kCellUnicode | 0x20,
+                                  terminal::cells::kCellUnicode | 0x20,
                                   0,
                                   0,
                                   0,
-                                  screen::kCellCutWide};
+                                  terminal::cells::kCellCutWide};
     Cell row[kCells];
     for (uint16_t i = 0; i < kCells; ++i) {
-        row[i] = screen::glyphCell(in[i], 0x17);
+        row[i] = terminal::cells::glyphCell(in[i], 0x17);
     }
-    EXPECT_TRUE(screen::resolveRow(row, kCells, true));
+    EXPECT_TRUE(terminal::cells::resolveRow(row, kCells, true));
     for (uint16_t i = 0; i < kCells; ++i) {
         EXPECT_EQ(row[i].glyph, out[i]) << i;
     }
@@ -113,7 +119,7 @@ TEST(Cells, WideRowsAreResolvedCellByCell) {
 // The cell a character's glyph is stored as, made inline, is glyphCell's; and its bytes on
 // the terminal are its UTF-8 at each length.
 TEST(Cells, CharacterCellsAndTheirBytes) {
-    screen::takeLocale(true);
+    terminal::cells::takeLocale(true);
     const struct {
         uint32_t code;
         const char* bytes;
@@ -129,61 +135,62 @@ TEST(Cells, CharacterCellsAndTheirBytes) {
     };
     for (const auto& c : cases) {
         Glyph g = kU | c.code;
-        ASSERT_TRUE(screen::isCharacterGlyph(g)) << std::hex << c.code;
-        Cell inline_ = screen::characterGlyphCell(g, 0x17);
-        Cell made = screen::glyphCell(g, 0x17);
+        ASSERT_TRUE(terminal::cells::isCharacterGlyph(g)) << std::hex << c.code;
+        Cell inline_ = terminal::cells::characterGlyphCell(g, 0x17);
+        Cell made = terminal::cells::glyphCell(g, 0x17);
         EXPECT_EQ(memcmp(&inline_, &made, sizeof made), 0) << std::hex << c.code;
-        char text[screen::kMostCellBytes];
+        char text[terminal::cells::kMostCellBytes];
         bool apart = false;
-        size_t n = screen::cellText(made, true, text, apart);
+        size_t n = terminal::cells::cellText(made, true, text, apart);
         EXPECT_EQ(std::string(text, n), c.bytes) << std::hex << c.code;
         EXPECT_FALSE(apart);
     }
     for (Glyph g :
          {kU | 'A', kU | 0x110000, platform::kStrayByteGlyph | 0xE9, kRight, Glyph{0xE9}}) {
-        EXPECT_FALSE(screen::isCharacterGlyph(g)) << std::hex << g;
+        EXPECT_FALSE(terminal::cells::isCharacterGlyph(g)) << std::hex << g;
     }
 }
 
 // Equal compositions are equal bytes; at most three marks; only zero-width characters are
 // marks; those no grid holds are forgotten, the others kept.
 TEST(Cells, MarksAreInternedCompositions) {
-    screen::takeLocale(true);
+    terminal::cells::takeLocale(true);
     Cell a{'e', 0x17};
     Cell b{'e', 0x70};
-    ASSERT_TRUE(screen::addMark(a, 0x0301));
-    ASSERT_TRUE(screen::addMark(b, 0x0301));
+    ASSERT_TRUE(terminal::cells::addMark(a, 0x0301));
+    ASSERT_TRUE(terminal::cells::addMark(b, 0x0301));
     EXPECT_EQ(a.glyph, b.glyph);
     EXPECT_EQ(a.character, b.character);
     Cell c = a;
     for (uint32_t mark : {0x0302u, 0x0303u, 0x0304u, 0x78u, 0x65E5u}) {
-        ASSERT_TRUE(screen::addMark(c, mark));
+        ASSERT_TRUE(terminal::cells::addMark(c, mark));
     }
-    char text[screen::kMostCellBytes];
+    char text[terminal::cells::kMostCellBytes];
     bool apart = true;
-    size_t n = screen::cellText(c, true, text, apart);
+    size_t n = terminal::cells::cellText(c, true, text, apart);
     EXPECT_EQ(std::string(text, n), "e\xcc\x81\xcc\x82\xcc\x83");
     EXPECT_FALSE(apart);
-    Cell wide = screen::glyphCell(kU | 0x65E5, 0x17);
-    ASSERT_TRUE(screen::addMark(wide, 0xFE0F));
-    EXPECT_TRUE(screen::isWide(wide));
+    Cell wide = terminal::cells::glyphCell(kU | 0x65E5, 0x17);
+    ASSERT_TRUE(terminal::cells::addMark(wide, 0xFE0F));
+    EXPECT_TRUE(terminal::cells::isWide(wide));
 
-    screen::Grid keep;
+    terminal::writer::Grid keep;
     keep.resize(1, 1, a);
-    const screen::Grid* grids[] = {&keep};
-    screen::forgetCompositions(grids, 1);
-    EXPECT_EQ(screen::compositionsHeld(), 1u);
-    n = screen::cellText(a, true, text, apart);
+    const terminal::writer::Grid* grids[] = {&keep};
+    terminal::cells::forgetCompositions(grids, 1);
+    EXPECT_EQ(terminal::cells::compositionsHeld(), 1u);
+    n = terminal::cells::cellText(a, true, text, apart);
     EXPECT_EQ(std::string(text, n), "e\xcc\x81");
     // Room for many more once forgotten: more compositions than the table holds, in turn.
     for (uint32_t i = 0; i < 5000; ++i) {
         Cell d{static_cast<uint8_t>('a' + i % 26), 0x17};
-        if (!screen::addMark(d, 0x0300 + i % 0x70) || !screen::addMark(d, 0x0300 + i / 0x70)) {
-            screen::forgetCompositions(grids, 1);
-            ASSERT_TRUE(screen::addMark(d, 0x0300 + i % 0x70));
+        if (!terminal::cells::addMark(d, 0x0300 + i % 0x70) ||
+            !terminal::cells::addMark(d, 0x0300 + i / 0x70)) {
+            terminal::cells::forgetCompositions(grids, 1);
+            ASSERT_TRUE(terminal::cells::addMark(d, 0x0300 + i % 0x70));
         }
     }
-    n = screen::cellText(a, true, text, apart);
+    n = terminal::cells::cellText(a, true, text, apart);
     EXPECT_EQ(std::string(text, n), "e\xcc\x81");
 }
 

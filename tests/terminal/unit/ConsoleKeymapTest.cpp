@@ -48,10 +48,10 @@ TEST(ConsoleKeymap, EveryStringIsItsKey) {
     for (const auto& [name, bytes] : strings) {
         SCOPED_TRACE(name);
         ASSERT_EQ(expectedScan.count(name), 1u);
-        keys::KeyDecoder d(keys::Family::Linux, 50);
+        terminal::keys::KeyDecoder d(terminal::keys::Family::Linux, 50);
         d.push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        keys::Event e = d.next(0);
-        ASSERT_EQ(e.kind, keys::Event::Key);
+        terminal::keys::Event e = d.next(0);
+        ASSERT_EQ(e.kind, terminal::keys::Event::Key);
         EXPECT_EQ(e.key.scan, expectedScan.at(name));
         EXPECT_TRUE(d.empty());
     }

@@ -27,7 +27,7 @@ TEST(Cp437, EveryByteRoundTrips) {
     for (unsigned b = 0; b < 256; ++b) {
         SCOPED_TRACE(b);
         char out[3];
-        size_t n = glyphs::encodeGlyph(static_cast<uint8_t>(b), true, out);
+        size_t n = terminal::glyphs::encodeGlyph(static_cast<uint8_t>(b), true, out);
         uint32_t cp = decodeUtf8(out, n);
         ASSERT_EQ(cp, cp437::kGlyphs[b]);
         uint8_t back = 0;
@@ -69,18 +69,18 @@ TEST(Cp437, TypedCharactersAsEachTextTakesThem) {
         }
         SCOPED_TRACE(b);
         uint8_t out = 0;
-        ASSERT_TRUE(glyphs::typedByte(cp, Typing::PcBytes, out));
+        ASSERT_TRUE(terminal::glyphs::typedByte(cp, Typing::PcBytes, out));
         EXPECT_EQ(out, b);
         bool control = b < 0x20 || b == 0x7F;
         out = 0;
-        EXPECT_EQ(glyphs::typedByte(cp, Typing::PcCharacters, out), !control);
+        EXPECT_EQ(terminal::glyphs::typedByte(cp, Typing::PcCharacters, out), !control);
         EXPECT_EQ(out, b);  // a glyph of a control code is refused
     }
     for (uint32_t lacking : {0x20ACu, 0x2014u, 0x1F600u}) {
         SCOPED_TRACE(lacking);
         uint8_t out = 0;
-        EXPECT_FALSE(glyphs::typedByte(lacking, platform::Typing::PcBytes, out));
-        EXPECT_FALSE(glyphs::typedByte(lacking, platform::Typing::PcCharacters, out));
+        EXPECT_FALSE(terminal::glyphs::typedByte(lacking, platform::Typing::PcBytes, out));
+        EXPECT_FALSE(terminal::glyphs::typedByte(lacking, platform::Typing::PcCharacters, out));
     }
 }
 
@@ -96,7 +96,7 @@ TEST(Cp437, AsciiStandIns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.byte);
         char out[3];
-        ASSERT_EQ(glyphs::encodeGlyph(c.byte, false, out), 1u);
+        ASSERT_EQ(terminal::glyphs::encodeGlyph(c.byte, false, out), 1u);
         EXPECT_EQ(out[0], c.standIn);
     }
 }

@@ -10,15 +10,15 @@
 namespace unit {
 
 struct Drain {
-    std::string (*describe)(const keys::Event&);
+    std::string (*describe)(const terminal::keys::Event&);
     const char* between;  // between two events that `describe` wrote something for
 
     // Every event the decoder gives now, having waited `quietMs` of quiet for the undecided.
-    std::string operator()(keys::KeyDecoder& d, uint32_t quietMs) const {
+    std::string operator()(terminal::keys::KeyDecoder& d, uint32_t quietMs) const {
         std::string out;
         for (;;) {
-            keys::Event e = d.next(quietMs);
-            if (e.kind == keys::Event::None) {
+            terminal::keys::Event e = d.next(quietMs);
+            if (e.kind == terminal::keys::Event::None) {
                 return out;
             }
             std::string one = describe(e);

@@ -12,9 +12,9 @@
 
 namespace {
 
-using keys::Event;
-using keys::Family;
-using keys::KeyDecoder;
+using terminal::keys::Event;
+using terminal::keys::Family;
+using terminal::keys::KeyDecoder;
 
 constexpr uint32_t kLongQuiet = 100000;
 

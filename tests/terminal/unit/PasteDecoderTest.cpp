@@ -10,9 +10,9 @@
 
 namespace {
 
-using keys::Event;
-using keys::Family;
-using keys::KeyDecoder;
+using terminal::keys::Event;
+using terminal::keys::Family;
+using terminal::keys::KeyDecoder;
 
 constexpr uint32_t kLongQuiet = 100000;
 const std::string kStart = "\x1b[200~";
@@ -180,9 +180,9 @@ TEST(PasteDecoder, APasteTypedAsKeys) {
     std::vector<uint32_t> codes;
     size_t at = 0;
     while (at < text.size()) {
-        Event e = keys::kNothing;
-        size_t used = keys::pastedKey(reinterpret_cast<const uint8_t*>(text.data()) + at,
-                                      text.size() - at, e);
+        Event e = terminal::keys::kNothing;
+        size_t used = terminal::keys::pastedKey(reinterpret_cast<const uint8_t*>(text.data()) + at,
+                                                text.size() - at, e);
         ASSERT_GT(used, 0u);
         at += used;
         typed += e.kind == Event::None ? "-" : describe(e);

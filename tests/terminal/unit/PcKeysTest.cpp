@@ -6,7 +6,7 @@
 
 namespace {
 
-using pckeys::KeyCode;
+using terminal::keys::KeyCode;
 
 struct Expected {
     const char* name;
@@ -43,14 +43,14 @@ TEST(PcKeys, CharacterKeysGiveTheBiosCodes) {
     for (const Expected& c : kCharacterKeys) {
         SCOPED_TRACE(c.name);
         KeyCode key{0xFF, 0xFF};
-        ASSERT_TRUE(pckeys::characterKey(c.codePoint, c.modifiers, key));
+        ASSERT_TRUE(terminal::keys::characterKey(c.codePoint, c.modifiers, key));
         EXPECT_EQ(key.character, c.character);
         EXPECT_EQ(key.scan, c.scan);
     }
 }
 
 TEST(PcKeys, NamedKeysGiveTheBiosCodes) {
-    using pckeys::Named;
+    using terminal::keys::Named;
     const struct {
         Named key;
         uint8_t modifiers;
@@ -66,7 +66,7 @@ TEST(PcKeys, NamedKeysGiveTheBiosCodes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));
-        KeyCode key = pckeys::namedKey(c.key, c.modifiers);
+        KeyCode key = terminal::keys::namedKey(c.key, c.modifiers);
         EXPECT_EQ(key.character, c.character);
         EXPECT_EQ(key.scan, c.scan);
     }

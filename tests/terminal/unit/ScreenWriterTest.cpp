@@ -9,12 +9,12 @@
 
 namespace {
 
-using screen::Cell;
-using screen::Colours;
-using screen::Frame;
-using screen::Grid;
-using screen::Style;
-using screen::TerminalState;
+using terminal::writer::Cell;
+using terminal::writer::Colours;
+using terminal::writer::Frame;
+using terminal::writer::Grid;
+using terminal::writer::Style;
+using terminal::writer::TerminalState;
 
 Style colour16() { return Style{Colours::Sixteen, true}; }
 
@@ -59,7 +59,7 @@ TEST(ScreenWriter, AttributesAsSgr) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attribute);
-        EXPECT_EQ(screen::sgrFor(c.attribute, Style{c.colours, true}), c.sgr);
+        EXPECT_EQ(terminal::writer::sgrFor(c.attribute, Style{c.colours, true}), c.sgr);
     }
 }
 
@@ -68,10 +68,10 @@ TEST(ScreenWriter, NothingChangedNothingSent) {
     Grid wanted = shown;
     TerminalState state = knownState();
     std::string out;
-    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 3, 4), colour16(), state);
+    terminal::writer::writeFrame(out, shown, wanted, frameAt(0, 0, 3, 4), colour16(), state);
     EXPECT_EQ(out, "");
     // Only the cursor moved.
-    screen::writeFrame(out, shown, wanted, frameAt(2, 3, 3, 4), colour16(), state);
+    terminal::writer::writeFrame(out, shown, wanted, frameAt(2, 3, 3, 4), colour16(), state);
     EXPECT_EQ(out, "\n\naaa");  // two rows down, then over three cells: shorter than CUP
 }
 
@@ -107,7 +107,7 @@ TEST(ScreenWriter, SendsOnlyChangedCells) {
         }
         TerminalState state = knownState();
         std::string out;
-        screen::writeFrame(out, shown, wanted, frameAt(0, 0, 3, 4), colour16(), state);
+        terminal::writer::writeFrame(out, shown, wanted, frameAt(0, 0, 3, 4), colour16(), state);
         EXPECT_EQ(out, c.bytes);
         EXPECT_EQ(shown.cells.size(), wanted.cells.size());
         for (size_t i = 0; i < wanted.cells.size(); ++i) {
@@ -124,20 +124,20 @@ TEST(ScreenWriter, AsciiStandInsOutsideUtf8) {
     wanted.cells = {{0xC4, 0x17}, {0xB3, 0x17}, {0xDA, 0x17}, {0x01, 0x17}};
     TerminalState state = knownState();
     std::string out;
-    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 4), Style{Colours::Sixteen, false},
-                       state);
+    terminal::writer::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 4),
+                                 Style{Colours::Sixteen, false}, state);
     EXPECT_EQ(out, "-|+?\x1b[H");
 }
 
 TEST(ScreenWriter, ClearFirstThenPaintsWhatIsNotBlank) {
     Grid shown = filled(2, 3, Cell{'?', 0x70});  // unknown content
-    Grid wanted = filled(2, 3, screen::kBlank);
+    Grid wanted = filled(2, 3, terminal::writer::kBlank);
     wanted.at(1, 2) = Cell{' ', 0x17};
     TerminalState state;
     Frame f = frameAt(0, 0, 2, 3);
     f.clearFirst = true;
     std::string out;
-    screen::writeFrame(out, shown, wanted, f, colour16(), state);
+    terminal::writer::writeFrame(out, shown, wanted, f, colour16(), state);
     EXPECT_EQ(out, "\x1b[?25l\x1b[r\x1b[0m\x1b[H\x1b[2J\n  \x1b[37;44m \x1b[H\x1b[?25h");
 }
 
@@ -148,7 +148,7 @@ TEST(ScreenWriter, LastColumnForcesAFullMove) {
     wanted.at(1, 0) = Cell{'n', 0x17};
     TerminalState state = knownState();
     std::string out;
-    screen::writeFrame(out, shown, wanted, frameAt(1, 1, 2, 3), colour16(), state);
+    terminal::writer::writeFrame(out, shown, wanted, frameAt(1, 1, 2, 3), colour16(), state);
     EXPECT_EQ(out, "  e\x1b[2Hn");
 }
 
@@ -163,7 +163,7 @@ TEST(ScreenWriter, HidesTheCursorWhileALongFramePaintsManyRows) {
     }
     TerminalState state = knownState();
     std::string out;
-    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 12, 40), colour16(), state);
+    terminal::writer::writeFrame(out, shown, wanted, frameAt(0, 0, 12, 40), colour16(), state);
     EXPECT_EQ(out.substr(0, 6), "\x1b[?25l");
     EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h");
     EXPECT_GT(out.size(), 300u);
@@ -175,7 +175,7 @@ TEST(ScreenWriter, NothingBeyondTheVisibleSize) {
     TerminalState state = knownState();
     std::string out;
     // The terminal shows 2 rows of 3 columns; the cursor is wanted outside it.
-    screen::writeFrame(out, shown, wanted, frameAt(3, 5, 2, 3), colour16(), state);
+    terminal::writer::writeFrame(out, shown, wanted, frameAt(3, 5, 2, 3), colour16(), state);
     EXPECT_EQ(out, "zzz\x1b[2Hzzz\x1b[2;3H");
     EXPECT_EQ(shown.at(3, 5).character, ' ');  // still to be sent once it can be seen
 }
@@ -186,8 +186,8 @@ TEST(ScreenWriter, MonochromeSendsOnlyWhatLooksDifferent) {
     wanted.cells = {{' ', 0x07}, {' ', 0x70}};
     TerminalState state = knownState();
     std::string out;
-    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 2), Style{Colours::Monochrome, true},
-                       state);
+    terminal::writer::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 2),
+                                 Style{Colours::Monochrome, true}, state);
     EXPECT_EQ(out, " \x1b[7m \x1b[H");
 }
 
@@ -220,8 +220,8 @@ TEST(ScreenWriter, TheShortestMove) {
         }
         TerminalState state{true, c.fromRow, c.fromColumn, true, 0x17, {}};
         std::string out;
-        screen::writeFrame(out, shown, shown, frameAt(c.toRow, c.toColumn, 4, 12), colour16(),
-                           state);
+        terminal::writer::writeFrame(out, shown, shown, frameAt(c.toRow, c.toColumn, 4, 12),
+                                     colour16(), state);
         EXPECT_EQ(out, c.bytes);
     }
 }
@@ -253,7 +253,7 @@ TEST(ScreenWriter, SgrChangesOnlyWhatDiffers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int{c.from} << "->" << int{c.to});
-        EXPECT_EQ(screen::sgrChange(c.from, c.to, Style{c.colours, true}), c.sgr);
+        EXPECT_EQ(terminal::writer::sgrChange(c.from, c.to, Style{c.colours, true}), c.sgr);
     }
 }
 
@@ -301,7 +301,7 @@ TEST(ScreenWriter, ErasesBlanksWhereTheResultIsCertain) {
         }
         TerminalState state = knownState();
         std::string out;
-        screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 12), c.style, state);
+        terminal::writer::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 12), c.style, state);
         EXPECT_EQ(out, c.bytes);
     }
 }
@@ -315,7 +315,7 @@ TEST(ScreenWriter, FirstScreenClearedInItsColourWhereTheTerminalCan) {
     Frame f = frameAt(0, 0, 3, 4);
     f.clearFirst = true;
     std::string out;
-    screen::writeFrame(out, shown, wanted, f, withErase(true), state);
+    terminal::writer::writeFrame(out, shown, wanted, f, withErase(true), state);
     EXPECT_EQ(out, "\x1b[?25l\x1b[r\x1b[0;37;44m\x1b[H\x1b[2J\n\n\x1b[30;47mF1\x1b[H\x1b[?25h");
 }
 
@@ -361,7 +361,7 @@ TEST(ScreenWriter, ScrollsTheTextRowsAsARegion) {
         std::string out;
         Style style = withErase(c.bce);
         style.scrollsByCount = c.byCount;
-        screen::writeFrame(out, shown, wanted, f, style, state);
+        terminal::writer::writeFrame(out, shown, wanted, f, style, state);
         EXPECT_EQ(out, c.bytes);
     }
 }
@@ -383,7 +383,7 @@ TEST(ScreenWriter, ScrollsOnlyTheRowsThatMoved) {
     f.scrollTop = 0;
     f.scrollRows = 4;
     std::string out;
-    screen::writeFrame(out, shown, wanted, f, withErase(true), state);
+    terminal::writer::writeFrame(out, shown, wanted, f, withErase(true), state);
     EXPECT_EQ(out, "\x1b[2;4r\x1b[2H\x1bM\x1b[r\x1b[2H");
     for (size_t i = 0; i < wanted.cells.size(); ++i) {
         EXPECT_EQ(shown.cells[i].character, wanted.cells[i].character) << i;
@@ -422,7 +422,7 @@ TEST(ScreenWriter, BlanksARunOfRowsAsARegion) {
         std::string out;
         Style style = c.style;
         style.scrollsByCount = c.byCount;
-        screen::writeFrame(out, shown, wanted, f, style, state);
+        terminal::writer::writeFrame(out, shown, wanted, f, style, state);
         if (c.bytes != nullptr) {
             EXPECT_EQ(out, c.bytes);
         } else {
@@ -461,7 +461,8 @@ TEST(ScreenWriter, InsertsAndDeletesCharactersInARow) {
         Grid wanted = rowOf(c.after, 0x17);
         TerminalState state = knownState();
         std::string out;
-        screen::writeFrame(out, shown, wanted, frameAt(0, c.cursor, 1, 12), c.style, state);
+        terminal::writer::writeFrame(out, shown, wanted, frameAt(0, c.cursor, 1, 12), c.style,
+                                     state);
         EXPECT_EQ(out, c.bytes);
     }
 }
@@ -485,7 +486,7 @@ TEST(ScreenWriter, ARepaintFrameShiftsNoRow) {
         Frame frame = frameAt(0, 0, 1, 12);
         frame.repaint = true;
         std::string out;
-        screen::writeFrame(out, shown, wanted, frame, withErase(true), state);
+        terminal::writer::writeFrame(out, shown, wanted, frame, withErase(true), state);
         EXPECT_EQ(out.find("\x1b[@"), std::string::npos) << out;
         EXPECT_EQ(out.find("P"), std::string::npos) << out;
         EXPECT_EQ(
@@ -546,7 +547,7 @@ TEST(ScreenWriter, ARowPaintedAfreshIsOneRunWhereThatIsShortest) {
         Frame frame = frameAt(0, 0, 2, 20);
         frame.repaint = true;
         std::string out;
-        screen::writeFrame(out, shown, wanted, frame, withErase(true), state);
+        terminal::writer::writeFrame(out, shown, wanted, frame, withErase(true), state);
         EXPECT_EQ(out, c.bytes);
         EXPECT_EQ(
             memcmp(shown.cells.data(), wanted.cells.data(), wanted.cells.size() * sizeof(Cell)), 0);
@@ -565,7 +566,7 @@ TEST(ScreenWriter, ChangesTheSgrBeforeRewritingAGapInIt) {
     }
     TerminalState state = knownState();
     std::string out;
-    screen::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 8), colour16(), state);
+    terminal::writer::writeFrame(out, shown, wanted, frameAt(0, 0, 1, 8), colour16(), state);
     EXPECT_EQ(out, "F1\x1b[30;47mAB\x1b[37;44m F2\r");
 }
 
@@ -583,7 +584,7 @@ TEST(ScreenWriter, ATerminalTallerThanTheCoreRowsIsPaintedNotScrolled) {
     Frame f = frameAt(0, 0, kRows, 4);
     f.scrollRows = kRows - 1;
     std::string out;
-    screen::writeFrame(out, shown, wanted, f, withErase(true), state);
+    terminal::writer::writeFrame(out, shown, wanted, f, withErase(true), state);
     EXPECT_EQ(out.find(";299r"), std::string::npos);  // no scrolling region set
     for (size_t i = 0; i < wanted.cells.size(); ++i) {
         EXPECT_EQ(shown.cells[i].character, wanted.cells[i].character) << i;
@@ -596,7 +597,7 @@ TEST(ScreenWriter, ATerminalTallerThanTheCoreRowsIsPaintedNotScrolled) {
 // by its right column, a combining accent added to the character before it; U+E0xx stands for
 // the stray byte xx, U+F000 for a byte-order mark. Resolved, as the display hands it on.
 Grid charactersRow(const char* text, uint8_t attribute) {
-    screen::takeLocale(true);
+    terminal::cells::takeLocale(true);
     Grid g = filled(1, 12, Cell{' ', attribute});
     Utf8Decoder decoder;
     uint16_t c = 0;
@@ -607,7 +608,7 @@ Grid charactersRow(const char* text, uint8_t attribute) {
         uint32_t code = decoder.codePoint;
         platform::Glyph glyph = platform::kUnicodeGlyph | code;
         if (code >= 0x0300 && code < 0x0370 && c > 0) {
-            screen::addMark(g.at(0, static_cast<uint16_t>(c - 1)), code);
+            terminal::cells::addMark(g.at(0, static_cast<uint16_t>(c - 1)), code);
             continue;
         }
         if (code >= 0xE000 && code < 0xE100) {
@@ -615,12 +616,12 @@ Grid charactersRow(const char* text, uint8_t attribute) {
         } else if (code == 0xF000) {
             glyph = platform::kByteOrderMarkGlyph;
         }
-        g.at(0, c) = screen::glyphCell(glyph, attribute);
-        if (screen::isWide(g.at(0, c++)) && c < 12) {
-            g.at(0, c++) = screen::glyphCell(platform::kWideRightGlyph, attribute);
+        g.at(0, c) = terminal::cells::glyphCell(glyph, attribute);
+        if (terminal::cells::isWide(g.at(0, c++)) && c < 12) {
+            g.at(0, c++) = terminal::cells::glyphCell(platform::kWideRightGlyph, attribute);
         }
     }
-    screen::resolveRow(&g.at(0, 0), g.columns, true);
+    terminal::cells::resolveRow(&g.at(0, 0), g.columns, true);
     return g;
 }
 
@@ -670,7 +671,8 @@ TEST(ScreenWriter, CharactersBeyondThePcAsTheirOwnUtf8) {
         Grid wanted = charactersRow(c.after, 0x17);
         TerminalState state = knownState();
         std::string out;
-        screen::writeFrame(out, shown, wanted, frameAt(0, c.cursor, 1, 12), withErase(true), state);
+        terminal::writer::writeFrame(out, shown, wanted, frameAt(0, c.cursor, 1, 12),
+                                     withErase(true), state);
         EXPECT_EQ(out, c.bytes);
         EXPECT_EQ(memcmp(shown.cells.data(), wanted.cells.data(), sizeof(Cell) * 12), 0);
     }
@@ -680,13 +682,13 @@ TEST(ScreenWriter, CharactersBeyondThePcAsTheirOwnUtf8) {
 TEST(ScreenWriter, CharactersBeyondThePcOutsideUtf8) {
     Grid shown = filled(1, 4, Cell{' ', 0x07});
     Grid wanted = shown;
-    wanted.cells[0] = screen::glyphCell(platform::kUnicodeGlyph | 0x20AC, 0x07);
-    wanted.cells[1] = screen::glyphCell(platform::kUnicodeGlyph | 0x65E5, 0x07);
-    wanted.cells[2] = screen::glyphCell(platform::kWideRightGlyph, 0x07);
-    screen::resolveRow(wanted.cells.data(), 4, false);
+    wanted.cells[0] = terminal::cells::glyphCell(platform::kUnicodeGlyph | 0x20AC, 0x07);
+    wanted.cells[1] = terminal::cells::glyphCell(platform::kUnicodeGlyph | 0x65E5, 0x07);
+    wanted.cells[2] = terminal::cells::glyphCell(platform::kWideRightGlyph, 0x07);
+    terminal::cells::resolveRow(wanted.cells.data(), 4, false);
     TerminalState state{true, 0, 0, true, 0x07, {}};
     std::string out;
-    screen::writeFrame(out, shown, wanted, frameAt(0, 3, 1, 4), Style{Colours::Sixteen, false},
-                       state);
+    terminal::writer::writeFrame(out, shown, wanted, frameAt(0, 3, 1, 4),
+                                 Style{Colours::Sixteen, false}, state);
     EXPECT_EQ(out, "??\x1b[30;47m#");
 }

@@ -5,8 +5,8 @@
 
 namespace {
 
-using keys::Family;
-using screen::Colours;
+using terminal::keys::Family;
+using terminal::writer::Colours;
 
 TEST(TerminalKind, FromTheEnvironment) {
     const struct {

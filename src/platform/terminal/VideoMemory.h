@@ -8,10 +8,10 @@
 #include "platform/terminal/ScreenWriter.h"
 
 namespace terminal {
-namespace display {
+namespace video {
 
 // Takes the terminal's size and the way cells are shown; the video memory is blank.
-void start(screen::Style style);
+void start(writer::Style style);
 
 // Sends the cells that changed since the last time, and the cursor. The editor calls it when
 // it is about to wait for a key with none pending, and before it writes text or ends.
@@ -43,7 +43,7 @@ void echoMarkAt(uint16_t index, uint32_t codePoint);
 
 // Adds a zero-width character to a cell of the video memory, making room among the
 // compositions when they are full.
-void markCell(screen::Cell& cell, uint32_t codePoint);
+void markCell(writer::Cell& cell, uint32_t codePoint);
 
-}  // namespace display
+}  // namespace video
 }  // namespace terminal

@@ -1,5 +1,5 @@
 // Video memory, the shown grid and the video services of the BIOS on a terminal.
-#include "platform/terminal/Display.h"
+#include "platform/terminal/VideoMemory.h"
 
 #include <string.h>
 
@@ -11,7 +11,7 @@
 #include "platform/terminal/Tty.h"
 
 namespace terminal {
-namespace display {
+namespace video {
 namespace {
 
 // The core's limits, and a status row below at least one text row.
@@ -26,8 +26,8 @@ constexpr size_t kBlocks =
     ((size_t{kMaxColumns} * kMaxRows + kCellsABlock - 1) / kCellsABlock + 7) / 8 * 8;
 
 struct Display {
-    screen::Style style;
-    screen::Grid video;  // what the core stored
+    writer::Style style;
+    writer::Grid video;  // what the core stored
     // The video rows that may hold more than PC characters (a glyph was stored there since
     // the row was last found without one): only these are resolved for the terminal.
     std::vector<uint8_t> glyphRows;
@@ -35,9 +35,9 @@ struct Display {
     // the last flush (the cells the core stores mark gStoredBlocks, told here at the flush).
     std::vector<uint8_t> rowStored;
     bool movedInPart = false;  // a move since the last flush took only part of its rows
-    screen::Grid wanted;       // the video memory fitted to the terminal's size, where that differs
-    screen::Grid shown;        // what the terminal shows, of that size
-    screen::TerminalState state;
+    writer::Grid wanted;       // the video memory fitted to the terminal's size, where that differs
+    writer::Grid shown;        // what the terminal shows, of that size
+    writer::TerminalState state;
     std::string out;  // a frame's bytes: kept, so that a frame allocates nothing once one has
     tty::Size visible{25, 80};  // the terminal's real size
     bool clearFirst = true;
@@ -59,7 +59,7 @@ struct Display {
 Display gDisplay;
 // What a cell store needs, apart, so that it is reached at fixed addresses: the video memory's
 // cells, and the blocks of them stored since the last flush.
-screen::Cell* gVideoCells = nullptr;
+writer::Cell* gVideoCells = nullptr;
 size_t gVideoCellCount = 0;
 uint8_t gStoredBlocks[kBlocks];
 
@@ -74,7 +74,7 @@ void sizeVideoMemory() {
     Display& s = d();
     uint16_t rows = clamp(s.visible.rows, kMinRows, kMaxRows);
     uint16_t columns = clamp(s.visible.columns, 1, kMaxColumns);
-    s.video.resize(rows, columns, screen::kBlank);
+    s.video.resize(rows, columns, writer::kBlank);
     gVideoCells = s.video.cells.data();
     gVideoCellCount = s.video.cells.size();
     s.glyphRows.assign(rows, 0);
@@ -127,7 +127,7 @@ void takeStoredRows() {
 bool alreadyShown(uint16_t r) {
     const Display& s = d();
     return r < s.shown.rows && s.shown.columns == s.video.columns &&
-           memcmp(&s.video.at(r, 0), &s.shown.at(r, 0), sizeof(screen::Cell) * s.video.columns) ==
+           memcmp(&s.video.at(r, 0), &s.shown.at(r, 0), sizeof(writer::Cell) * s.video.columns) ==
                0;
 }
 
@@ -146,7 +146,7 @@ void takeVideo(uint16_t& changedTop, uint16_t& changedEnd) {
             continue;
         }
         if (s.glyphRows[r] != 0 && !alreadyShown(r) &&
-            !screen::resolveRow(&s.video.at(r, 0), s.video.columns, s.style.utf8)) {
+            !cells::resolveRow(&s.video.at(r, 0), s.video.columns, s.style.utf8)) {
             s.glyphRows[r] = 0;
         }
         changedTop = changedEnd == 0 ? r : changedTop;
@@ -155,7 +155,7 @@ void takeVideo(uint16_t& changedTop, uint16_t& changedEnd) {
 }
 
 // The whole screen may have changed.
-void changedEverything(screen::Frame& frame) {
+void changedEverything(writer::Frame& frame) {
     frame.changedTop = 0;
     frame.changedEnd = d().video.rows;
 }
@@ -171,19 +171,19 @@ void project() {
     uint16_t copied = columns < s.video.columns ? columns : s.video.columns;
     for (uint16_t r = changedTop; r < changedEnd; ++r) {
         int from = videoRowOf(r, rows, s.video.rows);
-        screen::Cell* to = &s.wanted.at(r, 0);
+        writer::Cell* to = &s.wanted.at(r, 0);
         uint16_t c = 0;
         if (from >= 0) {
-            const screen::Cell* source = &s.video.at(static_cast<uint16_t>(from), 0);
+            const writer::Cell* source = &s.video.at(static_cast<uint16_t>(from), 0);
             std::copy(source, source + copied, to);
             c = copied;
-            screen::fillCells(to + c, columns - c, screen::kBlank);
+            writer::fillCells(to + c, columns - c, writer::kBlank);
             if (s.glyphRows[static_cast<size_t>(from)] != 0) {
-                screen::resolveRow(to, columns, s.style.utf8);
+                cells::resolveRow(to, columns, s.style.utf8);
             }
             continue;
         }
-        screen::fillCells(to + c, columns - c, screen::kBlank);
+        writer::fillCells(to + c, columns - c, writer::kBlank);
     }
 }
 
@@ -196,34 +196,34 @@ void placeEchoCursor(uint32_t column) {
 
 // Rows top..bottom of a grid moved by `rows` (up when > 0), `columns` wide, the rows brought in
 // `blank`.
-void moveRows(screen::Grid& grid, uint16_t top, uint16_t bottom, uint16_t columns, int rows,
-              screen::Cell blank) {
+void moveRows(writer::Grid& grid, uint16_t top, uint16_t bottom, uint16_t columns, int rows,
+              writer::Cell blank) {
     uint16_t width = columns < grid.columns ? columns : grid.columns;
     int count = bottom - top + 1;
     int magnitude = rows > 0 ? rows : -rows;
     magnitude = magnitude < count ? magnitude : count;
     if (width == grid.columns) {
         // Whole rows: the kept ones move as one block.
-        screen::Cell* first = &grid.at(top, 0);
+        writer::Cell* first = &grid.at(top, 0);
         size_t kept = static_cast<size_t>(count - magnitude) * width;
         size_t moved = static_cast<size_t>(magnitude) * width;
         if (rows > 0) {
-            memmove(first, first + moved, kept * sizeof(screen::Cell));
-            screen::fillCells(first + kept, moved, blank);
+            memmove(first, first + moved, kept * sizeof(writer::Cell));
+            writer::fillCells(first + kept, moved, blank);
         } else {
-            memmove(first + moved, first, kept * sizeof(screen::Cell));
-            screen::fillCells(first, moved, blank);
+            memmove(first + moved, first, kept * sizeof(writer::Cell));
+            writer::fillCells(first, moved, blank);
         }
         return;
     }
     for (int i = 0; i < count; ++i) {
         auto to = static_cast<uint16_t>(rows > 0 ? top + i : bottom - i);
-        screen::Cell* target = &grid.at(to, 0);
+        writer::Cell* target = &grid.at(to, 0);
         if (i < count - magnitude) {
             auto from = static_cast<uint16_t>(rows > 0 ? to + magnitude : to - magnitude);
-            memcpy(target, &grid.at(from, 0), width * sizeof(screen::Cell));
+            memcpy(target, &grid.at(from, 0), width * sizeof(writer::Cell));
         } else {
-            screen::fillCells(target, width, blank);
+            writer::fillCells(target, width, blank);
         }
     }
 }
@@ -262,7 +262,7 @@ void moveVideoRows(uint16_t top, uint16_t bottom, uint16_t columns, int rows, ui
     Display& s = d();
     bool whole = columns >= s.video.columns;
     takeStoredRows();
-    moveRows(s.video, top, bottom, columns, rows, screen::Cell{0x20, attribute});
+    moveRows(s.video, top, bottom, columns, rows, writer::Cell{0x20, attribute});
     moveFlags(s.glyphRows, top, bottom, rows, whole);
     moveFlags(s.rowStored, top, bottom, rows, whole);
     // Rows that moved in part: no scroll of the terminal moves them so.
@@ -286,18 +286,18 @@ void noteMove(uint16_t top, uint16_t bottom, int rows) {
 
 }  // namespace
 
-void markCell(screen::Cell& cell, uint32_t codePoint) {
-    if (!screen::addMark(cell, codePoint)) {
+void markCell(writer::Cell& cell, uint32_t codePoint) {
+    if (!cells::addMark(cell, codePoint)) {
         // The compositions are full: those no grid shows any more make room.
         Display& s = d();
-        const screen::Grid* grids[] = {&s.video, &s.wanted, &s.shown};
-        screen::forgetCompositions(grids, 3);
-        screen::addMark(cell, codePoint);
+        const writer::Grid* grids[] = {&s.video, &s.wanted, &s.shown};
+        cells::forgetCompositions(grids, 3);
+        cells::addMark(cell, codePoint);
     }
 }
 
-void start(screen::Style style) {
-    screen::takeLocale(style.utf8);
+void start(writer::Style style) {
+    cells::takeLocale(style.utf8);
     d().style = style;
     d().visible = tty::size();
     sizeVideoMemory();
@@ -305,15 +305,15 @@ void start(screen::Style style) {
 
 void flush() {
     Display& s = d();
-    screen::Frame frame;
+    writer::Frame frame;
     // The shown grid takes the terminal's size only here, with the wanted grid: a new size
     // clears the screen.
     if (s.shown.rows != s.visible.rows || s.shown.columns != s.visible.columns) {
-        s.wanted.resize(s.visible.rows, s.visible.columns, screen::kBlank);
-        s.shown.resize(s.visible.rows, s.visible.columns, screen::kBlank);
+        s.wanted.resize(s.visible.rows, s.visible.columns, writer::kBlank);
+        s.shown.resize(s.visible.rows, s.visible.columns, writer::kBlank);
         s.clearFirst = true;
     }
-    const screen::Grid* wanted = &s.wanted;
+    const writer::Grid* wanted = &s.wanted;
     if (s.video.rows == s.visible.rows && s.video.columns == s.visible.columns) {
         wanted = &s.video;
         takeVideo(frame.changedTop, frame.changedEnd);
@@ -349,7 +349,7 @@ void flush() {
     s.moved = false;
     s.movedBy = 0;
     s.out.clear();
-    screen::writeFrame(s.out, s.shown, *wanted, frame, s.style, s.state);
+    writer::writeFrame(s.out, s.shown, *wanted, frame, s.style, s.state);
     std::fill(s.rowStored.begin(), s.rowStored.end(), uint8_t{0});
     s.clearFirst = false;
     tty::send(s.out);
@@ -373,7 +373,7 @@ void echoAt(uint16_t index, uint8_t character) {
     Display& s = d();
     uint32_t column = s.echoStart + index;
     if (column < s.video.columns) {
-        screen::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
+        writer::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
         cell.character = character;
         cell.glyph = 0;
         s.rowStored[s.cursorRow] = 1;
@@ -385,8 +385,8 @@ void echoGlyphAt(uint16_t index, platform::Glyph glyph) {
     Display& s = d();
     uint32_t column = s.echoStart + index;
     if (column < s.video.columns) {
-        screen::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
-        cell = screen::glyphCell(glyph, cell.attribute);
+        writer::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
+        cell = cells::glyphCell(glyph, cell.attribute);
         s.rowStored[s.cursorRow] = 1;
         s.glyphRows[s.cursorRow] = cell.glyph != 0 ? 1 : s.glyphRows[s.cursorRow];
     }
@@ -412,7 +412,7 @@ void eraseEchoed(uint16_t from, uint16_t to) {
     Display& s = d();
     for (uint32_t column = s.echoStart + from; column < s.echoStart + to; ++column) {
         if (column < s.video.columns) {
-            screen::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
+            writer::Cell& cell = s.video.at(s.cursorRow, static_cast<uint16_t>(column));
             cell.character = ' ';
             cell.glyph = 0;
             s.rowStored[s.cursorRow] = 1;
@@ -421,18 +421,18 @@ void eraseEchoed(uint16_t from, uint16_t to) {
     placeEchoCursor(s.echoStart + from);
 }
 
-}  // namespace display
+}  // namespace video
 }  // namespace terminal
 
 namespace platform {
 
-using terminal::display::d;
+using terminal::video::d;
 
 void setVideoMode(uint8_t) {
     // Mode 3 clears the screen: blank video memory, the terminal cleared at the next flush.
     d().cursorRow = 0;
     d().cursorColumn = 0;
-    terminal::display::sizeVideoMemory();
+    terminal::video::sizeVideoMemory();
 }
 
 bool egaInformationAnswered() { return true; }
@@ -450,7 +450,8 @@ uint16_t biosDataWord(uint16_t offset) {
         return d().video.columns;
     }
     if (offset == kBiosCrtPort) {
-        return d().style.colours == screen::Colours::Monochrome ? kMonoCrtPort : kColourCrtPort;
+        return d().style.colours == terminal::writer::Colours::Monochrome ? kMonoCrtPort
+                                                                          : kColourCrtPort;
     }
     return 0;
 }
@@ -459,14 +460,14 @@ uint16_t biosDataWord(uint16_t offset) {
 uint8_t attributeUnderCursor() { return 0x07; }
 
 void setCursorPosition(uint8_t row, uint8_t column) {
-    terminal::display::Display& s = d();
+    terminal::video::Display& s = d();
     s.cursorRow = row < s.video.rows ? row : static_cast<uint16_t>(s.video.rows - 1);
     s.cursorColumn = column < s.video.columns ? column : static_cast<uint16_t>(s.video.columns - 1);
 }
 
 void teletypeOutput(uint8_t character) {
     if (character == kBeep) {
-        tty::send("\a");
+        terminal::tty::send("\a");
     }
 }
 
@@ -474,12 +475,12 @@ uint8_t readPort(uint16_t) { return 0x09; }  // always in retrace: nothing ever 
 
 void storeVideoCell(Segment, uint16_t cellIndex, uint8_t character, uint8_t attribute) {
     // Every cell of every drawn row comes here: as few instructions as can be.
-    if (cellIndex < terminal::display::gVideoCellCount) {
-        screen::Cell& cell = terminal::display::gVideoCells[cellIndex];
+    if (cellIndex < terminal::video::gVideoCellCount) {
+        terminal::writer::Cell& cell = terminal::video::gVideoCells[cellIndex];
         cell.character = character;
         cell.attribute = attribute;
         cell.glyph = 0;
-        terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
+        terminal::video::gStoredBlocks[cellIndex / terminal::video::kCellsABlock] = 1;
     }
 }
 
@@ -487,19 +488,19 @@ uint8_t characterWidth(uint32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) {
         return 1;
     }
-    int columns = screen::columnsOf(codePoint);
+    int columns = terminal::cells::columnsOf(codePoint);
     return columns < 0 ? uint8_t{1} : static_cast<uint8_t>(columns);
 }
 
 void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
-    terminal::display::Display& s = d();
+    terminal::video::Display& s = d();
     if (cellIndex < s.video.cells.size()) {
         // Most glyphs are a character above U+007F: their cell made here.
-        screen::Cell cell = screen::isCharacterGlyph(glyph)
-                                ? screen::characterGlyphCell(glyph, attribute)
-                                : screen::glyphCell(glyph, attribute);
+        terminal::writer::Cell cell = terminal::cells::isCharacterGlyph(glyph)
+                                          ? terminal::cells::characterGlyphCell(glyph, attribute)
+                                          : terminal::cells::glyphCell(glyph, attribute);
         s.video.cells[cellIndex] = cell;
-        terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
+        terminal::video::gStoredBlocks[cellIndex / terminal::video::kCellsABlock] = 1;
         if (cell.glyph != 0) {
             s.glyphRows[cellIndex / s.video.columns] = 1;
         }
@@ -509,21 +510,21 @@ void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute)
 void repaintChangedRows() { d().repaint = true; }
 
 void addToGlyphCell(Segment, uint16_t cellIndex, uint32_t codePoint) {
-    terminal::display::Display& s = d();
+    terminal::video::Display& s = d();
     if (cellIndex < s.video.cells.size()) {
-        terminal::display::markCell(s.video.cells[cellIndex], codePoint);
-        terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
+        terminal::video::markCell(s.video.cells[cellIndex], codePoint);
+        terminal::video::gStoredBlocks[cellIndex / terminal::video::kCellsABlock] = 1;
         s.glyphRows[cellIndex / s.video.columns] = 1;
     }
 }
 
 void scrollWindow(uint8_t top, uint8_t bottom, uint8_t columns, int rows, uint8_t attribute) {
-    terminal::display::Display& s = d();
+    terminal::video::Display& s = d();
     if (rows == 0 || bottom >= s.video.rows || top > bottom) {
         return;
     }
-    terminal::display::moveVideoRows(top, bottom, columns, rows, attribute);
-    terminal::display::noteMove(top, bottom, rows);
+    terminal::video::moveVideoRows(top, bottom, columns, rows, attribute);
+    terminal::video::noteMove(top, bottom, rows);
 }
 
 // DOS string output, which the editor uses only for the message it ends with ("File too
