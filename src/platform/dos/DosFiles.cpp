@@ -13,6 +13,19 @@ namespace {
 // A result that fails (CF set) carries its error code in AX.
 DosError resultOf(bool carry, const Registers& r) { return carry ? DosError{r.ax} : kOk; }
 
+// A read (AX 3F00h) or a write (4000h) of `count` bytes at block:at; `done` gets how many.
+DosError transfer(uint16_t function, FileHandle file, Segment block, Offset at, uint16_t count,
+                  uint16_t& done) {
+    Registers r;
+    r.ax = function;
+    r.bx = file;
+    r.cx = count;
+    r.dx = at;
+    bool carry = dos::dosCallWithData(r, block);
+    done = carry ? 0 : r.ax;
+    return resultOf(carry, r);
+}
+
 }  // namespace
 
 // A device's name would open the device: CON would read the keyboard until Ctrl-Z. A name with
@@ -50,25 +63,11 @@ DosError createFile(const char* name, const char*, FileHandle& file) {
 }
 
 DosError readFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& got) {
-    Registers r;
-    r.ax = 0x3F00;
-    r.bx = file;
-    r.cx = count;
-    r.dx = at;
-    bool carry = dos::dosCallWithData(r, block);
-    got = carry ? 0 : r.ax;
-    return resultOf(carry, r);
+    return transfer(0x3F00, file, block, at, count, got);
 }
 
 DosError writeFile(FileHandle file, Segment block, Offset at, uint16_t count, uint16_t& wrote) {
-    Registers r;
-    r.ax = 0x4000;
-    r.bx = file;
-    r.cx = count;
-    r.dx = at;
-    bool carry = dos::dosCallWithData(r, block);
-    wrote = carry ? 0 : r.ax;
-    return resultOf(carry, r);
+    return transfer(0x4000, file, block, at, count, wrote);
 }
 
 DosError writeNearFile(FileHandle file, const uint8_t* bytes, uint16_t count, uint16_t& wrote) {
