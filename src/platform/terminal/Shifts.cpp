@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Services.h"
 #include "platform/terminal/Cells.h"
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
@@ -11,6 +12,10 @@
 namespace terminal {
 namespace writer {
 namespace {
+
+// The most rows a scroll region spans: the rows the core can address. A terminal taller than
+// that is painted, not scrolled.
+constexpr uint16_t kMaxRegion = platform::kMaxRows;
 
 // Row hashes only find the shifts worth pricing; the prices compare the cells themselves, so a
 // collision can cost bytes but never a wrong screen.
@@ -157,7 +162,6 @@ bool scrolledByOne(const Painter& p, uint16_t top, uint16_t count, int shift) {
 
 // The shift that most rows of the region match by their hashes; 0 when none beats no shift.
 int bestHashedShift(const Painter& p, uint16_t top, uint16_t count) {
-    constexpr uint16_t kMaxRegion = 255;
     uint32_t wantedHash[kMaxRegion];
     uint32_t shownHash[kMaxRegion];
     for (uint16_t i = 0; i < count; ++i) {
@@ -189,8 +193,6 @@ int bestHashedShift(const Painter& p, uint16_t top, uint16_t count) {
 // The shift of the region that most rows of the wanted grid match, when it beats painting.
 bool chooseScroll(const Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChanged,
                   Scroll& chosen) {
-    // A terminal taller than the rows the core can address is painted, not scrolled.
-    constexpr uint16_t kMaxRegion = 255;
     if (count > kMaxRegion) {
         return false;
     }
@@ -283,7 +285,6 @@ bool scrollRows(Painter& p, uint16_t top, uint16_t count, const uint8_t* rowChan
 }
 
 bool scrollAsMoved(Painter& p, uint16_t top, uint16_t count, int shift) {
-    constexpr uint16_t kMaxRegion = 255;
     unsigned magnitude = static_cast<unsigned>(shift > 0 ? shift : -shift);
     if (count > kMaxRegion || count < 2 || magnitude >= count) {
         return false;
@@ -322,7 +323,6 @@ bool wantedErased(const Painter& p, uint16_t row) {
 // and what erasing its changed rows one by one would cost: an erase and a line feed each.
 uint16_t blankRun(const Painter& p, uint16_t row, uint16_t end, const uint8_t* rowChanged,
                   unsigned& painted) {
-    constexpr uint16_t kMaxRegion = 255;
     const Cell* cells = &p.wanted.at(row, 0);
     uint16_t r = row;
     painted = 0;
