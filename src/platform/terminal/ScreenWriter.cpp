@@ -52,32 +52,31 @@ bool erasedCell(uint8_t pen, Style style, Cell& erased) {
 
 namespace {
 
-bool sameStyle(Style a, Style b) {
-    return a.colours == b.colours && a.utf8 == b.utf8 &&
-           a.erasesInBackground == b.erasesInBackground && a.editsCharacters == b.editsCharacters &&
-           a.scrollsByCount == b.scrollsByCount;
-}
+bool sameStyle(Style a, Style b) { return memcmp(&a, &b, sizeof(Style)) == 0; }
 
-// The change from one attribute to another, kept for the few changes a screen makes again and
-// again (into a mark's colours and back): each is built once, not at every frame.
-void appendChange(std::string& out, uint8_t from, uint8_t to, Style style) {
+// The change from one attribute to another into `out` (room for kMostSgrBytes), kept for the
+// few changes a screen makes again and again (into a mark's colours and back): each is built
+// once, not at every frame. Its length.
+size_t changeBytes(char* out, uint8_t from, uint8_t to, Style style) {
     struct Change {
         bool known = false;
         uint8_t from = 0;
         uint8_t to = 0;
+        uint8_t size = 0;
         Style style;
-        std::string text;
+        char text[kMostSgrBytes];
     };
     static Change kept[8];
     Change& c = kept[(from ^ to * 5u) & 7u];
     if (!c.known || c.from != from || c.to != to || !sameStyle(c.style, style)) {
-        c.text = sgrChange(from, to, style);
+        c.size = static_cast<uint8_t>(writeSgrChange(c.text, from, to, style));
         c.known = true;
         c.from = from;
         c.to = to;
         c.style = style;
     }
-    out += c.text;
+    memcpy(out, c.text, kMostSgrBytes);
+    return c.size;
 }
 
 }  // namespace
@@ -86,11 +85,10 @@ void setAttribute(Painter& p, uint8_t attribute) {
     if (p.state.attributeKnown && p.state.attribute == attribute) {
         return;  // each cell painted asks; most are in the SGR already set
     }
-    if (!p.state.attributeKnown) {
-        p.out += sgrFor(attribute, p.style);
-    } else {
-        appendChange(p.out, p.state.attribute, attribute, p.style);
-    }
+    char text[kMostSgrBytes];
+    size_t n = p.state.attributeKnown ? changeBytes(text, p.state.attribute, attribute, p.style)
+                                      : writeSgrFor(text, attribute, p.style);
+    p.out.append(text, n);
     p.state.attributeKnown = true;
     p.state.attribute = attribute;
 }

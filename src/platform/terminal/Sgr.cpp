@@ -1,7 +1,7 @@
 // CGA attribute bytes as SGR sequences, whole or as the change from one to another.
 #include "platform/terminal/Sgr.h"
 
-#include "platform/terminal/WriterParts.h"
+#include <string.h>
 
 namespace terminal {
 namespace writer {
@@ -10,11 +10,34 @@ namespace {
 // The PC's colour order (blue is 1, red 4) in ANSI's (red is 1, blue 4).
 constexpr uint8_t kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void addPart(std::string& parts, unsigned value) {
-    if (!parts.empty()) {
-        parts += ';';
+// An SGR sequence or its parameters, built on the stack: an attribute change is made for
+// nearly every run of cells painted.
+struct SgrBytes {
+    char text[kMostSgrBytes];
+    size_t size = 0;
+
+    void add(const char* bytes, size_t n) {
+        memcpy(text + size, bytes, n);
+        size += n;
     }
-    appendNumber(parts, value);
+    void number(unsigned value) {
+        char digits[4];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0 && n < 4);
+        while (n > 0) {
+            text[size++] = digits[--n];
+        }
+    }
+};
+
+void addPart(SgrBytes& parts, unsigned value) {
+    if (parts.size != 0) {
+        parts.text[parts.size++] = ';';
+    }
+    parts.number(value);
 }
 
 bool bright(uint8_t attribute) { return (attribute & 0x08) != 0; }
@@ -29,7 +52,7 @@ unsigned backgroundCode(uint8_t attribute) { return 40u + kAnsiOfCga[(attribute 
 
 // The parts that turn `from` into `to` on a colour terminal; empty `parts` with false when
 // only a reset can do it.
-bool colourChange(uint8_t from, uint8_t to, Style style, std::string& parts) {
+bool colourChange(uint8_t from, uint8_t to, Style style, SgrBytes& parts) {
     if (to == 0x07) {
         return false;  // back to the terminal's own colours: SGR 0 says it shortest
     }
@@ -50,7 +73,7 @@ bool colourChange(uint8_t from, uint8_t to, Style style, std::string& parts) {
 }
 
 // The monochrome family may not know the SGR codes that turn one thing off: only additions.
-bool monochromeChange(uint8_t from, uint8_t to, std::string& parts) {
+bool monochromeChange(uint8_t from, uint8_t to, SgrBytes& parts) {
     uint8_t was = monochromeLook(from);
     uint8_t now = monochromeLook(to);
     if ((was & ~now) != 0) {
@@ -71,43 +94,63 @@ bool monochromeChange(uint8_t from, uint8_t to, std::string& parts) {
 
 }  // namespace
 
-std::string sgrFor(uint8_t attribute, Style style) {
-    std::string sgr = "\x1b[0";
+size_t writeSgrFor(char* out, uint8_t attribute, Style style) {
+    SgrBytes sgr;
+    sgr.add("\x1b[0", 3);
     if (style.colours == Colours::Monochrome) {
         uint8_t l = monochromeLook(attribute);
-        sgr += (l & kBold) != 0 ? ";1" : "";
-        sgr += (l & kReverse) != 0 ? ";7" : "";
-        sgr += (l & kBlink) != 0 ? ";5" : "";
-        return sgr + "m";
+        if ((l & kBold) != 0) {
+            sgr.add(";1", 2);
+        }
+        if ((l & kReverse) != 0) {
+            sgr.add(";7", 2);
+        }
+        if ((l & kBlink) != 0) {
+            sgr.add(";5", 2);
+        }
+    } else if (attribute != 0x07) {
+        if (bright(attribute) && style.colours == Colours::EightWithBold) {
+            sgr.add(";1", 2);
+        }
+        sgr.add(";", 1);
+        sgr.number(foregroundCode(attribute, style));
+        sgr.add(";", 1);
+        sgr.number(backgroundCode(attribute));
+        if (blinking(attribute)) {
+            sgr.add(";5", 2);
+        }
     }
-    if (attribute == 0x07) {
-        return sgr + "m";
+    sgr.add("m", 1);
+    memcpy(out, sgr.text, sgr.size);
+    return sgr.size;
+}
+
+size_t writeSgrChange(char* out, uint8_t from, uint8_t to, Style style) {
+    if (look(from, style) == look(to, style)) {
+        return 0;
     }
-    if (bright(attribute) && style.colours == Colours::EightWithBold) {
-        sgr += ";1";
+    size_t whole = writeSgrFor(out, to, style);
+    SgrBytes parts;
+    bool possible = style.colours == Colours::Monochrome ? monochromeChange(from, to, parts)
+                                                         : colourChange(from, to, style, parts);
+    if (!possible || parts.size + 3 >= whole) {
+        return whole;
     }
-    sgr += ';';
-    appendNumber(sgr, foregroundCode(attribute, style));
-    sgr += ';';
-    appendNumber(sgr, backgroundCode(attribute));
-    if (blinking(attribute)) {
-        sgr += ";5";
-    }
-    return sgr + "m";
+    out[0] = '\x1b';
+    out[1] = '[';
+    memcpy(out + 2, parts.text, parts.size);
+    out[parts.size + 2] = 'm';
+    return parts.size + 3;
+}
+
+std::string sgrFor(uint8_t attribute, Style style) {
+    char text[kMostSgrBytes];
+    return std::string(text, writeSgrFor(text, attribute, style));
 }
 
 std::string sgrChange(uint8_t from, uint8_t to, Style style) {
-    if (look(from, style) == look(to, style)) {
-        return std::string();
-    }
-    std::string whole = sgrFor(to, style);
-    std::string parts;
-    bool possible = style.colours == Colours::Monochrome ? monochromeChange(from, to, parts)
-                                                         : colourChange(from, to, style, parts);
-    if (!possible || parts.size() + 3 >= whole.size()) {
-        return whole;
-    }
-    return "\x1b[" + parts + "m";
+    char text[kMostSgrBytes];
+    return std::string(text, writeSgrChange(text, from, to, style));
 }
 
 }  // namespace writer

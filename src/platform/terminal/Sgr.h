@@ -2,6 +2,7 @@
 // show it.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -45,6 +46,12 @@ std::string sgrFor(uint8_t attribute, Style style);
 // 22, which the monochrome family may not know, so it resets instead). Empty when they look
 // alike.
 std::string sgrChange(uint8_t from, uint8_t to, Style style);
+
+// The most bytes either sequence takes ("\x1b[22;97;47;25m" and the like).
+constexpr size_t kMostSgrBytes = 16;
+// The same two into `out` (room for kMostSgrBytes), with no string built: their length.
+size_t writeSgrFor(char* out, uint8_t attribute, Style style);
+size_t writeSgrChange(char* out, uint8_t from, uint8_t to, Style style);
 
 }  // namespace writer
 }  // namespace terminal

@@ -257,6 +257,27 @@ TEST(ScreenWriter, SgrChangesOnlyWhatDiffers) {
     }
 }
 
+// Every change, and every whole sequence, between any two attributes in every colour family
+// fits the writer's fixed buffer, and a change is never longer than the whole sequence.
+TEST(ScreenWriter, EverySgrFitsItsBuffer) {
+    for (Colours colours : {Colours::Sixteen, Colours::EightWithBold, Colours::Monochrome}) {
+        Style style{colours, true};
+        for (unsigned from = 0; from < 256; ++from) {
+            char whole[terminal::writer::kMostSgrBytes];
+            size_t wholeSize =
+                terminal::writer::writeSgrFor(whole, static_cast<uint8_t>(from), style);
+            ASSERT_LE(wholeSize, terminal::writer::kMostSgrBytes);
+            for (unsigned to = 0; to < 256; ++to) {
+                char change[terminal::writer::kMostSgrBytes];
+                size_t n = terminal::writer::writeSgrChange(change, static_cast<uint8_t>(from),
+                                                            static_cast<uint8_t>(to), style);
+                ASSERT_LE(n, terminal::writer::writeSgrFor(whole, static_cast<uint8_t>(to), style))
+                    << from << "->" << to;
+            }
+        }
+    }
+}
+
 Style withErase(bool bce, bool editsCharacters = true) {
     Style s = colour16();
     s.erasesInBackground = bce;
