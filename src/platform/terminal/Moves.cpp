@@ -1,6 +1,7 @@
 // The cursor's moves of the screen writer: the shortest bytes from where the cursor is to
 // where the next cell is painted.
 #include "platform/terminal/Cells.h"
+#include "platform/terminal/Digits.h"
 #include "platform/terminal/Glyphs.h"
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
@@ -25,17 +26,7 @@ struct MoveBytes {
         memset(text + size, c, count);
         size += count;
     }
-    void number(unsigned value) {
-        char digits[8];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0 && n < 8);
-        while (n > 0) {
-            text[size++] = digits[--n];
-        }
-    }
+    void number(unsigned value) { size += writeDigits(text + size, value); }
     // CSI with a count (left out when 1) and a final byte.
     void csi(unsigned count, char final) {
         add('\x1b');
@@ -132,8 +123,6 @@ void columnMove(const Painter& p, uint16_t row, uint16_t from, uint16_t to, Move
         fromStart = true;
     }
 }
-
-unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
 // A few cells on in the same row, each a one-byte glyph in the current SGR's look: writing
 // them again is the shortest move (shorter than CSI n C or CUP), found here without building

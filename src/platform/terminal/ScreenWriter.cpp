@@ -2,6 +2,7 @@
 #include "platform/terminal/ScreenWriter.h"
 
 #include "platform/terminal/Cells.h"
+#include "platform/terminal/Digits.h"
 #include "platform/terminal/Glyphs.h"
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/Shifts.h"
@@ -18,14 +19,7 @@ bool sameLook(Cell a, Cell b, Style style) {
 
 void appendNumber(std::string& out, unsigned value) {
     char digits[8];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0 && n < 8);
-    while (n > 0) {
-        out += digits[--n];
-    }
+    out.append(digits, writeDigits(digits, value));
 }
 
 std::string sequence(unsigned count, char final) {
@@ -94,8 +88,6 @@ void setAttribute(Painter& p, uint8_t attribute) {
 }
 
 namespace {
-
-unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
 // The few cells just before `column` in the row look like `attribute`: with the SGR changed
 // first, the move there can be made by writing them again.

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "platform/terminal/Digits.h"
+
 namespace terminal {
 namespace writer {
 namespace {
@@ -20,17 +22,7 @@ struct SgrBytes {
         memcpy(text + size, bytes, n);
         size += n;
     }
-    void number(unsigned value) {
-        char digits[4];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0 && n < 4);
-        while (n > 0) {
-            text[size++] = digits[--n];
-        }
-    }
+    void number(unsigned value) { size += writeDigits(text + size, value); }
 };
 
 void addPart(SgrBytes& parts, unsigned value) {

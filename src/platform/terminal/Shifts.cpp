@@ -6,6 +6,7 @@
 
 #include "platform/Services.h"
 #include "platform/terminal/Cells.h"
+#include "platform/terminal/Digits.h"
 #include "platform/terminal/Sgr.h"
 #include "platform/terminal/WriterParts.h"
 
@@ -92,8 +93,6 @@ unsigned rowPrice(const Painter& p, uint16_t row, int sourceRow, Cell erased,
     }
     return price.total() == 0 ? 0 : price.total() + 4;
 }
-
-unsigned digitsOf(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
 struct Scroll {
     uint16_t top;
