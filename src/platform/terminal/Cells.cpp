@@ -171,9 +171,26 @@ int columnsOf(uint32_t codePoint) {
     return kept.width;
 }
 
+ShownCharacter shownCharacters[256];
+
+void keepShownCharacter(Cell cell, const char* text, size_t length, uint16_t columns) {
+    if ((cell.glyph & kCellUnicode) == 0 || length == 0 || length > 3 || columns == 0 ||
+        columns > 2) {
+        return;
+    }
+    uint32_t packed = static_cast<uint32_t>(length) << 24 | uint32_t{columns} << 28;
+    for (size_t i = 0; i < length; ++i) {
+        packed |= uint32_t{static_cast<uint8_t>(text[i])} << (8 * i);
+    }
+    shownCharacters[cell.character] = {uint32_t{cell.glyph} << 16 | cell.character, packed};
+}
+
 void takeLocale(bool utf8) {
     for (Width& kept : gWidths) {
         kept = Width{};
+    }
+    for (ShownCharacter& kept : shownCharacters) {
+        kept = ShownCharacter{};
     }
     const char* now = setlocale(LC_CTYPE, nullptr);
     if (now == nullptr || strcmp(now, "C") == 0 || strcmp(now, "POSIX") == 0) {

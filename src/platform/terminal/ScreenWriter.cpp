@@ -130,6 +130,9 @@ void bytesOf(const Painter& p, Cell cell, CellBytes& b) {
     b.length = cellText(cell, p.style.utf8, b.text, apart);
     b.attribute = apart ? reversedAttribute(cell.attribute) : cell.attribute;
     b.columns = p.style.utf8 && isWide(cell) ? 2 : 1;
+    if (p.style.utf8 && !apart) {
+        keepShownCharacter(cell, b.text, b.length, b.columns);  // for the runs' loop
+    }
 }
 
 constexpr Cell kUnknownCell{0, 0, kCellUnknown};
@@ -420,6 +423,53 @@ inline bool commonCell(uint32_t x, uint32_t y, const Cell* w, uint32_t inAttribu
     return (y & kBlankPart) != 0 && (w < writtenBlanks || (cellWord(w[1]) & kBlankPart) != 0);
 }
 
+// A cell of a run whose word `x` or the shown one under it `y` holds more than a PC
+// character: a PC character, not blank, over a glyph, or a character whose bytes are kept in
+// `characters` (null: none are) over another cell, in the run's attribute, that is not the right
+// half of a wide character. Its bytes are added at `o`, the shown cells take it as the cell
+// painted alone would leave them; gives the columns it took, or 0 for any other cell.
+inline unsigned glyphInCommon(uint32_t x, uint32_t y, const Cell* w, Cell* h, const Cell* end,
+                              uint32_t inAttribute, const uint32_t* packed,
+                              const ShownCharacter* characters, char*& o) {
+    if ((((x & 0xFF00u) ^ inAttribute) | ((x | y) >> 16 == 0 ? 1u : 0u)) != 0 ||
+        ((x ^ y) & kShownPart) == 0 || y >> 16 == kCellWideRight) {
+        return 0;
+    }
+    uint32_t bytes;
+    if (x >> 16 == 0) {
+        if ((x & kBlankPart) == 0) {
+            return 0;
+        }
+        bytes = packed[x & 0xFF] | 1u << 28;
+    } else {
+        if (characters == nullptr) {
+            return 0;
+        }
+        const ShownCharacter& kept = characters[x & 0xFF];
+        bytes = kept.packed;
+        if (kept.word != (x & kShownPart) || (bytes >> 28 == 2 && w + 2 > end)) {
+            return 0;
+        }
+    }
+    unsigned columns = bytes >> 28;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(o, &bytes, sizeof bytes);
+#else
+    for (unsigned i = 0; i < 3; ++i) {
+        o[i] = static_cast<char>(bytes >> (8 * i) & 0xFF);
+    }
+#endif
+    o += bytes >> 24 & 0x0F;
+    *h = *w;
+    if (columns == 2) {
+        h[1] = Cell{0, w->attribute, kCellWideRight};
+    }
+    if (h[columns].glyph == kCellWideRight) {
+        h[columns] = kUnknownCell;
+    }
+    return columns;
+}
+
 // The common cells of a run from `w` on (`h` the shown cells under them), their glyphs copied
 // to `out`; and a cell that shows what it should between two of them, written again as the
 // cursor's move past it would (a one-byte glyph in the run's attribute), counted in `moves`.
@@ -427,7 +477,8 @@ inline bool commonCell(uint32_t x, uint32_t y, const Cell* w, uint32_t inAttribu
 // in registers.
 __attribute__((noinline)) const Cell* commonCells(const Cell* w, Cell* h, const Cell* end,
                                                   uint32_t inAttribute, const Cell* writtenBlanks,
-                                                  const uint32_t* packed, char*& out,
+                                                  const uint32_t* packed,
+                                                  const ShownCharacter* characters, char*& out,
                                                   unsigned& moves) {
     char* o = out;
     for (; w < end; ++w, ++h) {
@@ -442,7 +493,14 @@ __attribute__((noinline)) const Cell* commonCells(const Cell* w, Cell* h, const 
             if (x != y || ((x & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) != 0 ||
                 packed[x & 0xFF] >> 24 != 1 || w + 1 >= end ||
                 !commonCell(cellWord(w[1]), cellWord(h[1]), w + 1, inAttribute, writtenBlanks)) {
-                break;
+                unsigned columns =
+                    glyphInCommon(x, y, w, h, end, inAttribute, packed, characters, o);
+                if (columns == 0) {
+                    break;
+                }
+                w += columns - 1;
+                h += columns - 1;
+                continue;
             }
             *o++ = static_cast<char>(packed[x & 0xFF] & 0xFF);
             ++moves;
@@ -477,6 +535,7 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const uint8_t attribute = p.state.attribute;
     const Cell* end = want + (p.columns > 0 ? p.columns - 1 : 0);
     const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    const ShownCharacter* characters = p.style.utf8 ? shownCharacters : nullptr;
     char text[kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
     char* out = text;
     uint16_t writtenBlanks = 0;
@@ -484,7 +543,7 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const uint32_t inAttribute = uint32_t{attribute} << 8;
     while (w < end) {
         const Cell* stop = commonCells(w, have + (w - want), end, inAttribute, want + writtenBlanks,
-                                       packed, out, p.moves);
+                                       packed, characters, out, p.moves);
         w = stop;
         if (w == end) {
             break;
