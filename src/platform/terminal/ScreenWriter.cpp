@@ -383,6 +383,17 @@ __attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t
     uint32_t x = cellWord(*w);
     uint32_t y = cellWord(*h);
     if ((x | y) >> 16 != 0) {
+        // A blank over a glyph (what is left of the characters a page showed before): in the
+        // run unless an erase takes it, as over a PC character.
+        if ((x & kBlankPart) == 0 && x >> 16 == 0 && y >> 16 != kCellWideRight &&
+            static_cast<uint8_t>(x >> 8) == attribute && blankInRun(p, row, c, writtenBlanks)) {
+            n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
+            *h = *w;
+            if (h[1].glyph == kCellWideRight) {
+                h[1] = kUnknownCell;
+            }
+            return 1;
+        }
         return glyphInRun(p, row, c, attribute, text, n);
     }
     // A PC character over another.
