@@ -358,6 +358,21 @@ bool resolveRow(Cell* cells, uint16_t columns, bool utf8) {
     for (uint16_t c = nextGlyph(cells, 0, columns); c < columns;
          c = nextGlyph(cells, static_cast<uint16_t>(c + 1), columns)) {
         any = true;
+        Cell& cell = cells[c];
+        if ((cell.glyph & kCellUnicode) != 0) {
+            // Most glyphs: a character, of one column but for a wide one (none below U+0300),
+            // its width as last asked where it is kept.
+            uint32_t codePoint = uint32_t{cell.glyph & 0x7FFFu} << 8 | cell.character;
+            if (!utf8 || codePoint < 0x300) {
+                continue;
+            }
+            const Width& kept = gWidths[codePoint & 0xFF];
+            int width = kept.codePoint == codePoint ? kept.width : columnsOf(codePoint);
+            if (width == 2) {
+                c = resolveWide(cells, c, columns);
+            }
+            continue;
+        }
         c = resolveCell(cells, c, columns, utf8);
     }
     return any;

@@ -494,9 +494,12 @@ uint8_t characterWidth(uint32_t codePoint) {
 void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
     terminal::display::Display& s = d();
     if (cellIndex < s.video.cells.size()) {
-        // Most glyphs are a character above U+007F: their cell made here.
+        // Most glyphs are a character above U+007F, or the right column of a wide one: their
+        // cells made here.
         screen::Cell cell = screen::isCharacterGlyph(glyph)
                                 ? screen::characterGlyphCell(glyph, attribute)
+                            : glyph == platform::kWideRightGlyph
+                                ? screen::Cell{0, attribute, screen::kCellWideRight}
                                 : screen::glyphCell(glyph, attribute);
         s.video.cells[cellIndex] = cell;
         terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;

@@ -365,8 +365,13 @@ unsigned gapInRun(Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
     }
     auto d = static_cast<uint16_t>(c + gap);
     Cell next = want[d];
-    if ((cellWord(next) | cellWord(have[d])) >> 16 != 0 || next.attribute != attribute ||
-        (isBlank(next) && !blankInRun(p, row, d, writtenBlanks))) {
+    if (next.attribute != attribute) {
+        return 0;
+    }
+    if ((cellWord(next) | cellWord(have[d])) >> 16 != 0) {
+        return isBlank(next) ? 0 : gap;  // a glyph's cell: the caller sees whether it is painted
+    }
+    if (isBlank(next) && !blankInRun(p, row, d, writtenBlanks)) {
         return 0;
     }
     return gap;
@@ -404,6 +409,22 @@ __attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t
         gap = gapInRun(p, row, c, attribute, writtenBlanks);
         if (gap == 0) {
             return 0;
+        }
+        if ((cellWord(w[gap]) | cellWord(h[gap])) >> 16 != 0) {
+            // A glyph's cell after the gap: the gap written again where the run paints it.
+            char again[4];
+            for (unsigned i = 0; i < gap; ++i) {
+                again[i] = static_cast<char>(packed[h[i].character] & 0xFF);
+            }
+            size_t m = n + gap;
+            uint16_t took = glyphInRun(p, row, static_cast<uint16_t>(c + gap), attribute, text, m);
+            if (took == 0) {
+                return 0;
+            }
+            memcpy(text + n, again, gap);
+            n = m;
+            ++p.moves;
+            return static_cast<uint16_t>(gap + took);
         }
         for (unsigned i = 0; i < gap; ++i) {
             text[n++] = static_cast<char>(packed[h[i].character] & 0xFF);
