@@ -492,8 +492,7 @@ uint8_t characterWidth(uint32_t codePoint) {
 }
 
 void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
-    terminal::display::Display& s = d();
-    if (cellIndex < s.video.cells.size()) {
+    if (cellIndex < terminal::display::gVideoCellCount) {
         // Most glyphs are a character above U+007F, or the right column of a wide one: their
         // cells made here.
         screen::Cell cell = screen::isCharacterGlyph(glyph)
@@ -501,9 +500,10 @@ void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute)
                             : glyph == platform::kWideRightGlyph
                                 ? screen::Cell{0, attribute, screen::kCellWideRight}
                                 : screen::glyphCell(glyph, attribute);
-        s.video.cells[cellIndex] = cell;
+        terminal::display::gVideoCells[cellIndex] = cell;
         terminal::display::gStoredBlocks[cellIndex / terminal::display::kCellsABlock] = 1;
         if (cell.glyph != 0) {
+            terminal::display::Display& s = d();
             s.glyphRows[cellIndex / s.video.columns] = 1;
         }
     }

@@ -377,84 +377,6 @@ unsigned gapInRun(Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
     return gap;
 }
 
-// A cell of a run other than its common ones (a glyph, a blank, a cell already right, another
-// attribute), with the cell after a gap it brings along, added to `text` at `n`: the columns
-// it took, or 0 where the run ends at it. Kept out of the run's loop of common cells.
-__attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t c,
-                                              uint8_t attribute, char* text, size_t& n,
-                                              uint16_t& writtenBlanks) {
-    const Cell* w = &p.wanted.at(row, c);
-    Cell* h = &p.shown.at(row, c);
-    uint32_t x = cellWord(*w);
-    uint32_t y = cellWord(*h);
-    if ((x | y) >> 16 != 0) {
-        // A blank over a glyph (what is left of the characters a page showed before): in the
-        // run unless an erase takes it, as over a PC character.
-        if ((x & kBlankPart) == 0 && x >> 16 == 0 && y >> 16 != kCellWideRight &&
-            static_cast<uint8_t>(x >> 8) == attribute && blankInRun(p, row, c, writtenBlanks)) {
-            n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
-            *h = *w;
-            if (h[1].glyph == kCellWideRight) {
-                h[1] = kUnknownCell;
-            }
-            return 1;
-        }
-        return glyphInRun(p, row, c, attribute, text, n);
-    }
-    // A PC character over another.
-    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
-    unsigned gap = 0;
-    bool maybeSame = ((x ^ y) & kShownPart) == 0 || ((x | y) & kBlankPart) == 0;
-    if (maybeSame && sameOnScreen(*w, *h, p.style)) {
-        gap = gapInRun(p, row, c, attribute, writtenBlanks);
-        if (gap == 0) {
-            return 0;
-        }
-        if ((cellWord(w[gap]) | cellWord(h[gap])) >> 16 != 0) {
-            // A glyph's cell after the gap: the gap written again where the run paints it.
-            char again[4];
-            for (unsigned i = 0; i < gap; ++i) {
-                again[i] = static_cast<char>(packed[h[i].character] & 0xFF);
-            }
-            size_t m = n + gap;
-            uint16_t took = glyphInRun(p, row, static_cast<uint16_t>(c + gap), attribute, text, m);
-            if (took == 0) {
-                return 0;
-            }
-            memcpy(text + n, again, gap);
-            n = m;
-            ++p.moves;
-            return static_cast<uint16_t>(gap + took);
-        }
-        for (unsigned i = 0; i < gap; ++i) {
-            text[n++] = static_cast<char>(packed[h[i].character] & 0xFF);
-        }
-        ++p.moves;
-        x = cellWord(w[gap]);
-    } else if (static_cast<uint8_t>(x >> 8) != attribute ||
-               ((x & kBlankPart) == 0 && !blankInRun(p, row, c, writtenBlanks))) {
-        return 0;
-    }
-    n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
-    h[gap] = w[gap];
-    return static_cast<uint16_t>(gap + 1);
-}
-
-// A cell of a run that nearly all its cells are, `x` over `y` (their words): a PC character in
-// the run's attribute (`inAttribute`, shifted as in a word) over another PC character, which
-// shows another character; or a blank over a character, with a character after it (`next`)
-// or before `writtenBlanks` (among blanks no erase takes).
-inline bool commonCell(uint32_t x, uint32_t y, const Cell* w, uint32_t inAttribute,
-                       const Cell* writtenBlanks) {
-    if ((((x | y) & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) != 0) {
-        return false;
-    }
-    if ((x & kBlankPart) != 0) {
-        return ((x ^ y) & 0xFFu) != 0;
-    }
-    return (y & kBlankPart) != 0 && (w < writtenBlanks || (cellWord(w[1]) & kBlankPart) != 0);
-}
-
 // A cell of a run whose word `x` or the shown one under it `y` holds more than a PC
 // character: a PC character, not blank, over a glyph, or a character whose bytes are kept in
 // `characters` (null: none are) over another cell, in the run's attribute, that is not the right
@@ -500,6 +422,92 @@ inline unsigned glyphInCommon(uint32_t x, uint32_t y, const Cell* w, Cell* h, co
         h[columns] = kUnknownCell;
     }
     return columns;
+}
+
+// A cell of a run other than its common ones (a glyph, a blank, a cell already right, another
+// attribute), with the cell after a gap it brings along, added to `text` at `n`: the columns
+// it took, or 0 where the run ends at it. Kept out of the run's loop of common cells.
+__attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t c,
+                                              uint8_t attribute, char* text, size_t& n,
+                                              uint16_t& writtenBlanks) {
+    const Cell* w = &p.wanted.at(row, c);
+    Cell* h = &p.shown.at(row, c);
+    uint32_t x = cellWord(*w);
+    uint32_t y = cellWord(*h);
+    if ((x | y) >> 16 != 0) {
+        // A blank over a glyph (what is left of the characters a page showed before): in the
+        // run unless an erase takes it, as over a PC character.
+        if ((x & kBlankPart) == 0 && x >> 16 == 0 && y >> 16 != kCellWideRight &&
+            static_cast<uint8_t>(x >> 8) == attribute && blankInRun(p, row, c, writtenBlanks)) {
+            n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
+            *h = *w;
+            if (h[1].glyph == kCellWideRight) {
+                h[1] = kUnknownCell;
+            }
+            return 1;
+        }
+        return glyphInRun(p, row, c, attribute, text, n);
+    }
+    // A PC character over another.
+    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    unsigned gap = 0;
+    bool maybeSame = ((x ^ y) & kShownPart) == 0 || ((x | y) & kBlankPart) == 0;
+    if (maybeSame && sameOnScreen(*w, *h, p.style)) {
+        gap = gapInRun(p, row, c, attribute, writtenBlanks);
+        if (gap == 0) {
+            return 0;
+        }
+        if ((cellWord(w[gap]) | cellWord(h[gap])) >> 16 != 0) {
+            // A glyph's cell after the gap: the gap written again where the run paints it.
+            char again[4];
+            for (unsigned i = 0; i < gap; ++i) {
+                again[i] = static_cast<char>(packed[h[i].character] & 0xFF);
+            }
+            char* o = text + n + gap;
+            const Cell* end = &p.wanted.at(row, 0) + (p.columns - 1);
+            const ShownCharacter* characters = p.style.utf8 ? shownCharacters : nullptr;
+            auto took = static_cast<uint16_t>(
+                glyphInCommon(cellWord(w[gap]), cellWord(h[gap]), w + gap, h + gap, end,
+                              uint32_t{attribute} << 8, packed, characters, o));
+            size_t m = static_cast<size_t>(o - text);
+            if (took == 0) {
+                took = glyphInRun(p, row, static_cast<uint16_t>(c + gap), attribute, text, m);
+            }
+            if (took == 0) {
+                return 0;
+            }
+            memcpy(text + n, again, gap);
+            n = m;
+            ++p.moves;
+            return static_cast<uint16_t>(gap + took);
+        }
+        for (unsigned i = 0; i < gap; ++i) {
+            text[n++] = static_cast<char>(packed[h[i].character] & 0xFF);
+        }
+        ++p.moves;
+        x = cellWord(w[gap]);
+    } else if (static_cast<uint8_t>(x >> 8) != attribute ||
+               ((x & kBlankPart) == 0 && !blankInRun(p, row, c, writtenBlanks))) {
+        return 0;
+    }
+    n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
+    h[gap] = w[gap];
+    return static_cast<uint16_t>(gap + 1);
+}
+
+// A cell of a run that nearly all its cells are, `x` over `y` (their words): a PC character in
+// the run's attribute (`inAttribute`, shifted as in a word) over another PC character, which
+// shows another character; or a blank over a character, with a character after it (`next`)
+// or before `writtenBlanks` (among blanks no erase takes).
+inline bool commonCell(uint32_t x, uint32_t y, const Cell* w, uint32_t inAttribute,
+                       const Cell* writtenBlanks) {
+    if ((((x | y) & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) != 0) {
+        return false;
+    }
+    if ((x & kBlankPart) != 0) {
+        return ((x ^ y) & 0xFFu) != 0;
+    }
+    return (y & kBlankPart) != 0 && (w < writtenBlanks || (cellWord(w[1]) & kBlankPart) != 0);
 }
 
 // The common cells of a run from `w` on (`h` the shown cells under them), their glyphs copied
