@@ -174,8 +174,9 @@ int columnsOf(uint32_t codePoint) {
 ShownCharacter shownCharacters[256];
 
 void keepShownCharacter(Cell cell, const char* text, size_t length, uint16_t columns) {
+    // Not a character of no width, which stands on a blank: its columns are not its own.
     if ((cell.glyph & kCellUnicode) == 0 || length == 0 || length > 3 || columns == 0 ||
-        columns > 2) {
+        columns > 2 || text[0] == ' ') {
         return;
     }
     uint32_t packed = static_cast<uint32_t>(length) << 24 | uint32_t{columns} << 28;
