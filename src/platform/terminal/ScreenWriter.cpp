@@ -424,6 +424,46 @@ inline unsigned glyphInCommon(uint32_t x, uint32_t y, const Cell* w, Cell* h, co
     return columns;
 }
 
+// A blank over a glyph at `c` (what is left of the characters a page showed before), in the
+// run's attribute: painted in the run unless an erase takes it, as over a PC character.
+bool blankOverGlyph(Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
+                    uint16_t& writtenBlanks) {
+    uint32_t x = cellWord(p.wanted.at(row, c));
+    uint32_t y = cellWord(p.shown.at(row, c));
+    return (x & kBlankPart) == 0 && x >> 16 == 0 && y >> 16 != kCellWideRight &&
+           static_cast<uint8_t>(x >> 8) == attribute && blankInRun(p, row, c, writtenBlanks);
+}
+
+// The `gap` cells from `c` on show what they should and a glyph's cell follows them: the gap
+// written again where the run paints that cell, added to `text` at `n`; the columns taken, or 0.
+uint16_t glyphAfterGap(Painter& p, uint16_t row, uint16_t c, uint8_t attribute, unsigned gap,
+                       char* text, size_t& n) {
+    const Cell* w = &p.wanted.at(row, c);
+    Cell* h = &p.shown.at(row, c);
+    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    char again[4];
+    for (unsigned i = 0; i < gap; ++i) {
+        again[i] = static_cast<char>(packed[h[i].character] & 0xFF);
+    }
+    char* o = text + n + gap;
+    const Cell* end = &p.wanted.at(row, 0) + (p.columns - 1);
+    const ShownCharacter* characters = p.style.utf8 ? shownCharacters : nullptr;
+    auto took =
+        static_cast<uint16_t>(glyphInCommon(cellWord(w[gap]), cellWord(h[gap]), w + gap, h + gap,
+                                            end, uint32_t{attribute} << 8, packed, characters, o));
+    size_t m = static_cast<size_t>(o - text);
+    if (took == 0) {
+        took = glyphInRun(p, row, static_cast<uint16_t>(c + gap), attribute, text, m);
+    }
+    if (took == 0) {
+        return 0;
+    }
+    memcpy(text + n, again, gap);
+    n = m;
+    ++p.moves;
+    return static_cast<uint16_t>(gap + took);
+}
+
 // A cell of a run other than its common ones (a glyph, a blank, a cell already right, another
 // attribute), with the cell after a gap it brings along, added to `text` at `n`: the columns
 // it took, or 0 where the run ends at it. Kept out of the run's loop of common cells.
@@ -435,10 +475,7 @@ __attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t
     uint32_t x = cellWord(*w);
     uint32_t y = cellWord(*h);
     if ((x | y) >> 16 != 0) {
-        // A blank over a glyph (what is left of the characters a page showed before): in the
-        // run unless an erase takes it, as over a PC character.
-        if ((x & kBlankPart) == 0 && x >> 16 == 0 && y >> 16 != kCellWideRight &&
-            static_cast<uint8_t>(x >> 8) == attribute && blankInRun(p, row, c, writtenBlanks)) {
+        if (blankOverGlyph(p, row, c, attribute, writtenBlanks)) {
             n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
             *h = *w;
             if (h[1].glyph == kCellWideRight) {
@@ -458,28 +495,7 @@ __attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t
             return 0;
         }
         if ((cellWord(w[gap]) | cellWord(h[gap])) >> 16 != 0) {
-            // A glyph's cell after the gap: the gap written again where the run paints it.
-            char again[4];
-            for (unsigned i = 0; i < gap; ++i) {
-                again[i] = static_cast<char>(packed[h[i].character] & 0xFF);
-            }
-            char* o = text + n + gap;
-            const Cell* end = &p.wanted.at(row, 0) + (p.columns - 1);
-            const ShownCharacter* characters = p.style.utf8 ? shownCharacters : nullptr;
-            auto took = static_cast<uint16_t>(
-                glyphInCommon(cellWord(w[gap]), cellWord(h[gap]), w + gap, h + gap, end,
-                              uint32_t{attribute} << 8, packed, characters, o));
-            size_t m = static_cast<size_t>(o - text);
-            if (took == 0) {
-                took = glyphInRun(p, row, static_cast<uint16_t>(c + gap), attribute, text, m);
-            }
-            if (took == 0) {
-                return 0;
-            }
-            memcpy(text + n, again, gap);
-            n = m;
-            ++p.moves;
-            return static_cast<uint16_t>(gap + took);
+            return glyphAfterGap(p, row, c, attribute, gap, text, n);
         }
         for (unsigned i = 0; i < gap; ++i) {
             text[n++] = static_cast<char>(packed[h[i].character] & 0xFF);
