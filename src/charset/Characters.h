@@ -55,7 +55,12 @@ inline uint8_t widthOf(uint32_t codePoint) {
 // one; else the terminal's width.
 uint8_t columnsBeyondLatin(const uint8_t* text, uint32_t p, const Unit& u);  // from U+0300
 inline uint8_t columnsOfUnit(const uint8_t* text, uint32_t p, const Unit& u) {
-    return u.stray || u.codePoint < 0x300 ? 1 : columnsBeyondLatin(text, p, u);
+    if (u.stray || u.codePoint < 0x300) {
+        return 1;
+    }
+    // Most have a width of their own: only one of none is looked at further.
+    uint8_t width = platform::characterWidth(u.codePoint);
+    return width != 0 ? width : columnsBeyondLatin(text, p, u);
 }
 // True when that is 0.
 bool joinsBefore(const uint8_t* text, uint32_t p, const Unit& u);

@@ -30,7 +30,8 @@ struct RowPainter {
     uint32_t hidden = 0;  // hidden columns consumed
     unsigned col = 0;     // next screen column
 #if defined(PCPAD_UNICODE)
-    int baseCell = -1;  // the column of the last character drawn, -1 when it is hidden
+    int baseCell = -1;      // the column of the last character drawn, -1 when it is hidden
+    bool plainRow = false;  // nothing of the row is hidden, in a match or in the block
 #endif
 
     bool full() const { return col >= a.screen.screenColumns; }
@@ -76,7 +77,7 @@ struct RowPainter {
         } else if (p == 0 && u.codePoint == characters::kByteOrderMark) {
             glyph = platform::kByteOrderMarkGlyph;
         }
-        uint8_t attr = attributeAt(p);
+        uint8_t attr = plainRow ? a.screen.normalAttribute : attributeAt(p);
         uint32_t offset = a.view.horizontalOffset;
         baseCell = -1;
         if (hidden + width <= offset) {
@@ -192,6 +193,7 @@ uint32_t takeJoining(RowPainter& row, uint32_t p) {
 // characters a stretch at a time (the first stretch already drawn when `plainDrawn`).
 Offset drawUtf8Row(RowPainter& row, uint32_t p, bool plain, bool plainDrawn) {
     const TextBuffer& t = row.a.text;
+    row.plainRow = plain;
     if (plain && !plainDrawn) {
         row.emitPlain(p);
         if (row.full()) {

@@ -172,9 +172,27 @@ int columnsOf(uint32_t codePoint) {
     return kept.width;
 }
 
+ShownCharacter shownCharacters[256];
+
+void keepShownCharacter(writer::Cell cell, const char* text, size_t length, uint16_t columns) {
+    // Not a character of no width, which stands on a blank: its columns are not its own.
+    if ((cell.glyph & kCellUnicode) == 0 || length == 0 || length > 3 || columns == 0 ||
+        columns > 2 || text[0] == ' ') {
+        return;
+    }
+    uint32_t packed = static_cast<uint32_t>(length) << 24 | uint32_t{columns} << 28;
+    for (size_t i = 0; i < length; ++i) {
+        packed |= uint32_t{static_cast<uint8_t>(text[i])} << (8 * i);
+    }
+    shownCharacters[cell.character] = {uint32_t{cell.glyph} << 16 | cell.character, packed};
+}
+
 void takeLocale(bool utf8) {
     for (Width& kept : gWidths) {
         kept = Width{};
+    }
+    for (ShownCharacter& kept : shownCharacters) {
+        kept = ShownCharacter{};
     }
     const char* now = setlocale(LC_CTYPE, nullptr);
     if (now == nullptr || strcmp(now, "C") == 0 || strcmp(now, "POSIX") == 0) {
@@ -343,6 +361,21 @@ bool resolveRow(writer::Cell* cells, uint16_t columns, bool utf8) {
     for (uint16_t c = nextGlyph(cells, 0, columns); c < columns;
          c = nextGlyph(cells, static_cast<uint16_t>(c + 1), columns)) {
         any = true;
+        writer::Cell& cell = cells[c];
+        if ((cell.glyph & kCellUnicode) != 0) {
+            // Most glyphs: a character, of one column but for a wide one (none below U+0300),
+            // its width as last asked where it is kept.
+            uint32_t codePoint = uint32_t{cell.glyph & 0x7FFFu} << 8 | cell.character;
+            if (!utf8 || codePoint < 0x300) {
+                continue;
+            }
+            const Width& kept = gWidths[codePoint & 0xFF];
+            int width = kept.codePoint == codePoint ? kept.width : columnsOf(codePoint);
+            if (width == 2) {
+                c = resolveWide(cells, c, columns);
+            }
+            continue;
+        }
         c = resolveCell(cells, c, columns, utf8);
     }
     return any;

@@ -78,6 +78,19 @@ bool resolveRow(writer::Cell* cells, uint16_t columns, bool utf8);
 // bytes of its own (0). Without UTF-8, ASCII stand-ins.
 size_t cellText(writer::Cell cell, bool utf8, char* out, bool& apart);
 
+// The bytes the terminal last got for a cell of a character (kCellUnicode), kept by the low
+// byte of the cell's word so that the screen writer's runs append them without a look-up:
+// `word` the cell's word without its attribute (0: none kept), `packed` up to three bytes from
+// the lowest, their count in bits 24..27 and the columns they take in bits 28..31. Only for a
+// UTF-8 terminal and bytes shown as they are (not apart); forgotten with the locale.
+struct ShownCharacter {
+    uint32_t word;
+    uint32_t packed;
+};
+extern ShownCharacter shownCharacters[256];
+// Keeps what cellText gave for `cell` (a character, not apart, on a UTF-8 terminal) where it fits.
+void keepShownCharacter(writer::Cell cell, const char* text, size_t length, uint16_t columns);
+
 // The attribute that shows reversed what `attribute` shows: its colours swapped.
 inline uint8_t reversedAttribute(uint8_t attribute) {
     return static_cast<uint8_t>((attribute & 0x88) | (attribute & 0x07) << 4 |

@@ -120,6 +120,9 @@ void bytesOf(const Painter& p, Cell cell, CellBytes& b) {
     b.length = cells::cellText(cell, p.style.utf8, b.text, apart);
     b.attribute = apart ? cells::reversedAttribute(cell.attribute) : cell.attribute;
     b.columns = p.style.utf8 && cells::isWide(cell) ? 2 : 1;
+    if (p.style.utf8 && !apart) {
+        cells::keepShownCharacter(cell, b.text, b.length, b.columns);  // for the runs' loop
+    }
 }
 
 constexpr Cell kUnknownCell{0, 0, cells::kCellUnknown};
@@ -353,11 +356,103 @@ unsigned gapInRun(Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
     }
     auto d = static_cast<uint16_t>(c + gap);
     Cell next = want[d];
-    if ((cellWord(next) | cellWord(have[d])) >> 16 != 0 || next.attribute != attribute ||
-        (isBlank(next) && !blankInRun(p, row, d, writtenBlanks))) {
+    if (next.attribute != attribute) {
+        return 0;
+    }
+    if ((cellWord(next) | cellWord(have[d])) >> 16 != 0) {
+        return isBlank(next) ? 0 : gap;  // a glyph's cell: the caller sees whether it is painted
+    }
+    if (isBlank(next) && !blankInRun(p, row, d, writtenBlanks)) {
         return 0;
     }
     return gap;
+}
+
+// A cell of a run whose word `x` or the shown one under it `y` holds more than a PC
+// character: a PC character, not blank, over a glyph, or a character whose bytes are kept in
+// `characters` (null: none are) over another cell, in the run's attribute, that is not the right
+// half of a wide character. Its bytes are added at `o`, the shown cells take it as the cell
+// painted alone would leave them; gives the columns it took, or 0 for any other cell.
+inline unsigned glyphInCommon(uint32_t x, uint32_t y, const Cell* w, Cell* h, const Cell* end,
+                              uint32_t inAttribute, const uint32_t* packed,
+                              const cells::ShownCharacter* characters, char*& o) {
+    if ((((x & 0xFF00u) ^ inAttribute) | ((x | y) >> 16 == 0 ? 1u : 0u)) != 0 ||
+        ((x ^ y) & kShownPart) == 0 || y >> 16 == cells::kCellWideRight) {
+        return 0;
+    }
+    uint32_t bytes;
+    if (x >> 16 == 0) {
+        if ((x & kBlankPart) == 0) {
+            return 0;
+        }
+        bytes = packed[x & 0xFF] | 1u << 28;
+    } else {
+        if (characters == nullptr) {
+            return 0;
+        }
+        const cells::ShownCharacter& kept = characters[x & 0xFF];
+        bytes = kept.packed;
+        if (kept.word != (x & kShownPart) || (bytes >> 28 == 2 && w + 2 > end)) {
+            return 0;
+        }
+    }
+    unsigned columns = bytes >> 28;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(o, &bytes, sizeof bytes);
+#else
+    for (unsigned i = 0; i < 3; ++i) {
+        o[i] = static_cast<char>(bytes >> (8 * i) & 0xFF);
+    }
+#endif
+    o += bytes >> 24 & 0x0F;
+    *h = *w;
+    if (columns == 2) {
+        h[1] = Cell{0, w->attribute, cells::kCellWideRight};
+    }
+    if (h[columns].glyph == cells::kCellWideRight) {
+        h[columns] = kUnknownCell;
+    }
+    return columns;
+}
+
+// A blank over a glyph at `c` (what is left of the characters a page showed before), in the
+// run's attribute: painted in the run unless an erase takes it, as over a PC character.
+bool blankOverGlyph(Painter& p, uint16_t row, uint16_t c, uint8_t attribute,
+                    uint16_t& writtenBlanks) {
+    uint32_t x = cellWord(p.wanted.at(row, c));
+    uint32_t y = cellWord(p.shown.at(row, c));
+    return (x & kBlankPart) == 0 && x >> 16 == 0 && y >> 16 != cells::kCellWideRight &&
+           static_cast<uint8_t>(x >> 8) == attribute && blankInRun(p, row, c, writtenBlanks);
+}
+
+// The `gap` cells from `c` on show what they should and a glyph's cell follows them: the gap
+// written again where the run paints that cell, added to `text` at `n`; the columns taken, or 0.
+uint16_t glyphAfterGap(Painter& p, uint16_t row, uint16_t c, uint8_t attribute, unsigned gap,
+                       char* text, size_t& n) {
+    const Cell* w = &p.wanted.at(row, c);
+    Cell* h = &p.shown.at(row, c);
+    const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    char again[4];
+    for (unsigned i = 0; i < gap; ++i) {
+        again[i] = static_cast<char>(packed[h[i].character] & 0xFF);
+    }
+    char* o = text + n + gap;
+    const Cell* end = &p.wanted.at(row, 0) + (p.columns - 1);
+    const cells::ShownCharacter* characters = p.style.utf8 ? cells::shownCharacters : nullptr;
+    auto took =
+        static_cast<uint16_t>(glyphInCommon(cellWord(w[gap]), cellWord(h[gap]), w + gap, h + gap,
+                                            end, uint32_t{attribute} << 8, packed, characters, o));
+    size_t m = static_cast<size_t>(o - text);
+    if (took == 0) {
+        took = glyphInRun(p, row, static_cast<uint16_t>(c + gap), attribute, text, m);
+    }
+    if (took == 0) {
+        return 0;
+    }
+    memcpy(text + n, again, gap);
+    n = m;
+    ++p.moves;
+    return static_cast<uint16_t>(gap + took);
 }
 
 // A cell of a run other than its common ones (a glyph, a blank, a cell already right, another
@@ -371,6 +466,14 @@ __attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t
     uint32_t x = cellWord(*w);
     uint32_t y = cellWord(*h);
     if ((x | y) >> 16 != 0) {
+        if (blankOverGlyph(p, row, c, attribute, writtenBlanks)) {
+            n += glyphs::appendGlyph(static_cast<uint8_t>(x), p.style.utf8, text + n);
+            *h = *w;
+            if (h[1].glyph == cells::kCellWideRight) {
+                h[1] = kUnknownCell;
+            }
+            return 1;
+        }
         return glyphInRun(p, row, c, attribute, text, n);
     }
     // A PC character over another.
@@ -381,6 +484,9 @@ __attribute__((noinline)) uint16_t otherInRun(Painter& p, uint16_t row, uint16_t
         gap = gapInRun(p, row, c, attribute, writtenBlanks);
         if (gap == 0) {
             return 0;
+        }
+        if ((cellWord(w[gap]) | cellWord(h[gap])) >> 16 != 0) {
+            return glyphAfterGap(p, row, c, attribute, gap, text, n);
         }
         for (unsigned i = 0; i < gap; ++i) {
             text[n++] = static_cast<char>(packed[h[i].character] & 0xFF);
@@ -418,8 +524,9 @@ inline bool commonCell(uint32_t x, uint32_t y, const Cell* w, uint32_t inAttribu
 // in registers.
 __attribute__((noinline)) const Cell* commonCells(const Cell* w, Cell* h, const Cell* end,
                                                   uint32_t inAttribute, const Cell* writtenBlanks,
-                                                  const uint32_t* packed, char*& out,
-                                                  unsigned& moves) {
+                                                  const uint32_t* packed,
+                                                  const cells::ShownCharacter* characters,
+                                                  char*& out, unsigned& moves) {
     char* o = out;
     for (; w < end; ++w, ++h) {
         uint32_t x = cellWord(*w);
@@ -433,7 +540,14 @@ __attribute__((noinline)) const Cell* commonCells(const Cell* w, Cell* h, const 
             if (x != y || ((x & 0xFFFF0000u) | ((x & 0xFF00u) ^ inAttribute)) != 0 ||
                 packed[x & 0xFF] >> 24 != 1 || w + 1 >= end ||
                 !commonCell(cellWord(w[1]), cellWord(h[1]), w + 1, inAttribute, writtenBlanks)) {
-                break;
+                unsigned columns =
+                    glyphInCommon(x, y, w, h, end, inAttribute, packed, characters, o);
+                if (columns == 0) {
+                    break;
+                }
+                w += columns - 1;
+                h += columns - 1;
+                continue;
             }
             *o++ = static_cast<char>(packed[x & 0xFF] & 0xFF);
             ++moves;
@@ -468,6 +582,7 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const uint8_t attribute = p.state.attribute;
     const Cell* end = want + (p.columns > 0 ? p.columns - 1 : 0);
     const uint32_t* packed = glyphs::packedGlyphs[p.style.utf8 ? 1 : 0];
+    const cells::ShownCharacter* characters = p.style.utf8 ? cells::shownCharacters : nullptr;
     char text[cells::kMostCellBytes * 256 + 4];  // a glyph from the table is written as four bytes
     char* out = text;
     uint16_t writtenBlanks = 0;
@@ -475,7 +590,7 @@ uint16_t paintRun(Painter& p, uint16_t row, uint16_t column) {
     const uint32_t inAttribute = uint32_t{attribute} << 8;
     while (w < end) {
         const Cell* stop = commonCells(w, have + (w - want), end, inAttribute, want + writtenBlanks,
-                                       packed, out, p.moves);
+                                       packed, characters, out, p.moves);
         w = stop;
         if (w == end) {
             break;

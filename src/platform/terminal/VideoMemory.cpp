@@ -488,20 +488,32 @@ uint8_t characterWidth(uint32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) {
         return 1;
     }
+    // A character the writer showed beyond U+02FF: its columns kept with its bytes.
+    const terminal::cells::ShownCharacter& kept =
+        terminal::cells::shownCharacters[codePoint & 0xFF];
+    if (codePoint >= 0x300 && codePoint <= 0x10FFFF &&
+        kept.word ==
+            ((terminal::cells::kCellUnicode | codePoint >> 8) << 16 | (codePoint & 0xFF))) {
+        return static_cast<uint8_t>(kept.packed >> 28);
+    }
     int columns = terminal::cells::columnsOf(codePoint);
     return columns < 0 ? uint8_t{1} : static_cast<uint8_t>(columns);
 }
 
 void storeGlyphCell(Segment, uint16_t cellIndex, Glyph glyph, uint8_t attribute) {
-    terminal::video::Display& s = d();
-    if (cellIndex < s.video.cells.size()) {
-        // Most glyphs are a character above U+007F: their cell made here.
-        terminal::writer::Cell cell = terminal::cells::isCharacterGlyph(glyph)
-                                          ? terminal::cells::characterGlyphCell(glyph, attribute)
-                                          : terminal::cells::glyphCell(glyph, attribute);
-        s.video.cells[cellIndex] = cell;
+    if (cellIndex < terminal::video::gVideoCellCount) {
+        // Most glyphs are a character above U+007F, or the right column of a wide one: their
+        // cells made here.
+        terminal::writer::Cell cell =
+            terminal::cells::isCharacterGlyph(glyph)
+                ? terminal::cells::characterGlyphCell(glyph, attribute)
+            : glyph == platform::kWideRightGlyph
+                ? terminal::writer::Cell{0, attribute, terminal::cells::kCellWideRight}
+                : terminal::cells::glyphCell(glyph, attribute);
+        terminal::video::gVideoCells[cellIndex] = cell;
         terminal::video::gStoredBlocks[cellIndex / terminal::video::kCellsABlock] = 1;
         if (cell.glyph != 0) {
+            terminal::video::Display& s = d();
             s.glyphRows[cellIndex / s.video.columns] = 1;
         }
     }
