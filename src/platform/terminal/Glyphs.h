@@ -11,6 +11,17 @@
 namespace terminal {
 namespace glyphs {
 
+// Writes the three low bytes of `packed` (a character's bytes from the lowest) into `out`, which
+// must have room for 4 (the fourth is scratch).
+inline void storePacked(char* out, uint32_t packed) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(out, &packed, sizeof packed);
+#else
+    for (int i = 0; i < 3; ++i) {
+        out[i] = static_cast<char>(packed >> (8 * i) & 0xFF);
+    }
+#endif
+}
 // Writes the glyph of `byte` into `out` (room for 3 bytes): as UTF-8, or, when `utf8` is
 // false, as a printable ASCII stand-in ("+-|" for box drawing, "?" for what has none).
 // Returns the number of bytes written.
@@ -24,13 +35,7 @@ extern uint32_t packedGlyphs[2][256];
 // scratch), and returns its length.
 inline size_t appendGlyph(uint8_t byte, bool utf8, char* out) {
     uint32_t packed = packedGlyphs[utf8 ? 1 : 0][byte];
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    memcpy(out, &packed, sizeof packed);
-#else
-    for (int i = 0; i < 3; ++i) {
-        out[i] = static_cast<char>(packed >> (8 * i) & 0xFF);
-    }
-#endif
+    storePacked(out, packed);
     return packed >> 24;
 }
 

@@ -125,6 +125,17 @@ void bytesOf(const Painter& p, Cell cell, CellBytes& b) {
     }
 }
 
+// For any cell: a PC character's bytes are its glyph's.
+void cellBytes(const Painter& p, Cell cell, CellBytes& b) {
+    if (cell.glyph != 0) {
+        bytesOf(p, cell, b);
+        return;
+    }
+    b.length = glyphs::appendGlyph(cell.character, p.style.utf8, b.text);
+    b.attribute = cell.attribute;
+    b.columns = 1;
+}
+
 constexpr Cell kUnknownCell{0, 0, cells::kCellUnknown};
 
 // `want` was written over `columns` cells from `column`: the shown row takes it, and a wide
@@ -146,21 +157,14 @@ void wrote(Painter& p, uint16_t row, uint16_t column, Cell want, uint16_t column
 
 // Paints one cell, or a wide character's two; gives the column after them.
 uint16_t putCell(Painter& p, uint16_t row, uint16_t column, Cell want) {
+    if (want.glyph == cells::kCellWideRight) {
+        want = Cell{0, want.attribute, cells::kCellCutWide};  // a half with no character to show
+    }
     CellBytes b;
-    if (want.glyph == 0) {
-        b.length = glyphs::appendGlyph(want.character, p.style.utf8, b.text);
-        b.attribute = want.attribute;
-        b.columns = 1;
-    } else {
-        if (want.glyph == cells::kCellWideRight) {
-            want =
-                Cell{0, want.attribute, cells::kCellCutWide};  // a half with no character to show
-        }
+    cellBytes(p, want, b);
+    if (b.columns == 2 && column + 1u >= p.columns) {
+        want = Cell{0, want.attribute, cells::kCellCutWide};  // the visible part ends inside it
         bytesOf(p, want, b);
-        if (b.columns == 2 && column + 1u >= p.columns) {
-            want = Cell{0, want.attribute, cells::kCellCutWide};  // the visible part ends inside it
-            bytesOf(p, want, b);
-        }
     }
     if (gapLooksLike(p, row, column, b.attribute)) {
         setAttribute(p, b.attribute);
@@ -287,13 +291,7 @@ __attribute__((noinline)) uint16_t glyphInRun(Painter& p, uint16_t row, uint16_t
         return 0;
     }
     CellBytes b;
-    if (want.glyph == 0) {
-        b.length = glyphs::appendGlyph(want.character, p.style.utf8, b.text);
-        b.attribute = want.attribute;
-        b.columns = 1;
-    } else {
-        bytesOf(p, want, b);
-    }
+    cellBytes(p, want, b);
     if (b.attribute != attribute || c + b.columns >= p.columns) {
         return 0;
     }
@@ -397,13 +395,7 @@ inline unsigned glyphInCommon(uint32_t x, uint32_t y, const Cell* w, Cell* h, co
         }
     }
     unsigned columns = bytes >> 28;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    memcpy(o, &bytes, sizeof bytes);
-#else
-    for (unsigned i = 0; i < 3; ++i) {
-        o[i] = static_cast<char>(bytes >> (8 * i) & 0xFF);
-    }
-#endif
+    glyphs::storePacked(o, bytes);
     o += bytes >> 24 & 0x0F;
     *h = *w;
     if (columns == 2) {
