@@ -126,7 +126,7 @@ void bytesOf(const Painter& p, Cell cell, CellBytes& b) {
 }
 
 // For any cell: a PC character's bytes are its glyph's.
-void cellBytes(const Painter& p, Cell cell, CellBytes& b) {
+inline __attribute__((always_inline)) void cellBytes(const Painter& p, Cell cell, CellBytes& b) {
     if (cell.glyph != 0) {
         bytesOf(p, cell, b);
         return;
