@@ -488,14 +488,6 @@ uint8_t characterWidth(uint32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) {
         return 1;
     }
-    // A character the writer showed beyond U+02FF: its columns kept with its bytes.
-    const terminal::cells::ShownCharacter& kept =
-        terminal::cells::shownCharacters[codePoint & 0xFF];
-    if (codePoint >= 0x300 && codePoint <= 0x10FFFF &&
-        kept.word ==
-            ((terminal::cells::kCellUnicode | codePoint >> 8) << 16 | (codePoint & 0xFF))) {
-        return static_cast<uint8_t>(kept.packed >> 28);
-    }
     int columns = terminal::cells::columnsOf(codePoint);
     return columns < 0 ? uint8_t{1} : static_cast<uint8_t>(columns);
 }
